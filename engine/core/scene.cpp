@@ -265,6 +265,10 @@ void Scene::flushDestroyed() {
         doomedObjects_.clear();
         for (Object* o : objs)
             if (!o->detached_) destroyNow(o);
+        if (rootsDirty_) {
+            std::erase_if(roots_, [](Object* x) { return x->detached_; });
+            rootsDirty_ = false;
+        }
         // Free the memory of every detached object in one pass over the store.
         size_t w = 0;
         for (size_t r = 0; r < store_.size(); ++r) {
@@ -277,10 +281,6 @@ void Scene::flushDestroyed() {
             ++w;
         }
         store_.resize(w);
-        if (rootsDirty_) {
-            std::erase_if(roots_, [](Object* x) { return x->pendingDestroy_; });
-            rootsDirty_ = false;
-        }
     }
     if (scriptsDirty_) {
         std::erase(scripts_, nullptr);

@@ -55,8 +55,11 @@ struct State {
     glm::vec2 motionAccum{0, 0}, motion{0, 0};
     float scrollAccum = 0, scroll = 0;
     std::map<std::string, float, std::less<>> axisOverride;
-    std::map<std::string, bool, std::less<>> buttonOverride, buttonPrev, buttonCur;
-    std::map<std::string, float, std::less<>> smoothed;
+    std::map<std::string, bool, std::less<>> buttonOverride;
+    // Edges of the defined buttons live in arrays so a frame allocates nothing.
+    std::array<bool, std::size(kButtons)> buttonCur{}, buttonPrev{};
+    std::map<std::string, bool, std::less<>> extraCur, extraPrev; // overridden names that are not defined
+    std::array<float, std::size(kAxes)> smoothed{};
     InputMethod method = InputMethod::Keyboard;
     bool cursorVisible = true;
 };
@@ -167,8 +170,7 @@ float Input::getAxis(std::string_view name) {
     if (auto it = s.axisOverride.find(name); it != s.axisOverride.end()) return it->second;
     const AxisDef* a = findAxis(name);
     if (!a) return getAxisRaw(name);
-    float v = 0;
-    if (auto it = s.smoothed.find(name); it != s.smoothed.end()) v = it->second;
+    float v = s.smoothed[size_t(a - kAxes)];
     float p = padValue(*a);
     if (std::fabs(p) > std::fabs(v)) v = p;
     float t = triggerValue(*a);
@@ -177,20 +179,27 @@ float Input::getAxis(std::string_view name) {
 }
 
 bool Input::getButton(std::string_view name) { return buttonRaw(name); }
-bool Input::getButtonDown(std::string_view name) {
+static void buttonEdges(std::string_view name, bool& cur, bool& prev) {
     auto& s = st();
-    auto c = s.buttonCur.find(name);
-    auto p = s.buttonPrev.find(name);
-    bool cur = c != s.buttonCur.end() && c->second;
-    bool prev = p != s.buttonPrev.end() && p->second;
+    for (size_t i = 0; i < std::size(kButtons); ++i)
+        if (name == kButtons[i].name) {
+            cur = s.buttonCur[i];
+            prev = s.buttonPrev[i];
+            return;
+        }
+    auto c = s.extraCur.find(name);
+    auto p = s.extraPrev.find(name);
+    cur = c != s.extraCur.end() && c->second;
+    prev = p != s.extraPrev.end() && p->second;
+}
+bool Input::getButtonDown(std::string_view name) {
+    bool cur, prev;
+    buttonEdges(name, cur, prev);
     return cur && !prev;
 }
 bool Input::getButtonUp(std::string_view name) {
-    auto& s = st();
-    auto c = s.buttonCur.find(name);
-    auto p = s.buttonPrev.find(name);
-    bool cur = c != s.buttonCur.end() && c->second;
-    bool prev = p != s.buttonPrev.end() && p->second;
+    bool cur, prev;
+    buttonEdges(name, cur, prev);
     return !cur && prev;
 }
 
@@ -248,9 +257,10 @@ void Input::beginFrame(float dt) {
     s.motionAccum = {0, 0};
     s.scroll = s.scrollAccum;
     s.scrollAccum = 0;
-    for (auto& a : kAxes) {
+    for (size_t i = 0; i < std::size(kAxes); ++i) {
+        const AxisDef& a = kAxes[i];
         float target = keyTarget(a);
-        float& v = s.smoothed[a.name];
+        float& v = s.smoothed[i];
         if (target == 0) v = std::fabs(v) <= kGravity * dt ? 0.0f : v - std::copysign(kGravity * dt, v);
         else {
             if (v * target < 0) v = 0; // snap when reversing
@@ -259,8 +269,12 @@ void Input::beginFrame(float dt) {
         }
     }
     s.buttonPrev = s.buttonCur;
-    for (auto& b : kButtons) s.buttonCur[b.name] = buttonRaw(b.name);
-    for (auto& [name, down] : s.buttonOverride) s.buttonCur[name] = down;
+    for (size_t i = 0; i < std::size(kButtons); ++i) s.buttonCur[i] = buttonRaw(kButtons[i].name);
+    if (!s.extraCur.empty() || !s.buttonOverride.empty()) {
+        s.extraPrev = s.extraCur;
+        for (auto& [name, down] : s.buttonOverride)
+            if (!findButton(name)) s.extraCur[name] = down;
+    }
 }
 
 } // namespace eng
