@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/services/ads.h"
 
 #include <chrono>
 #include <csignal>
@@ -72,6 +73,9 @@ int runGame(const Options& o) {
     eng::Random::seed(o.seed);
 
     eng::Engine engine;
+    if (o.ads != "absent")
+        eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
+                                /*autoClose=*/o.headless);
     content::registerScenes(engine.sceneManager());
 
     ScriptRunner script;
