@@ -111,13 +111,13 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t cp) {
         glm::ivec2 at;
         while (!place(w, h, at)) {
             // Grow the atlas (keeping what is there) up to 2048 pixels high, then start over empty.
-            Image& img = texture_->editImage();
+            Bitmap& img = texture_->editBitmap();
             if (img.height < 2048) {
-                Image bigger(img.width, img.height * 2, Color::white().withAlpha(0));
+                Bitmap bigger(img.width, img.height * 2, Color::white().withAlpha(0));
                 std::memcpy(bigger.pixels.data(), img.pixels.data(), img.pixels.size());
                 img = std::move(bigger);
             } else {
-                img = Image(img.width, img.height, Color::white().withAlpha(0));
+                img = Bitmap(img.width, img.height, Color::white().withAlpha(0));
                 glyphs_.clear();
                 shelfX_ = shelfY_ = 1;
                 shelfH_ = 0;
@@ -127,7 +127,7 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t cp) {
         }
         std::vector<unsigned char> bitmap(static_cast<size_t>(w) * h);
         stbtt_MakeGlyphBitmap(info, bitmap.data(), w, h, w, scale_, scale_, index);
-        Image& img = texture_->editImage();
+        Bitmap& img = texture_->editBitmap();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 img.pixels[((static_cast<size_t>(at.y) + y) * img.width + at.x + x) * 4 + 3] = bitmap[y * w + x];

@@ -563,10 +563,10 @@ void Renderer::endFrame() {
     d.haveFrame = true;
 }
 
-Image Renderer::capture() {
+Bitmap Renderer::capture() {
     auto& d = *impl_;
     if (!d.haveFrame || !d.frameFbo) return {};
-    Image img(d.size.x, d.size.y);
+    Bitmap img(d.size.x, d.size.y);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, d.size.x, d.size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());

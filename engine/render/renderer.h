@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/ui_draw_list.h"
@@ -83,7 +83,7 @@ public:
     void endFrame();
 
     /// Pixels of the last finished frame (opaque, top row first); empty before the first frame.
-    Image capture();
+    Bitmap capture();
     glm::ivec2 frameSize() const;
     const RenderStats& stats() const;
 

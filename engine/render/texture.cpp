@@ -9,7 +9,7 @@
 
 namespace eng {
 
-Texture::Texture(Image image, std::string n) : name(std::move(n)), image_(std::move(image)) {}
+Texture::Texture(Bitmap image, std::string n) : name(std::move(n)), image_(std::move(image)) {}
 Texture::Texture(int width, int height, Color fill, std::string n)
     : name(std::move(n)), image_(width, height, fill) {}
 
@@ -17,12 +17,12 @@ Texture::~Texture() {
     if (id_ && generation_ == GlContext::generation() && GlContext::current()) glDeleteTextures(1, &id_);
 }
 
-std::shared_ptr<Texture> Texture::create(Image image, std::string name) {
+std::shared_ptr<Texture> Texture::create(Bitmap image, std::string name) {
     return std::make_shared<Texture>(std::move(image), std::move(name));
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-    Image img = Image::load(path);
+    Bitmap img = Bitmap::load(path);
     if (img.empty()) return nullptr;
     auto slash = path.find_last_of('/');
     return create(std::move(img), slash == std::string::npos ? path : path.substr(slash + 1));
@@ -100,7 +100,7 @@ float coverage(float dist) { return std::clamp(0.5f - dist, 0.0f, 1.0f); }
 
 std::shared_ptr<Sprite> roundedRect(const std::string& name, int w, int h, int radius) {
     radius = std::clamp(radius, 0, std::min(w, h) / 2);
-    Image img(w, h, Color::clear());
+    Bitmap img(w, h, Color::clear());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             float px = x + 0.5f, py = y + 0.5f;
@@ -118,7 +118,7 @@ std::shared_ptr<Sprite> roundedRect(const std::string& name, int w, int h, int r
 }
 
 std::shared_ptr<Sprite> circle(const std::string& name, int diameter) {
-    Image img(diameter, diameter, Color::clear());
+    Bitmap img(diameter, diameter, Color::clear());
     float r = diameter * 0.5f;
     for (int y = 0; y < diameter; ++y)
         for (int x = 0; x < diameter; ++x)
@@ -129,7 +129,7 @@ std::shared_ptr<Sprite> circle(const std::string& name, int diameter) {
 }
 
 std::shared_ptr<Sprite> verticalGradient(const std::string& name, int h, Color top, Color bottom) {
-    Image img(4, h);
+    Bitmap img(4, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < 4; ++x) img.setPixel(x, y, Color::lerp(top, bottom, h > 1 ? y / float(h - 1) : 0));
     auto tex = Texture::create(std::move(img), name);

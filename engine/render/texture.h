@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 namespace eng {
 
@@ -18,13 +18,13 @@ enum class TextureWrap { Repeat, Clamp };
 
 class Texture {
 public:
-    explicit Texture(Image image, std::string name = {});
+    explicit Texture(Bitmap image, std::string name = {});
     Texture(int width, int height, Color fill, std::string name = {});
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    static std::shared_ptr<Texture> create(Image image, std::string name = {});
+    static std::shared_ptr<Texture> create(Bitmap image, std::string name = {});
     /// Loads an image file; nullptr (and a log line) when it cannot be read.
     static std::shared_ptr<Texture> load(const std::string& path);
     /// A shared 1x1 white texture (what "no texture" samples as).
@@ -37,19 +37,19 @@ public:
 
     int width() const { return image_.width; }
     int height() const { return image_.height; }
-    const Image& image() const { return image_; }
+    const Bitmap& image() const { return image_; }
     /// Mutable pixels; the texture is re-uploaded before its next use.
-    Image& editImage() {
+    Bitmap& editBitmap() {
         ++version_;
         return image_;
     }
-    void setPixel(int x, int y, Color c) { editImage().setPixel(x, y, c); }
+    void setPixel(int x, int y, Color c) { editBitmap().setPixel(x, y, c); }
 
     /// GL texture name, uploading first if the pixels changed; needs a current GL context.
     unsigned glTexture();
 
 private:
-    Image image_;
+    Bitmap image_;
     uint64_t version_ = 1;
     uint64_t uploadedVersion_ = 0;
     unsigned id_ = 0;

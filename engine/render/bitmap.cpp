@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,25 +11,25 @@
 
 namespace eng {
 
-Image::Image(int w, int h, Color fill) : width(std::max(w, 0)), height(std::max(h, 0)) {
+Bitmap::Bitmap(int w, int h, Color fill) : width(std::max(w, 0)), height(std::max(h, 0)) {
     pixels.resize(static_cast<size_t>(width) * height * 4);
     uint32_t v = fill.packed();
     for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], &v, 4);
 }
 
-Color Image::pixel(int x, int y) const {
+Color Bitmap::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     return Color::rgb8(p[0], p[1], p[2], p[3]);
 }
 
-void Image::setPixel(int x, int y, Color c) {
+void Bitmap::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     uint32_t v = c.packed();
     std::memcpy(&pixels[(static_cast<size_t>(y) * width + x) * 4], &v, 4);
 }
 
-int Image::distinctColors(int limit) const {
+int Bitmap::distinctColors(int limit) const {
     std::unordered_set<uint32_t> seen;
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
         seen.insert(pixels[i] | (pixels[i + 1] << 8) | (pixels[i + 2] << 16));
@@ -38,7 +38,7 @@ int Image::distinctColors(int limit) const {
     return static_cast<int>(seen.size());
 }
 
-void Image::flipVertical() {
+void Bitmap::flipVertical() {
     const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> tmp(row);
     for (int y = 0; y < height / 2; ++y) {
@@ -50,7 +50,7 @@ void Image::flipVertical() {
     }
 }
 
-bool Image::writePng(const std::string& path) const {
+bool Bitmap::writePng(const std::string& path) const {
     if (empty()) {
         log("screenshot: nothing to write to " + path);
         return false;
@@ -62,8 +62,8 @@ bool Image::writePng(const std::string& path) const {
     return true;
 }
 
-Image Image::load(const std::string& path) {
-    Image img;
+Bitmap Bitmap::load(const std::string& path) {
+    Bitmap img;
     int n = 0;
     unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &n, 4);
     if (!data) {

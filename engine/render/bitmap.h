@@ -8,13 +8,13 @@
 
 namespace eng {
 
-struct Image {
+struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels; ///< width * height * 4 bytes, row 0 is the top row.
 
-    Image() = default;
-    Image(int w, int h, Color fill = Color::clear());
+    Bitmap() = default;
+    Bitmap(int w, int h, Color fill = Color::clear());
 
     bool empty() const { return width <= 0 || height <= 0; }
     Color pixel(int x, int y) const;
@@ -26,7 +26,7 @@ struct Image {
     /// Writes a PNG; false (and a log line naming the path) when the file cannot be written.
     bool writePng(const std::string& path) const;
     /// Reads PNG/JPEG/TGA/BMP through stb_image; an empty image (and a log line) when it cannot.
-    static Image load(const std::string& path);
+    static Bitmap load(const std::string& path);
 };
 
 } // namespace eng
