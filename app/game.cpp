@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/presentation.h"
 #include "app/window.h"
 #include "content/scenes/scenes.h"
 #include "engine/core/engine.h"
@@ -77,6 +78,7 @@ int runGame(const Options& o) {
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
                                 /*autoClose=*/o.headless);
     content::registerScenes(engine.sceneManager());
+    registerPresentationSteps();
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
@@ -91,7 +93,11 @@ int runGame(const Options& o) {
     RunContext ctx{o, engine, o.script.empty() ? nullptr : &script};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
-    if (code < 0) code = runHeadless(ctx);
+    if (code < 0) {
+        OffscreenPresentation offscreen(ctx);
+        code = runHeadless(ctx);
+        if (!offscreen.finish() && !code) code = 1;
+    }
     if (!o.dumpState.empty() && !writeStateDump(o.dumpState)) code = code ? code : 1;
     return code;
 }

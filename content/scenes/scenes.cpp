@@ -1,5 +1,7 @@
 #include "content/scenes/scenes.h"
 
+#include "content/gallery/gallery.h"
+
 namespace content {
 
 void registerScenes(eng::SceneManager& sm) {
@@ -9,6 +11,8 @@ void registerScenes(eng::SceneManager& sm) {
     sm.registerScene("MainMenu", 1, [](eng::Scene&) {});
     sm.registerScene("Gameplay", 2, [](eng::Scene&) {});
     sm.registerScene("Gameplay_city", 3, [](eng::Scene&) {});
+    // Development scenes, outside the build order.
+    sm.registerScene("gallery", -1, buildGallery);
 }
 
 } // namespace content
