@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/services/ads.h"
+#include "game/state/run_state.h"
 
 #include <chrono>
 #include <csignal>
@@ -76,6 +77,7 @@ int runGame(const Options& o) {
     if (o.ads != "absent")
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
                                 /*autoClose=*/o.headless);
+    game::registerRunStateDump(engine);
     content::registerScenes(engine.sceneManager());
 
     ScriptRunner script;
