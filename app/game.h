@@ -1,0 +1,27 @@
+#pragma once
+#include "app/options.h"
+#include "app/script.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+struct RunContext {
+    const Options& opts;
+    eng::Engine& engine;
+    ScriptRunner* script; // null without --script
+    int exitCode = 0;
+};
+
+/// Sets up the data folder, the log, the engine and the scenes, then runs the game.
+int runGame(const Options& opts);
+
+/// One frame of the shared loop body (script step, frame, bounds); false when the run ends.
+bool stepFrame(RunContext& ctx, double frameSeconds, uint64_t& frames);
+
+/// Resolves the data folder: --data-dir, else $XDG_DATA_HOME/tankline, else ~/.local/share/tankline.
+std::string resolveDataDir(const std::string& override_);
+
+} // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool render = false; // headless, but render offscreen
+    std::optional<double> seconds;
+    std::optional<uint64_t> frames;
+    std::string dataDir;
+    uint64_t seed = 1;
+    std::string script;
+    std::string dumpState;
+    std::string scene;
+    std::string screenshot;
+    std::string ads = "ready"; // ready | none | absent
+    double step = 1.0 / 60.0;
+};
+
+/// Parses the command line. Returns an exit code when the program should stop (help, bad option).
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+} // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+// Scripted runs: one step a line, played against the frame loop.
+//
+//   wait SECONDS                 let the game run
+//   key down|up|tap KEY          a key ("a", "space", "escape", "f9" ...)
+//   axis NAME VALUE              hold a virtual axis ("Vertical" 1); "axis NAME off" releases it
+//   button press|release NAME    a virtual button ("Jump", "Fire1" ...)
+//   click PATH                   press a UI element by its object path
+//   click-text TEXT              press the UI element that shows TEXT
+//   background / foreground      send the application to the background and back
+//   expect scene NAME            fail unless NAME is the active scene
+//   expect state POINTER VALUE   fail unless the state dump at the JSON pointer equals VALUE
+//   expect active PATH           fail unless the object at PATH is active
+//   dump FILE                    write the state dump
+//   screenshot FILE              save the next rendered frame
+//   quit                         end the run
+// Names with spaces are quoted: axis "Mouse X" 0.5. Lines starting with # are comments.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptStep {
+    int line = 0;
+    std::vector<std::string> words;
+};
+
+/// Handlers that other layers add (the UI adds "click", rendering "screenshot").
+/// A handler returns an empty string on success or the reason it failed.
+using StepHandler = std::function<std::string(const std::vector<std::string>& args)>;
+void registerScriptCommand(const std::string& name, StepHandler handler);
+
+class ScriptRunner {
+public:
+    /// Reads and checks the whole file; false with `error()` set on a bad line.
+    bool load(const std::string& path);
+    bool loadText(const std::string& text, const std::string& name = "script");
+    /// Runs the steps due before the next frame. False when a step failed (see error()).
+    bool beforeFrame(double frameStep);
+    /// Releases taps pressed in the last frame.
+    void afterFrame();
+    bool finished() const { return next_ >= steps_.size() && waitFrames_ == 0; }
+    bool quitRequested() const { return quit_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string run(const ScriptStep& s);
+    bool fail(const ScriptStep& s, const std::string& why);
+
+    std::string name_;
+    std::vector<ScriptStep> steps_;
+    size_t next_ = 0;
+    long waitFrames_ = 0;
+    bool quit_ = false;
+    std::vector<std::string> tapped_;
+    std::string error_;
+};
+
+/// Splits a line into words; double quotes group words; false on an unclosed quote.
+bool splitWords(const std::string& line, std::vector<std::string>& out);
+
+/// Writes the engine's state dump to `path`; false with a log line when it cannot.
+bool writeStateDump(const std::string& path);
+
+} // namespace app

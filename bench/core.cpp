@@ -1,0 +1,108 @@
+// Frame costs of the engine core: component frame calls, resumed timed sequences, heap
+// allocations in a steady-state frame, and creating/destroying many objects.
+#include "engine/core/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Counting allocations means replacing the global allocator; GCC cannot see the pairing.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+static std::atomic<uint64_t> g_allocs{0};
+void* operator new(size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+class Spinner : public eng::Behaviour<Spinner> {
+public:
+    float angle = 0;
+    void update() override { angle += 0.5f; }
+};
+
+class Ticker : public eng::Behaviour<Ticker> {
+public:
+    int ticks = 0;
+    eng::Co loop() {
+        for (;;) {
+            co_await eng::nextFrame();
+            ++ticks;
+        }
+    }
+};
+
+struct World {
+    eng::Engine engine;
+    explicit World(int objects, int updaters, int sequences) {
+        engine.sceneManager().registerScene("Bench", 0, nullptr);
+        engine.loadSceneNow("Bench");
+        for (int i = 0; i < objects; ++i) {
+            eng::Object* o = eng::createObject("o");
+            if (i < updaters) o->addComponent<Spinner>();
+            if (i < sequences) {
+                auto* t = o->addComponent<Ticker>();
+                t->startCoroutine(t->loop());
+            }
+        }
+        for (int i = 0; i < 3; ++i) engine.frame(1.0 / 60); // past every start
+    }
+};
+
+// The whole frame of the scene the goals are stated for: 10,000 objects, 1,000 updaters,
+// 1,000 waiting sequences. Per-item figures are frame time divided by item count.
+void BM_Frame_10kObjects_1kUpdaters_1kSequences(benchmark::State& state) {
+    World w(10000, 1000, 1000);
+    uint64_t before = g_allocs.load();
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        w.engine.frame(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(g_allocs.load() - before) / double(frames);
+}
+BENCHMARK(BM_Frame_10kObjects_1kUpdaters_1kSequences);
+
+void BM_ComponentFrameCall(benchmark::State& state) {
+    World w(10000, 1000, 0);
+    for (auto _ : state) w.engine.frame(1.0 / 60);
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * 1000,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ComponentFrameCall);
+
+void BM_ResumedSequence(benchmark::State& state) {
+    World w(10000, 0, 1000);
+    for (auto _ : state) w.engine.frame(1.0 / 60);
+    state.counters["ns_per_resume"] = benchmark::Counter(double(state.iterations()) * 1000,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ResumedSequence);
+
+// The empty frame of the same scene, to read the per-item costs above against.
+void BM_EmptyFrame_10kObjects(benchmark::State& state) {
+    World w(10000, 0, 0);
+    for (auto _ : state) w.engine.frame(1.0 / 60);
+}
+BENCHMARK(BM_EmptyFrame_10kObjects);
+
+void BM_CreateAndDestroy10kObjects(benchmark::State& state) {
+    eng::Engine engine;
+    engine.sceneManager().registerScene("Bench", 0, nullptr);
+    engine.loadSceneNow("Bench");
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) eng::destroy(eng::createObject("o"));
+        engine.frame(1.0 / 60);
+    }
+}
+BENCHMARK(BM_CreateAndDestroy10kObjects)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,197 @@
+#pragma once
+// Components: the game's behaviour, attached to scene objects and called by the engine.
+#include "engine/core/coroutine.h"
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/core/value.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace eng {
+
+class Object;
+class Transform;
+class Collider;
+class Scene;
+class Engine;
+
+/// The operations a component type offers by name (messages, delayed calls, "start by name").
+struct TypeOps {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Call = std::function<bool(Component&, const Value&)>;
+    using Start = std::function<Co(Component&, const Value&, bool& ok)>;
+    std::unordered_map<std::string, Call, Hash, std::equal_to<>> calls;
+    std::unordered_map<std::string, Start, Hash, std::equal_to<>> sequences;
+
+    const Call* findCall(std::string_view name) const {
+        auto it = calls.find(name);
+        return it == calls.end() ? nullptr : &it->second;
+    }
+    const Start* findSequence(std::string_view name) const {
+        auto it = sequences.find(name);
+        return it == sequences.end() ? nullptr : &it->second;
+    }
+};
+
+class Component : public Identified {
+public:
+    Component() = default;
+    Component(const Component& o) : Identified(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Object* object() const { return object_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
+    bool destroyed() const { return pendingDestroy_; }
+
+    // Hooks the engine calls. Creation runs once, when the object first takes part in the scene.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+
+    virtual std::unique_ptr<Component> clone() const = 0;
+    virtual const TypeOps& ops() const;
+    /// The type's name as logged and dumped.
+    virtual std::string_view typeName() const { return "Component"; }
+
+    // Timed sequences owned by this component.
+    CoHandle startCoroutine(Co co, std::string_view name = {});
+    /// Starts a sequence the type lists by name; logs and returns an empty handle when it has none.
+    CoHandle startCoroutine(std::string_view name, const Value& arg = {});
+    void stopCoroutine(CoHandle h);
+    void stopCoroutine(std::string_view name);
+    void stopAllCoroutines();
+
+    // Delayed calls of a named operation, in scaled seconds.
+    void invoke(std::string_view name, float delaySeconds);
+    void invokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds);
+    void cancelInvoke();
+    void cancelInvoke(std::string_view name);
+    bool isInvoking(std::string_view name) const;
+
+    /// Calls a named operation on this component; false when it has none or the argument does not fit.
+    bool call(std::string_view name, const Value& arg = {});
+
+    template <class T>
+    T* getComponent() const;
+
+private:
+    friend class Object;
+    friend class Scene;
+    friend class Engine;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool activeAndEnabled_ = false;
+    bool pendingDestroy_ = false;
+    uint32_t liveSequences_ = 0;
+    int32_t scriptIndex_ = -1; // position in the scene's update list
+};
+
+template <class Self>
+class Ops {
+public:
+    explicit Ops(TypeOps& t) : t_(t) {}
+
+    void op(std::string name, void (Self::*fn)()) {
+        t_.calls[std::move(name)] = [fn](Component& c, const Value&) {
+            (static_cast<Self&>(c).*fn)();
+            return true;
+        };
+    }
+    template <class A>
+    void op(std::string name, void (Self::*fn)(A)) {
+        t_.calls[name] = [fn, name](Component& c, const Value& v) {
+            auto a = valueAs<A>(v);
+            if (!a) {
+                log("Operation " + name + " got an argument of the wrong type");
+                return false;
+            }
+            (static_cast<Self&>(c).*fn)(*a);
+            return true;
+        };
+    }
+    void co(std::string name, Co (Self::*fn)()) {
+        t_.sequences[std::move(name)] = [fn](Component& c, const Value&, bool& ok) {
+            ok = true;
+            return (static_cast<Self&>(c).*fn)();
+        };
+    }
+    template <class A>
+    void co(std::string name, Co (Self::*fn)(A)) {
+        t_.sequences[name] = [fn, name](Component& c, const Value& v, bool& ok) {
+            auto a = valueAs<A>(v);
+            ok = bool(a);
+            if (!a) {
+                log("Sequence " + name + " got an argument of the wrong type");
+                return Co{};
+            }
+            return (static_cast<Self&>(c).*fn)(*a);
+        };
+    }
+
+private:
+    TypeOps& t_;
+};
+
+namespace detail {
+template <class T>
+std::string_view shortTypeName() {
+    std::string_view n = __PRETTY_FUNCTION__; // "... [with T = ns::Name; ...]"
+    auto b = n.find("T = ");
+    if (b == std::string_view::npos) return "Component";
+    b += 4;
+    auto e = n.find_first_of(";]", b);
+    std::string_view full = n.substr(b, e - b);
+    auto c = full.rfind("::");
+    return c == std::string_view::npos ? full : full.substr(c + 2);
+}
+} // namespace detail
+
+/// Base of every concrete component: copy-cloning and the named-operation table of `Self`.
+/// A type lists its operations once in `static void describe(eng::Ops<Self>&)`.
+template <class Self>
+class Behaviour : public Component {
+public:
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+    const TypeOps& ops() const override { return typeOps(); }
+    std::string_view typeName() const override {
+        static const std::string_view n = detail::shortTypeName<Self>();
+        return n;
+    }
+    static const TypeOps& typeOps() {
+        static const TypeOps t = [] {
+            TypeOps tt;
+            if constexpr (requires(Ops<Self>& o) { Self::describe(o); }) {
+                Ops<Self> o(tt);
+                Self::describe(o);
+            }
+            return tt;
+        }();
+        return t;
+    }
+};
+
+} // namespace eng

@@ -1,0 +1,280 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace eng {
+namespace {
+
+constexpr size_t kKeys = size_t(Key::Count);
+constexpr size_t kPadButtons = size_t(GamepadButton::Count);
+constexpr size_t kPadAxes = size_t(GamepadAxis::Count);
+constexpr float kDeadZone = 0.19f;
+// Keyboard axes ease towards their target like a thumb on a stick would.
+constexpr float kSensitivity = 3.0f;
+constexpr float kGravity = 3.0f;
+
+struct AxisDef {
+    const char* name;
+    std::array<Key, 2> neg;
+    std::array<Key, 2> pos;
+    GamepadAxis padAxis;
+    float padSign;
+};
+
+const AxisDef kAxes[] = {
+    {"Horizontal", {Key::A, Key::Left}, {Key::D, Key::Right}, GamepadAxis::LeftX, 1.0f},
+    {"Vertical", {Key::S, Key::Down}, {Key::W, Key::Up}, GamepadAxis::LeftY, -1.0f},
+};
+
+struct ButtonDef {
+    const char* name;
+    std::array<Key, 2> keys;
+    GamepadButton pad;
+    int mouse; // -1 for none
+};
+
+const ButtonDef kButtons[] = {
+    {"Jump", {Key::Space, Key::Unknown}, GamepadButton::South, -1},
+    {"Fire1", {Key::LeftCtrl, Key::RightCtrl}, GamepadButton::West, 0},
+    {"Mount", {Key::E, Key::Unknown}, GamepadButton::North, -1},
+    {"Horn", {Key::H, Key::Unknown}, GamepadButton::East, -1},
+    {"Submit", {Key::Return, Key::Unknown}, GamepadButton::Start, -1},
+    {"Cancel", {Key::Escape, Key::Unknown}, GamepadButton::Back, -1},
+};
+
+struct State {
+    std::array<bool, kKeys> raw{}, cur{}, prev{};
+    std::array<bool, 3> mouseRaw{}, mouse{}, mousePrev{};
+    std::array<bool, kPadButtons> pad{};
+    std::array<float, kPadAxes> padAxis{};
+    glm::vec2 pointer{0, 0};
+    glm::vec2 motionAccum{0, 0}, motion{0, 0};
+    float scrollAccum = 0, scroll = 0;
+    std::map<std::string, float, std::less<>> axisOverride;
+    std::map<std::string, bool, std::less<>> buttonOverride;
+    // Edges of the defined buttons live in arrays so a frame allocates nothing.
+    std::array<bool, std::size(kButtons)> buttonCur{}, buttonPrev{};
+    std::map<std::string, bool, std::less<>> extraCur, extraPrev; // overridden names that are not defined
+    std::array<float, std::size(kAxes)> smoothed{};
+    InputMethod method = InputMethod::Keyboard;
+    bool cursorVisible = true;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+const AxisDef* findAxis(std::string_view n) {
+    for (auto& a : kAxes)
+        if (n == a.name) return &a;
+    return nullptr;
+}
+const ButtonDef* findButton(std::string_view n) {
+    for (auto& b : kButtons)
+        if (n == b.name) return &b;
+    return nullptr;
+}
+
+float keyTarget(const AxisDef& a) {
+    auto& s = st();
+    float v = 0;
+    for (Key k : a.neg)
+        if (k != Key::Unknown && s.cur[size_t(k)]) v -= 1;
+    for (Key k : a.pos)
+        if (k != Key::Unknown && s.cur[size_t(k)]) v += 1;
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+float padValue(const AxisDef& a) {
+    float v = st().padAxis[size_t(a.padAxis)] * a.padSign;
+    if (std::fabs(v) < kDeadZone) return 0;
+    // Triggers double as throttle and brake on the vertical axis.
+    if (a.padAxis == GamepadAxis::LeftY) {
+        float t = st().padAxis[size_t(GamepadAxis::RightTrigger)] - st().padAxis[size_t(GamepadAxis::LeftTrigger)];
+        if (std::fabs(t) > std::fabs(v)) v = t;
+    }
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+float triggerValue(const AxisDef& a) {
+    if (a.padAxis != GamepadAxis::LeftY) return 0;
+    float t = st().padAxis[size_t(GamepadAxis::RightTrigger)] - st().padAxis[size_t(GamepadAxis::LeftTrigger)];
+    return std::fabs(t) < kDeadZone ? 0 : std::clamp(t, -1.0f, 1.0f);
+}
+
+bool buttonRaw(std::string_view name) {
+    auto& s = st();
+    if (auto it = s.buttonOverride.find(name); it != s.buttonOverride.end()) return it->second;
+    const ButtonDef* b = findButton(name);
+    if (!b) return false;
+    for (Key k : b->keys)
+        if (k != Key::Unknown && s.cur[size_t(k)]) return true;
+    if (s.pad[size_t(b->pad)]) return true;
+    return b->mouse >= 0 && s.mouse[size_t(b->mouse)];
+}
+
+const char* const kKeyNames[] = {
+    "unknown", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s",
+    "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "f1", "f2", "f3", "f4",
+    "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "space", "escape", "return", "tab", "backspace", "delete",
+    "left", "right", "up", "down", "leftshift", "rightshift", "leftctrl", "rightctrl", "leftalt", "rightalt"};
+static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == kKeys);
+
+} // namespace
+
+Key keyFromName(std::string_view name) {
+    std::string n(name);
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (n == "enter") n = "return";
+    if (n == "esc") n = "escape";
+    for (size_t i = 1; i < kKeys; ++i)
+        if (n == kKeyNames[i]) return Key(i);
+    return Key::Unknown;
+}
+
+std::string keyName(Key k) { return size_t(k) < kKeys ? kKeyNames[size_t(k)] : "unknown"; }
+
+bool Input::getKey(Key k) { return st().cur[size_t(k)]; }
+bool Input::getKeyDown(Key k) { return st().cur[size_t(k)] && !st().prev[size_t(k)]; }
+bool Input::getKeyUp(Key k) { return !st().cur[size_t(k)] && st().prev[size_t(k)]; }
+bool Input::anyKeyDown() {
+    for (size_t i = 1; i < kKeys; ++i)
+        if (st().cur[i] && !st().prev[i]) return true;
+    return false;
+}
+
+float Input::getAxisRaw(std::string_view name) {
+    auto& s = st();
+    if (auto it = s.axisOverride.find(name); it != s.axisOverride.end()) return it->second;
+    if (name == "Mouse X") return s.motion.x * 0.1f + s.padAxis[size_t(GamepadAxis::RightX)];
+    if (name == "Mouse Y") return -s.motion.y * 0.1f - s.padAxis[size_t(GamepadAxis::RightY)];
+    if (name == "Mouse ScrollWheel") return s.scroll * 0.1f;
+    const AxisDef* a = findAxis(name);
+    if (!a) return 0;
+    float k = keyTarget(*a);
+    float p = padValue(*a);
+    float t = triggerValue(*a);
+    float v = k;
+    if (std::fabs(p) > std::fabs(v)) v = p;
+    if (std::fabs(t) > std::fabs(v)) v = t;
+    return v;
+}
+
+float Input::getAxis(std::string_view name) {
+    auto& s = st();
+    if (auto it = s.axisOverride.find(name); it != s.axisOverride.end()) return it->second;
+    const AxisDef* a = findAxis(name);
+    if (!a) return getAxisRaw(name);
+    float v = s.smoothed[size_t(a - kAxes)];
+    float p = padValue(*a);
+    if (std::fabs(p) > std::fabs(v)) v = p;
+    float t = triggerValue(*a);
+    if (std::fabs(t) > std::fabs(v)) v = t;
+    return v;
+}
+
+bool Input::getButton(std::string_view name) { return buttonRaw(name); }
+static void buttonEdges(std::string_view name, bool& cur, bool& prev) {
+    auto& s = st();
+    for (size_t i = 0; i < std::size(kButtons); ++i)
+        if (name == kButtons[i].name) {
+            cur = s.buttonCur[i];
+            prev = s.buttonPrev[i];
+            return;
+        }
+    auto c = s.extraCur.find(name);
+    auto p = s.extraPrev.find(name);
+    cur = c != s.extraCur.end() && c->second;
+    prev = p != s.extraPrev.end() && p->second;
+}
+bool Input::getButtonDown(std::string_view name) {
+    bool cur, prev;
+    buttonEdges(name, cur, prev);
+    return cur && !prev;
+}
+bool Input::getButtonUp(std::string_view name) {
+    bool cur, prev;
+    buttonEdges(name, cur, prev);
+    return !cur && prev;
+}
+
+glm::vec2 Input::pointerPosition() { return st().pointer; }
+glm::vec2 Input::pointerDelta() { return st().motion; }
+bool Input::getMouseButton(int i) { return i >= 0 && i < 3 && st().mouse[i]; }
+bool Input::getMouseButtonDown(int i) { return i >= 0 && i < 3 && st().mouse[i] && !st().mousePrev[i]; }
+bool Input::getMouseButtonUp(int i) { return i >= 0 && i < 3 && !st().mouse[i] && st().mousePrev[i]; }
+float Input::mouseScroll() { return st().scroll; }
+
+InputMethod Input::activeInputMethod() { return st().method; }
+void Input::setActiveInputMethod(InputMethod m) { st().method = m; }
+bool Input::cursorVisible() { return st().cursorVisible; }
+void Input::setCursorVisible(bool v) { st().cursorVisible = v; }
+
+void Input::setKeyState(Key k, bool down) {
+    if (k != Key::Unknown && size_t(k) < kKeys) st().raw[size_t(k)] = down;
+}
+void Input::setMouseButton(int i, bool down) {
+    if (i >= 0 && i < 3) st().mouseRaw[i] = down;
+}
+void Input::setPointerPosition(glm::vec2 p) { st().pointer = p; }
+void Input::addScroll(float steps) { st().scrollAccum += steps; }
+void Input::addMouseMotion(glm::vec2 d) { st().motionAccum += d; }
+void Input::setGamepadButton(GamepadButton b, bool down) { st().pad[size_t(b)] = down; }
+void Input::setGamepadAxis(GamepadAxis a, float v) { st().padAxis[size_t(a)] = std::clamp(v, -1.0f, 1.0f); }
+void Input::setAxisOverride(std::string_view name, float value) {
+    st().axisOverride[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+}
+void Input::clearAxisOverride(std::string_view name) {
+    auto& m = st().axisOverride;
+    if (auto it = m.find(name); it != m.end()) m.erase(it);
+}
+void Input::setButtonOverride(std::string_view name, bool down) { st().buttonOverride[std::string(name)] = down; }
+void Input::clearOverrides() {
+    st().axisOverride.clear();
+    st().buttonOverride.clear();
+}
+
+void Input::reset() {
+    InputMethod m = st().method;
+    st() = State{};
+    st().method = m;
+}
+
+void Input::beginFrame(float dt) {
+    auto& s = st();
+    s.prev = s.cur;
+    s.cur = s.raw;
+    // A gamepad's back button is the back key.
+    if (s.pad[size_t(GamepadButton::Back)]) s.cur[size_t(Key::Escape)] = true;
+    s.mousePrev = s.mouse;
+    s.mouse = s.mouseRaw;
+    s.motion = s.motionAccum;
+    s.motionAccum = {0, 0};
+    s.scroll = s.scrollAccum;
+    s.scrollAccum = 0;
+    for (size_t i = 0; i < std::size(kAxes); ++i) {
+        const AxisDef& a = kAxes[i];
+        float target = keyTarget(a);
+        float& v = s.smoothed[i];
+        if (target == 0) v = std::fabs(v) <= kGravity * dt ? 0.0f : v - std::copysign(kGravity * dt, v);
+        else {
+            if (v * target < 0) v = 0; // snap when reversing
+            v = std::clamp(v + target * kSensitivity * dt, -1.0f, 1.0f);
+            if (std::fabs(v) > std::fabs(target)) v = target;
+        }
+    }
+    s.buttonPrev = s.buttonCur;
+    for (size_t i = 0; i < std::size(kButtons); ++i) s.buttonCur[i] = buttonRaw(kButtons[i].name);
+    if (!s.extraCur.empty() || !s.buttonOverride.empty()) {
+        s.extraPrev = s.extraCur;
+        for (auto& [name, down] : s.buttonOverride)
+            if (!findButton(name)) s.extraCur[name] = down;
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,81 @@
+#pragma once
+// Keys, the pointer and the virtual axes and buttons the game reads. The window feeds real
+// devices; tests and scripts inject the same signals.
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class Key : uint16_t {
+    Unknown = 0,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Space, Escape, Return, Tab, Backspace, Delete,
+    Left, Right, Up, Down,
+    LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
+    Count
+};
+
+/// "a", "f9", "space", "escape", "left", "leftshift" ... ; Key::Unknown for anything else.
+Key keyFromName(std::string_view name);
+std::string keyName(Key k);
+
+enum class GamepadButton : uint8_t { South, East, West, North, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+enum class InputMethod { Keyboard, Touch, Gamepad };
+
+class Input {
+public:
+    // Reading (valid for the current frame).
+    static bool getKey(Key k);
+    static bool getKeyDown(Key k);
+    static bool getKeyUp(Key k);
+    static bool anyKeyDown();
+    /// A virtual axis in [-1, 1], smoothed for keys. Unknown names read 0.
+    static float getAxis(std::string_view name);
+    /// The same without smoothing.
+    static float getAxisRaw(std::string_view name);
+    static bool getButton(std::string_view name);
+    static bool getButtonDown(std::string_view name);
+    static bool getButtonUp(std::string_view name);
+
+    /// Pointer position in window pixels, origin top-left.
+    static glm::vec2 pointerPosition();
+    static glm::vec2 pointerDelta();
+    static bool getMouseButton(int i);
+    static bool getMouseButtonDown(int i);
+    static bool getMouseButtonUp(int i);
+    /// Wheel steps this frame (the "Mouse ScrollWheel" axis reads it too).
+    static float mouseScroll();
+
+    static InputMethod activeInputMethod();
+    static void setActiveInputMethod(InputMethod m);
+    static bool cursorVisible();
+    static void setCursorVisible(bool v);
+
+    // Feeding: the window loop, the script runner and tests.
+    static void setKeyState(Key k, bool down);
+    static void setMouseButton(int i, bool down);
+    static void setPointerPosition(glm::vec2 p);
+    static void addScroll(float steps);
+    static void addMouseMotion(glm::vec2 d);
+    static void setGamepadButton(GamepadButton b, bool down);
+    static void setGamepadAxis(GamepadAxis a, float v);
+    /// Holds an axis at `value` until cleared (script "axis" steps, autopilot).
+    static void setAxisOverride(std::string_view name, float value);
+    static void clearAxisOverride(std::string_view name);
+    static void setButtonOverride(std::string_view name, bool down);
+    static void clearOverrides();
+    /// Drops every held key, button and override (focus loss, scene tests).
+    static void reset();
+
+    /// Engine side: turns this frame's raw state into edges and smoothed axes.
+    static void beginFrame(float unscaledDt);
+};
+
+} // namespace eng

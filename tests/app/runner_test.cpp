@@ -1,0 +1,101 @@
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code;
+    std::string err;
+};
+
+// Runs the game binary headless with `args`; stderr is captured.
+RunResult runGame(const std::string& args) {
+    fs::path errFile = fs::temp_directory_path() / ("tankline-err-" + std::to_string(::getpid()));
+    std::string cmd = std::string(TANKLINE_BIN) + " --headless " + args + " 2>" + errFile.string() + " >/dev/null";
+    int st = std::system(cmd.c_str());
+    std::ifstream f(errFile);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    fs::remove(errFile);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ss.str()};
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("tankline-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name) << text;
+        return path / name;
+    }
+};
+
+TEST(Runner, SameCommandAndScriptGiveTheSameDump) {
+    TempDir t;
+    auto script = t.write("s.txt", "wait 0.5\nkey tap space\naxis Vertical 1\nwait 0.25\ndump " +
+                                       (t.path / "mid.json").string() + "\nwait 0.25\nquit\n");
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        fs::path data = t.path / ("data" + std::to_string(i));
+        fs::path out = t.path / ("out" + std::to_string(i) + ".json");
+        RunResult r = runGame("--data-dir " + data.string() + " --seed 7 --script " + script.string() + " --dump-state " + out.string());
+        ASSERT_EQ(r.code, 0) << r.err;
+        dumps[i] = slurp(out);
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_NE(dumps[0].find("\"frameCount\": 60"), std::string::npos) << dumps[0];
+}
+
+TEST(Runner, AFailingStepExitsWithTheLineAndWhy) {
+    TempDir t;
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"wait 0.1\nexpect scene Nowhere\n", ":2: expected scene Nowhere, the active scene is Startup"},
+        {"jump around\n", ":1: unknown step \"jump\""},
+        {"# comment\nkey press a\n", ":2: key takes down, up or tap"},
+        {"wait soon\n", ":1: wait needs a number of seconds"},
+        {"axis \"Mouse X 1\n", ":1: unclosed quote"},
+        {"expect state /frameCount 3\n", ":1: expected /frameCount = 3, found 0"},
+    };
+    for (auto& c : cases) {
+        auto s = t.write("bad.txt", c.script);
+        RunResult r = runGame("--data-dir " + (t.path / "d").string() + " --script " + s.string());
+        EXPECT_EQ(r.code, 1) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr was: " << r.err;
+    }
+    RunResult r = runGame("--data-dir " + (t.path / "d").string() + " --scene NoSuchScene --frames 1");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("Unknown scene"), std::string::npos);
+}
+
+TEST(Runner, SplitWordsKeepsQuotedNames) {
+    std::vector<std::string> w;
+    ASSERT_TRUE(app::splitWords("axis \"Mouse X\" 0.5", w));
+    EXPECT_EQ(w, (std::vector<std::string>{"axis", "Mouse X", "0.5"}));
+    EXPECT_FALSE(app::splitWords("click \"Play", w));
+}
+
+} // namespace
