@@ -1,0 +1,242 @@
+#pragma once
+// The physics world on Bullet: bodies (static, kinematic, dynamic), colliders on them (solid or
+// trigger), the layer matrix, ray casts and trigger overlap bookkeeping.
+//
+// Triggers never reach Bullet's narrowphase. Each trigger collider is a contact-free collision
+// object whose broadphase box is padded by `kTriggerMargin`, so the broadphase hands us candidate
+// pairs a little before they touch; after each step the candidates are tested here (bounding boxes,
+// oriented boxes and spheres in closed form, Bullet's closest-point query only for capsules and
+// meshes) and the result is diffed with the previous step into enter / stay / exit arrays.
+//
+// Units: metres, kilograms, seconds, Newtons. World axes: +x right, +y up, +z forward.
+#include "engine/physics/layers.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btRigidBody;
+
+namespace eng::physics {
+
+struct Pose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+enum class ShapeType : std::uint8_t { Box, Sphere, Capsule, Mesh };
+
+/// Triangle soup: `indices` holds three vertex indices per triangle.
+struct MeshData {
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+struct ShapeDesc {
+    ShapeType type = ShapeType::Box;
+    glm::vec3 halfExtents{0.5f};           ///< Box: half size per local axis, metres (before scale)
+    float radius = 0.5f;                   ///< Sphere and Capsule, metres
+    float height = 2.0f;                   ///< Capsule: end to end, caps included, metres
+    int axis = 1;                          ///< Capsule axis: 0 x, 1 y, 2 z
+    std::shared_ptr<const MeshData> mesh;  ///< Mesh
+    bool convex = false;                   ///< Mesh: use the convex hull (always so on dynamic bodies)
+};
+
+enum class BodyType : std::uint8_t { Static, Kinematic, Dynamic };
+
+struct BodyDesc {
+    BodyType type = BodyType::Static;
+    Pose pose;
+    float mass = 1.0f;            ///< kg; dynamic bodies only
+    bool gravity = true;
+    float linearDamping = 0.0f;   ///< fraction of velocity lost per second
+    float angularDamping = 0.05f;
+    float friction = 0.6f;
+    float restitution = 0.0f;
+    int layer = 0;                ///< layer used for body-against-body filtering
+    bool canSleep = true;         ///< false for bodies that must react every step (vehicles)
+    void* user = nullptr;
+};
+
+struct ColliderDesc {
+    ShapeDesc shape;
+    Pose local;                   ///< pose relative to the body
+    glm::vec3 scale{1.0f};        ///< world scale of the collider's object
+    bool trigger = false;
+    int layer = 0;
+    void* user = nullptr;
+};
+
+/// Generational handle: reads as dead once its slot is freed or reused.
+struct Id {
+    std::uint32_t index = 0xFFFFFFFFu;
+    std::uint32_t generation = 0;
+    bool valid() const { return index != 0xFFFFFFFFu; }
+    bool operator==(const Id&) const = default;
+};
+struct BodyId : Id {};
+struct ColliderId : Id {};
+
+/// One trigger contact. `trigger` is always a trigger collider; `other` may be one too.
+struct TriggerEvent {
+    ColliderId trigger;
+    ColliderId other;
+    void* triggerUser = nullptr;
+    void* otherUser = nullptr;
+};
+
+struct RayHit {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+    ColliderId collider;
+    void* user = nullptr;
+    const void* bulletObject = nullptr;  ///< the Bullet collision object that was hit
+};
+
+enum class ForceMode : std::uint8_t { Force, Impulse, Acceleration, VelocityChange };
+
+/// Padding of trigger broadphase boxes, metres: bodies moving less than this per step are
+/// found by the broadphase in time; faster ones get an explicit swept query.
+constexpr float kTriggerMargin = 1.0f;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- layers -------------------------------------------------------------------------
+    LayerMatrix& layers() { return layers_; }
+    const LayerMatrix& layers() const { return layers_; }
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool layerCollides(int a, int b) const { return layers_.collides(a, b); }
+    std::uint32_t layerCollisionMask(int layer) const { return layers_.mask(layer); }
+
+    void setGravity(glm::vec3 g);
+    glm::vec3 gravity() const;
+
+    // --- bodies -------------------------------------------------------------------------
+    BodyId createBody(const BodyDesc& desc);
+    /// Removes the body and its colliders; returns the exits of its colliders still inside triggers.
+    std::vector<TriggerEvent> destroyBody(BodyId id);
+    bool alive(BodyId id) const;
+    BodyType bodyType(BodyId id) const;
+    void setBodyType(BodyId id, BodyType type);
+    void setMass(BodyId id, float mass);
+    void setGravityEnabled(BodyId id, bool on);
+    void setDamping(BodyId id, float linear, float angular);
+    void setBodyLayer(BodyId id, int layer);
+    int bodyLayer(BodyId id) const;
+    void setCanSleep(BodyId id, bool canSleep);
+    void* bodyUser(BodyId id) const;
+    /// Static and dynamic: teleport. Kinematic: the pose it moves to during the next step.
+    void setBodyPose(BodyId id, const Pose& pose);
+    Pose bodyPose(BodyId id) const;
+    glm::vec3 linearVelocity(BodyId id) const;
+    glm::vec3 angularVelocity(BodyId id) const;
+    void setLinearVelocity(BodyId id, glm::vec3 v);
+    void setAngularVelocity(BodyId id, glm::vec3 w);
+    void addForce(BodyId id, glm::vec3 f, ForceMode mode = ForceMode::Force);
+    void addForceAtPosition(BodyId id, glm::vec3 f, glm::vec3 worldPoint, ForceMode mode = ForceMode::Force);
+    void addTorque(BodyId id, glm::vec3 t, ForceMode mode = ForceMode::Force);
+    bool sleeping(BodyId id) const;
+    void wakeUp(BodyId id);
+    /// Dynamic bodies that moved in the last step (awake), for writing poses back.
+    template <class Fn> void forEachAwakeDynamic(Fn&& fn) const;
+
+    // --- colliders ----------------------------------------------------------------------
+    ColliderId addCollider(BodyId body, const ColliderDesc& desc);
+    /// Removes the collider; returns its trigger exits (so callers can report them at once).
+    std::vector<TriggerEvent> removeCollider(ColliderId id);
+    bool alive(ColliderId id) const;
+    /// Moves a collider on its body (its object moved relative to the body, or changed scale).
+    void setColliderLocal(ColliderId id, const Pose& local, glm::vec3 scale);
+    BodyId colliderBody(ColliderId id) const;
+    bool isTrigger(ColliderId id) const;
+    void* colliderUser(ColliderId id) const;
+    int colliderLayer(ColliderId id) const;
+    void setColliderLayer(ColliderId id, int layer);
+    /// World-space bounding box of the collider.
+    void colliderBounds(ColliderId id, glm::vec3& min, glm::vec3& max) const;
+
+    // --- stepping -----------------------------------------------------------------------
+    /// One step of `dt` seconds; dt <= 0 does nothing (so a paused game stands still).
+    void step(float dt);
+    /// Trigger contacts found by the last step. Enters come before stays and exits in delivery;
+    /// a pair that passed right through within one step is in both `enters` and `exits`.
+    const std::vector<TriggerEvent>& enters() const { return enters_; }
+    const std::vector<TriggerEvent>& stays() const { return stays_; }
+    const std::vector<TriggerEvent>& exits() const { return exits_; }
+    /// Number of trigger pairs currently overlapping.
+    std::size_t overlapCount() const { return overlaps_.size(); }
+
+    // --- queries ------------------------------------------------------------------------
+    /// Closest hit along the ray within `maxDistance` on colliders whose layer bit is in `layerMask`.
+    /// Solid colliders of `ignore` are skipped (a vehicle's own chassis, a camera's target).
+    std::optional<RayHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                  std::uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false,
+                                  BodyId ignore = {}) const;
+
+    btDiscreteDynamicsWorld* bullet() { return dynamics_.get(); }
+    /// The Bullet object that carries a body (for the vehicle raycaster and the vehicle itself).
+    btRigidBody* bulletBody(BodyId id);
+
+    struct Internals;
+
+private:
+    struct BodyRec;
+    struct ColliderRec;
+    friend struct Internals;
+
+    BodyRec* body(BodyId id);
+    const BodyRec* body(BodyId id) const;
+    ColliderRec* collider(ColliderId id);
+    const ColliderRec* collider(ColliderId id) const;
+    void rebuildBodyShape(BodyRec& b);
+    void addToWorld(BodyRec& b);
+    void removeFromWorld(BodyRec& b);
+    void placeTrigger(ColliderRec& c, const BodyRec& b);
+    void refreshLayerFiltering();
+    void findTriggerOverlaps();
+    std::vector<TriggerEvent> dropOverlapsOf(std::uint32_t colliderIndex);
+    TriggerEvent makeEvent(std::uint64_t key) const;
+    void describe(const btCollisionObject* obj, int& layer, bool& moving, std::uint32_t& bodyIndex) const;
+    std::uint32_t rayCollider(const btCollisionObject* obj, int childIndex) const;
+
+    LayerMatrix layers_;
+    std::unique_ptr<Internals> in_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::vector<std::unique_ptr<BodyRec>> bodies_;
+    std::vector<std::uint32_t> freeBodies_;
+    std::vector<std::unique_ptr<ColliderRec>> colliders_;
+    std::vector<std::uint32_t> freeColliders_;
+    std::vector<std::uint32_t> dynamicBodies_;   // indices of dynamic bodies
+    std::vector<std::uint32_t> movingBodies_;    // dynamic and kinematic bodies
+    std::vector<std::uint64_t> overlaps_;        // sorted (trigger index << 32 | other index)
+    std::vector<std::uint64_t> scratch_;
+    std::vector<std::uint64_t> passedThrough_;
+    std::vector<TriggerEvent> enters_, stays_, exits_;
+
+public:
+    // Exposed for forEachAwakeDynamic.
+    bool awakeDynamic(std::uint32_t index, BodyId& id, void*& user) const;
+    const std::vector<std::uint32_t>& dynamicIndices() const { return dynamicBodies_; }
+};
+
+template <class Fn> void World::forEachAwakeDynamic(Fn&& fn) const {
+    for (std::uint32_t index : dynamicBodies_) {
+        BodyId id;
+        void* user = nullptr;
+        if (awakeDynamic(index, id, user)) fn(id, user);
+    }
+}
+
+} // namespace eng::physics
