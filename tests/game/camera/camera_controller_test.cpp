@@ -73,6 +73,8 @@ struct FollowCase {
     glm::vec3 velocity;   // the target slides this way while facing +z
     glm::vec3 behindDir;  // where the camera ends up, seen from the target
 };
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+
 
 class CameraFollowMoving : public ::testing::TestWithParam<FollowCase> {};
 
