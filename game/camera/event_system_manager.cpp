@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-void EventSystemManager::OnPointerDown(glm::vec2, glm::vec2) {
+void EventSystemManager::onPointerDown(const eng::PointerEventData& e) {
+    EventTrigger::onPointerDown(e);
     isPointerDown = true;
     // A check left over from a quick earlier tap would time this press from the wrong start.
     if (holdCheck_) stopCoroutine(holdCheck_);
@@ -17,7 +18,9 @@ eng::Co EventSystemManager::holdCheck() {
     if (!isDragged && isPointerDown) ButtonDown.invoke();
 }
 
-void EventSystemManager::OnDrag(glm::vec2 position, glm::vec2 pressPosition) {
+void EventSystemManager::onDrag(const eng::PointerEventData& e) {
+    EventTrigger::onDrag(e);
+    const glm::vec2 position = e.position, pressPosition = e.pressPosition;
     // Only the first drag event of a press can make a swipe; any drag rules out hold and tap.
     if (!isDragged && isPointerDown) {
         if (glm::length(position - pressPosition) > dragThreshold) {
@@ -37,7 +40,8 @@ void EventSystemManager::classify(glm::vec2 position, glm::vec2 pressPosition) {
     else if (draggedDir == DraggedDirection::Left) swipeLeft.invoke();
 }
 
-void EventSystemManager::OnPointerUp(glm::vec2, glm::vec2) {
+void EventSystemManager::onPointerUp(const eng::PointerEventData& e) {
+    EventTrigger::onPointerUp(e);
     if (isPointerDown) ButtonUp.invoke();
     isDragged = false;
     isPointerDown = false;

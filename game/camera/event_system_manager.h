@@ -3,13 +3,11 @@
 // hooks that the scene wires. One press at a time: a swipe (the first drag event beyond the
 // threshold), a hold (no drag and no release within the time threshold), then the release.
 #include "engine/core/events.h"
-#include "engine/core/object.h"
-
-#include <glm/vec2.hpp>
+#include "engine/ui/widgets.h"
 
 #include <cstdint>
 
-class EventSystemManager : public eng::Behaviour<EventSystemManager> {
+class EventSystemManager : public eng::Behaviour<EventSystemManager, eng::EventTrigger> {
 public:
     enum class DraggedDirection : int32_t { Up = 0, Down = 1, Right = 2, Left = 3, None = 4 };
 
@@ -24,10 +22,10 @@ public:
     bool isDragged = false;
     bool isPointerDown = false;
 
-    // Pointer events: screen pixels from the bottom-left corner, y up.
-    void OnPointerDown(glm::vec2 position, glm::vec2 pressPosition);
-    void OnDrag(glm::vec2 position, glm::vec2 pressPosition);
-    void OnPointerUp(glm::vec2 position, glm::vec2 pressPosition);
+    // Pointer events of the element (the trigger's own scene events still run).
+    void onPointerDown(const eng::PointerEventData& e) override;
+    void onDrag(const eng::PointerEventData& e) override;
+    void onPointerUp(const eng::PointerEventData& e) override;
 
 private:
     eng::Co holdCheck();

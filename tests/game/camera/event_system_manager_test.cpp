@@ -1,6 +1,7 @@
 #include "game/camera/event_system_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,13 @@ struct GestureCase {
 void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
 
+eng::PointerEventData at(glm::vec2 position, glm::vec2 press) {
+    eng::PointerEventData e;
+    e.position = position;
+    e.pressPosition = press;
+    return e;
+}
+
 class Gestures : public ::testing::TestWithParam<GestureCase> {};
 
 TEST_P(Gestures, Classify) {
@@ -48,9 +56,9 @@ TEST_P(Gestures, Classify) {
         esm->draggedDir = Dir::None;
         for (const Step& s : c.steps) {
             switch (s.kind) {
-            case 'd': esm->OnPointerDown(press, press); break;
-            case 'g': esm->OnDrag(press + s.offset, press); break;
-            case 'u': esm->OnPointerUp(press + s.offset, press); break;
+            case 'd': esm->onPointerDown(at(press, press)); break;
+            case 'g': esm->onDrag(at(press + s.offset, press)); break;
+            case 'u': esm->onPointerUp(at(press + s.offset, press)); break;
             case 'w': engine.frame(0.05); break;
             }
         }
@@ -82,3 +90,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The same component reached through the UI's own pointer routing (a real touch panel).
+TEST(GesturesThroughUi, SwipeOnAPanelReachesTheHooks) {
+    eng::Engine engine;
+    engine.sceneManager().registerScene("S", 0, nullptr);
+    engine.loadSceneNow("S");
+    eng::Object* canvas = eng::createObject("Canvas");
+    canvas->addComponent<eng::RectTransform>()->stretch();
+    canvas->addComponent<eng::Canvas>();
+    eng::Object* panel = eng::createObject("TouchPanel", canvas);
+    panel->addComponent<eng::RectTransform>()->stretch();
+    panel->addComponent<eng::Image>()->color = eng::Color::clear();
+    auto* esm = panel->addComponent<EventSystemManager>();
+    int right = 0, left = 0, up = 0;
+    esm->swipeRight.add([&] { ++right; });
+    esm->swipeLeft.add([&] { ++left; });
+    esm->ButtonUp.add([&] { ++up; });
+    auto& ui = eng::UiSystem::get();
+    ui.readInput = false;
+    engine.frame(0.05);
+    ui.layout();
+
+    ui.pointerDown({600, 300});
+    ui.pointerMove({700, 310});
+    ui.pointerUp({700, 310});
+    ui.pointerDown({600, 300});
+    ui.pointerUp({600, 300});
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(up, 1); // the tap
+}
