@@ -1,5 +1,7 @@
 #include "content/hud/hud_icons.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
