@@ -464,7 +464,8 @@ void PhysicsSystem::deliverNowOrQueue(std::vector<physics::TriggerEvent>&& exits
 namespace {
 
 void deliverTo(Object* obj, Collider& other, int kind) {
-    if (!obj || obj->destroyed()) return;
+    // Switched-off (or dying) objects hear nothing; the other side still gets its exit.
+    if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
     // A snapshot: handlers may add components.
     std::vector<Component*> comps;
     comps.reserve(obj->components().size());
