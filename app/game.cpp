@@ -2,11 +2,18 @@
 
 #include "app/window.h"
 #include "content/scenes/scenes.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "engine/services/application.h"
+#include "engine/storage/data_dir.h"
+#include "engine/storage/settings.h"
 #include "game/state/run_state.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -20,13 +27,6 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 } // namespace
-
-std::string resolveDataDir(const std::string& override_) {
-    if (!override_.empty()) return override_;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tankline";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tankline";
-    return "./tankline-data";
-}
 
 bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     const Options& o = ctx.opts;
@@ -44,7 +44,7 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && double(frames) * dt + 1e-9 >= *o.seconds) return false;
     if (ctx.script && ctx.script->finished() && !o.frames && !o.seconds) return false;
-    if (g_stop) return false;
+    if (g_stop || eng::Application::quitRequested()) return false;
     return true;
 }
 
@@ -63,17 +63,42 @@ static int runHeadless(RunContext& ctx) {
     return ctx.exitCode;
 }
 
+static int runEngine(const Options& o, const std::string& dir);
+
 int runGame(const Options& o) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    std::string dir = resolveDataDir(o.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    eng::setDataDir(o.dataDir);
+    std::string dir = eng::dataDir();
     if (!eng::setLogFile(dir + "/tankline.log"))
         eng::log("Cannot write the log file in " + dir + "; logging to stderr only");
     eng::Random::seed(o.seed);
 
+    // Headless runs promise no sound device: their sounds keep state but make no output.
+    if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
+    eng::Application::setHeadless(o.headless);
+    eng::Settings::open(dir);
+    int code = runEngine(o, dir);
+    // The engine is gone (its scene's last writes included) before the store closes.
+    eng::Analytics::shutdown();
+    eng::Settings::close();
+    return code;
+}
+
+static int runEngine(const Options& o, const std::string& dir) {
+    (void)dir;
     eng::Engine engine;
+    engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
+    engine.addSceneChangeHook([] { eng::Analytics::flush(); });
+    engine.addStateSection("saved", [] {
+        nlohmann::json saved = nlohmann::json::object();
+        for (const auto& e : eng::Settings::entries()) {
+            nlohmann::json v;
+            std::visit([&](const auto& x) { v = x; }, e.value);
+            saved[e.key] = {{"type", eng::toString(e.type())}, {"value", v}};
+        }
+        return saved;
+    });
     if (o.ads != "absent")
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
                                 /*autoClose=*/o.headless);

@@ -1,11 +1,13 @@
 #include "content/scenes/scenes.h"
 
+#include "content/startup/startup_scene.h"
+
 namespace content {
 
 void registerScenes(eng::SceneManager& sm) {
     // Build order: start-up, main menu, the two gameplay scenes. Until their content lands
     // they are empty scenes with the right names, so loading between them works.
-    sm.registerScene("Startup", 0, [](eng::Scene&) {});
+    sm.registerScene("Startup", 0, buildStartupScene);
     sm.registerScene("MainMenu", 1, [](eng::Scene&) {});
     sm.registerScene("Gameplay", 2, [](eng::Scene&) {});
     sm.registerScene("Gameplay_city", 3, [](eng::Scene&) {});
