@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/presentation.h"
 #include "app/window.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
@@ -104,6 +105,7 @@ static int runEngine(const Options& o, const std::string& dir) {
                                 /*autoClose=*/o.headless);
     game::registerRunStateDump(engine);
     content::registerScenes(engine.sceneManager());
+    registerPresentationSteps();
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
@@ -118,7 +120,11 @@ static int runEngine(const Options& o, const std::string& dir) {
     RunContext ctx{o, engine, o.script.empty() ? nullptr : &script};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
-    if (code < 0) code = runHeadless(ctx);
+    if (code < 0) {
+        OffscreenPresentation offscreen(ctx);
+        code = runHeadless(ctx);
+        if (!offscreen.finish() && !code) code = 1;
+    }
     if (!o.dumpState.empty() && !writeStateDump(o.dumpState)) code = code ? code : 1;
     return code;
 }
