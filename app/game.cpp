@@ -83,6 +83,7 @@ int runGame(const Options& o) {
     int code = runEngine(o, dir);
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();
+    eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
     eng::Settings::close();
     return code;
 }
