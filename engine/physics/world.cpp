@@ -264,6 +264,8 @@ BodyId World::createBody(const BodyDesc& desc) {
     info.m_linearDamping = desc.linearDamping;
     info.m_angularDamping = desc.angularDamping;
     b.rb = std::make_unique<btRigidBody>(info);
+    // Bullet's defaults (0.8 m/s, 1 rad/s) freeze a slowly sliding crate in mid-motion.
+    b.rb->setSleepingThresholds(0.1f, 0.1f);
     b.rb->setUserIndex(kBodyTag);
     b.rb->setUserIndex2(int(index));
     b.rb->setUserPointer(&b);
@@ -886,24 +888,27 @@ void World::findTriggerOverlaps() {
         return result.hit;
     };
 
-    auto test = [&](std::uint32_t ti, std::uint32_t oi) {
+    // A body with several solid colliders touches a volume once, named by its first collider.
+    auto test = [&](std::uint32_t ti, std::uint32_t oi) -> bool {
         const ColliderRec& t = *colliders_[ti];
         const ColliderRec& o = *colliders_[oi];
-        if (t.bodyIndex == o.bodyIndex) return;
+        if (t.bodyIndex == o.bodyIndex) return false;
         const BodyRec& tb = *bodies_[t.bodyIndex];
         const BodyRec& ob = *bodies_[o.bodyIndex];
-        if (!tb.moving() && !ob.moving()) return;
-        if (!layers_.collides(t.layer, o.layer)) return;
+        if (!tb.moving() && !ob.moving()) return false;
+        if (!layers_.collides(t.layer, o.layer)) return false;
+        const std::uint32_t named = (!o.trigger && !ob.solids.empty()) ? ob.solids.front() : oi;
         // Two triggers form one pair, named by the lower index.
-        if (o.trigger && oi < ti) std::swap(ti, oi);
-        const ColliderRec& a = *colliders_[ti];
-        const ColliderRec& b = *colliders_[oi];
+        std::uint32_t ka = ti, kb = named;
+        if (o.trigger && oi < ti) std::swap(ka, kb);
+        const ColliderRec& a = t;
+        const ColliderRec& b = o;
         const Posed pa = posed(a), pb = posed(b);
         if (aabbOverlap(pa.aabbMin, pa.aabbMax, pb.aabbMin, pb.aabbMax) && exact(a, pa, b, pb)) {
-            scratch_.push_back(pairKey(ti, oi));
-            return;
+            scratch_.push_back(pairKey(ka, kb));
+            return true;
         }
-        if (!(tb.moved || ob.moved)) return;
+        if (!(tb.moved || ob.moved)) return false;
         // Passed right through within the step? Sweep b's box through a's box (in a's frame).
         const btTransform aNow = pa.pose;
         const btTransform aInv = aNow.inverse();
@@ -933,7 +938,8 @@ void World::findTriggerOverlaps() {
                           std::fabs(axis.z()) * bHalfWorld.z;
         }
         if (segmentCrossesBox(toGlm(startInA) - offset, toGlm(endInA) - offset, halfA + bHalfInA))
-            passedThrough_.push_back(pairKey(ti, oi));
+            passedThrough_.push_back(pairKey(ka, kb));
+        return false;
     };
 
     auto against = [&](const ColliderRec& trig, std::uint32_t ti, const btCollisionObject* other) {
@@ -942,7 +948,8 @@ void World::findTriggerOverlaps() {
             test(ti, oc->selfIndex);
         } else if (other->getUserIndex() == kBodyTag) {
             const BodyRec& ob = *static_cast<const BodyRec*>(other->getUserPointer());
-            for (std::uint32_t si : ob.solids) test(ti, si);
+            for (std::uint32_t si : ob.solids)
+                if (test(ti, si)) break;
         }
         (void)trig;
     };
@@ -974,7 +981,8 @@ void World::findTriggerOverlaps() {
         for (const btCollisionObject* obj : q.found) {
             const auto* trig = static_cast<const ColliderRec*>(obj->getUserPointer());
             const std::uint32_t ti = trig->selfIndex;
-            for (std::uint32_t si : b.solids) test(ti, si);
+            for (std::uint32_t si : b.solids)
+                if (test(ti, si)) break;
         }
     }
 

@@ -31,6 +31,8 @@ public:
     bool attach(GlContext* context, bool presentToWindow);
     void detach();
     bool rendering() const { return context_ != nullptr; }
+    /// Samples per pixel for a context: 4 on a GPU, 1 on software GL; TANKLINE_MSAA overrides.
+    static int defaultMultisample(const GlContext& context);
     GlContext* context() const { return context_; }
     Renderer* renderer() const { return renderer_.get(); }
 
