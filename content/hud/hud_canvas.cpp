@@ -4,6 +4,7 @@
 #include "content/ui_kit.h"
 #include "engine/anim/animator.h"
 #include "game/hud/hud_controller.h"
+#include "game/hud/truck_speed_text.h"
 
 namespace content {
 
@@ -150,7 +151,8 @@ HudCanvas buildHud(eng::Scene& scene) {
     // Truck speed: the same place, in km/h.
     eng::Object* truck = plate(root, "TruckSpeed", {1, 0}, {300, 150}, {-170, 100});
     text(truck, "Caption", "SPEED", 18, {0.5f, 1}, {260, 26}, {0, -22}, palette::muted);
-    text(truck, "Speed", "000", 64, {0.5f, 0.5f}, {180, 70}, {-10, 8});
+    auto* truckReadout = truck->addComponent<TruckSpeedText>();
+    truckReadout->text = text(truck, "Speed", "000", 64, {0.5f, 0.5f}, {180, 70}, {-10, 8});
     text(truck, "Unit", "km/h", 22, {0.5f, 0}, {120, 30}, {0, 24}, palette::muted);
     truck->setActive(false);
     hud->TruckSpeed = truck;
