@@ -81,12 +81,12 @@ std::shared_ptr<const eng::AnimatorController> borderAnimation() {
 }
 
 Message banner(eng::Object* parent, int i, const std::shared_ptr<const eng::AnimatorController>& anim) {
-    eng::Object* o = plate(parent, "Banner" + std::to_string(i), {0, 1}, {560, 66}, {300, -56 - i * 78.0f});
+    eng::Object* o = plate(parent, "Banner" + std::to_string(i), {0, 1}, {600, 66}, {320, -56 - i * 78.0f});
     o->addComponent<eng::CanvasGroup>()->alpha = 0.0f;
     eng::Object* badge = node(o, "Badge", {0, 0.5f}, {46, 46}, {34, 0});
     Message m;
     m.img = image(badge, hud_icons::drop(), palette::primary);
-    m.msg = text(o, "Text", "", 26, {0.5f, 0.5f}, {470, 60}, {28, 0}, palette::paper, eng::TextAlign::MiddleLeft, false);
+    m.msg = text(o, "Text", "", 26, {0.5f, 0.5f}, {510, 60}, {28, 0}, palette::paper, eng::TextAlign::MiddleLeft, false);
     m.msg->bestFit = true;
     m.msg->minSize = 16;
     m.msg->maxSize = 26;
@@ -100,7 +100,7 @@ Message counterSlot(eng::Object* parent, int i, const std::shared_ptr<const eng:
     eng::Object* badge = node(o, "Badge", {0, 0.5f}, {40, 40}, {32, 0});
     Message m;
     m.img = image(badge, hud_icons::drop(), palette::primary);
-    m.msg = text(o, "Text", "00/00", 34, {0.5f, 0.5f}, {130, 60}, {24, 0});
+    m.msg = text(o, "Text", "", 34, {0.5f, 0.5f}, {130, 60}, {24, 0});
     m.anim = o->addComponent<eng::Animator>(anim);
     o->setActive(false); // the counter sequence switches it on
     return m;
