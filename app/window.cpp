@@ -1,6 +1,7 @@
 #include "app/window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -215,6 +216,15 @@ int runWindowLoop(RunContext& ctx) {
         eng::log(std::string("No window (") + SDL_GetError() + "); running headless");
         return -1;
     }
+    // Without a display SDL falls back to drivers that show nothing; run headless then, unless
+    // such a driver was asked for by name (to try the window loop on a machine without one).
+    const std::string driver = eng::GlContext::videoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        eng::log("No display (SDL video driver \"" + driver + "\"); running headless");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        return -1;
+    }
     // Touch screens drive the same pointer as the mouse (SDL turns touches into mouse events).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     Window w;
@@ -229,7 +239,7 @@ int runWindowLoop(RunContext& ctx) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         return -1;
     }
-    eng::log("Window open on " + w.gl->description());
+    eng::log("Window open (" + eng::GlContext::videoDriver() + ") on " + w.gl->description());
     for (int i = 0; i < SDL_NumJoysticks(); ++i) w.openPad(i);
     {
         int x = 0, y = 0;
@@ -256,8 +266,10 @@ int runWindowLoop(RunContext& ctx) {
         // A stall (a dragged window, a breakpoint) must not become one giant step.
         dt = std::clamp(dt, 0.0, 0.25);
         if (!stepFrame(ctx, dt, frames)) break;
-        // Minimised windows do not wait for vsync; do not spin.
+        // Without vsync (a minimised window, an offscreen driver, a refusing driver) keep to
+        // about 60 frames a second instead of spinning.
         if (w.minimised) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        else if (!w.gl->vsync()) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
     }
 
     auto* rs = eng::RenderSystem::find();

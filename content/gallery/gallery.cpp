@@ -1,5 +1,8 @@
 #include "content/gallery/gallery.h"
 
+#include "content/audio/sounds.h"
+#include "engine/audio/audio.h"
+
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -66,6 +69,11 @@ void buildWorld() {
     auto* c = cam->addComponent<eng::Camera>();
     c->fieldOfView = 50;
     c->cullingMask = ~(1u << 5);
+    cam->addComponent<eng::AudioListener>();
+    // A chime when the scene opens, so a change to audio output shows in a gallery run too.
+    auto* chime = cam->addComponent<eng::AudioSource>();
+    chime->clip = sounds::checkpoint();
+    chime->playOnAwake = true;
 
     // Ground, a road and a track.
     eng::createMeshObject("Ground", eng::meshes::plane(240, 240, 1, 1), lit("Grass", Color::rgb8(132, 196, 102)));
@@ -270,9 +278,12 @@ void buildUi() {
     badge->addComponent<eng::CanvasGroup>();
     badge->addComponent<eng::Animator>(pulse);
 
-    play->getComponent<eng::Button>()->onClick.add([ref = eng::Ref<eng::Animator>(badge->getComponent<eng::Animator>())] {
-        if (auto* a = ref.get()) a->setBool("Animate", !a->getBool("Animate"));
-    });
+    auto* click = play->addComponent<eng::AudioSource>();
+    play->getComponent<eng::Button>()->onClick.add(
+        [ref = eng::Ref<eng::Animator>(badge->getComponent<eng::Animator>()), src = eng::Ref<eng::AudioSource>(click)] {
+            if (auto* a = ref.get()) a->setBool("Animate", !a->getBool("Animate"));
+            if (auto* s = src.get()) s->playOneShot(sounds::button());
+        });
 
     // The scene opens with a fade from black that switches its image off at the end.
     Object* fade = eng::createStretchedUiObject("Fade", canvas);
