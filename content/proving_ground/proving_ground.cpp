@@ -318,8 +318,7 @@ void buildProvingGround(eng::Scene& scene) {
     }
 
     // HUD, sounds and the show that drives them.
-    HudCanvas hud = buildHud(scene);
-    (void)hud;
+    buildHud(scene);
     eng::Object* audioObj = scene.createObject("AudioManager");
     audioObj->addComponent<eng::AudioSource>();
     auto* audio = audioObj->addComponent<AudioManager>();
