@@ -152,6 +152,9 @@ public:
     // the locomotive would pull a chase camera right up to its back.
     CameraType truckRig = CameraType::VehicleCamera;
     CameraType trainRig = CameraType::CameraController;
+    eng::Ref<CameraController> controller;
+    CameraSmoothFollowSettings truckFollow;
+    CameraSmoothFollowSettings trainFollow;
 
     void update() override {
         const std::pair<eng::Key, CameraType> rigKeys[] = {{eng::Key::Num1, CameraType::VehicleCamera},
@@ -178,6 +181,7 @@ public:
         EnableCamera* e = (followTrain ? trainCamera : truckCamera).get();
         if (!e) return;
         e->_camera = followTrain ? trainRig : truckRig;
+        if (CameraController* cc = controller.get()) cc->smoothFollowSettings = followTrain ? trainFollow : truckFollow;
         e->SetCamera();
     }
 
@@ -392,10 +396,8 @@ void buildProvingGround(eng::Scene& scene) {
     orbit->target = eng::ObjRef(truck);
     orbit->setEnabled(false);
     auto* controller = cam->addComponent<CameraController>();
-    // High and far enough back to see the locomotive over its wagons.
-    controller->smoothFollowSettings.distance = 34.0f;
-    controller->smoothFollowSettings.height = 16.0f;
-    controller->smoothFollowSettings.viewHeightRatio = 0.1f;
+    controller->smoothFollowSettings.distance = 14.0f;
+    controller->smoothFollowSettings.height = 6.0f;
     controller->orbitSettings.distance = 24.0f;
     // The fixed view: a pole-top camera watching the gates from beside the road.
     eng::Object* fixedView = scene.createObject("FixedView");
@@ -416,6 +418,13 @@ void buildProvingGround(eng::Scene& scene) {
     keys->trainCamera = trainCamera;
     keys->chase = eng::Ref<eng::VehicleCamera>(chase);
     keys->show = show;
+    keys->controller = controller;
+    keys->truckFollow = controller->smoothFollowSettings;
+    // High and far enough back to see the locomotive over its wagons.
+    keys->trainFollow = controller->smoothFollowSettings;
+    keys->trainFollow.distance = 34.0f;
+    keys->trainFollow.height = 16.0f;
+    keys->trainFollow.viewHeightRatio = 0.1f;
     keys->truck = eng::ObjRef(truck);
     keys->spawn = spawn;
     keys->spawnYaw = 0.0f;
