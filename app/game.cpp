@@ -12,6 +12,7 @@
 #include "engine/services/application.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/canvas.h"
 #include "game/state/run_state.h"
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,7 @@ int runGame(const Options& o) {
     int code = runEngine(o, dir);
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();
+    eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
     eng::Settings::close();
     return code;
 }
@@ -103,6 +105,26 @@ static int runEngine(const Options& o, const std::string& dir) {
     if (o.ads != "absent")
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
                                 /*autoClose=*/o.headless);
+    engine.addStateSection("canvases", [] {
+        // Scripts and tests read which screens are up from the active objects under each canvas.
+        nlohmann::json out = nlohmann::json::object();
+        eng::Scene* scene = eng::activeScene();
+        if (!scene) return out;
+        for (eng::Object* root : scene->rootObjects()) {
+            if (!root->activeInHierarchy() || !root->getComponent<eng::Canvas>()) continue;
+            nlohmann::json paths = nlohmann::json::array();
+            auto walk = [&](auto&& self, eng::Object* o) -> void {
+                for (eng::Object* c : o->children())
+                    if (c->activeInHierarchy()) {
+                        paths.push_back(c->path());
+                        self(self, c);
+                    }
+            };
+            walk(walk, root);
+            out[root->name] = std::move(paths);
+        }
+        return out;
+    });
     game::registerRunStateDump(engine);
     content::registerScenes(engine.sceneManager());
     registerPresentationSteps();

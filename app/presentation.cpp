@@ -61,6 +61,8 @@ bool OffscreenPresentation::start(int width, int height) {
 bool OffscreenPresentation::finish() {
     if (finished_) return true;
     finished_ = true;
+    // A script's "screenshot" just before "quit" asks for a frame the run no longer draws.
+    if (auto* rs = eng::RenderSystem::find(); rs && rs->rendering() && rs->screenshotPending()) rs->drawFrame();
     const std::string& path = ctx_.opts.screenshot;
     if (path.empty()) return true;
     auto* rs = eng::RenderSystem::find();

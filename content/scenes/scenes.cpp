@@ -1,6 +1,7 @@
 #include "content/scenes/scenes.h"
 
 #include "content/gallery/gallery.h"
+#include "content/proving_ground/proving_ground.h"
 #include "content/startup/startup_scene.h"
 
 namespace content {
@@ -14,6 +15,7 @@ void registerScenes(eng::SceneManager& sm) {
     sm.registerScene("Gameplay_city", 3, [](eng::Scene&) {});
     // Development scenes, outside the build order.
     sm.registerScene("gallery", -1, buildGallery);
+    sm.registerScene(kProvingGround, -1, buildProvingGround);
 }
 
 } // namespace content

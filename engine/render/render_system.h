@@ -42,6 +42,8 @@ public:
 
     /// Writes the next rendered frame to `path` (PNG). False when nothing renders.
     bool requestScreenshot(const std::string& path);
+    /// A screenshot was asked for and the frame that meets it has not been drawn yet.
+    bool screenshotPending() const { return !pendingShots_.empty(); }
     /// Writes the last rendered frame now; false (and a log line) when there is none.
     bool saveLastFrame(const std::string& path);
     Bitmap lastFrame();
