@@ -2,6 +2,7 @@
 // a gallery frame at 1280x720 against a bare clear-and-swap frame, and the first frame of a
 // window showing the gallery against the first frame of an empty SDL window.
 #include "content/scenes/scenes.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
@@ -87,6 +88,8 @@ int firstFrameChild(const std::string& what) {
         ctx->swap();
         glFinish();
     } else {
+        // Sound output is not what this compares: the gallery's sounds play on the silent output.
+        eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
         eng::Engine engine;
         content::registerScenes(engine.sceneManager());
         engine.loadSceneNow("gallery");

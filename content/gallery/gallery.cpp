@@ -70,9 +70,9 @@ void buildWorld() {
     c->fieldOfView = 50;
     c->cullingMask = ~(1u << 5);
     cam->addComponent<eng::AudioListener>();
-    // A chime when the scene opens, so a change to audio output shows in a gallery run too.
+    // A pop when the scene opens, so a change to audio output shows in a gallery run too.
     auto* chime = cam->addComponent<eng::AudioSource>();
-    chime->clip = sounds::checkpoint();
+    chime->clip = sounds::button();
     chime->playOnAwake = true;
 
     // Ground, a road and a track.
