@@ -2,6 +2,7 @@
 
 #include "app/window.h"
 #include "content/scenes/scenes.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -73,6 +74,8 @@ int runGame(const Options& o) {
         eng::log("Cannot write the log file in " + dir + "; logging to stderr only");
     eng::Random::seed(o.seed);
 
+    // Headless runs promise no sound device: their sounds keep state but make no output.
+    if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
     eng::Engine engine;
     if (o.ads != "absent")
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,

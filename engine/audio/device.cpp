@@ -345,21 +345,10 @@ void AudioDevice::setTime(VoiceId id, double seconds) {
 }
 
 void AudioDevice::advance(double seconds) {
-    if (paused_ || !(seconds > 0.0)) {
-        for (auto& v : voices_) v.fresh = false;
-        return;
-    }
+    if (paused_ || !(seconds > 0.0)) return;
     if (al_) al_->makeCurrent();
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = *it;
-        // A voice started during the frame that just ended has played for no time yet,
-        // except on a loopback, where render() mixed it from its start.
-        if (v.fresh && !(al_ && al_->loopback)) {
-            v.fresh = false;
-            ++it;
-            continue;
-        }
-        v.fresh = false;
         const double len = v.clip->length();
         v.time += seconds * v.params.pitch;
         if (v.params.loop) {

@@ -74,7 +74,7 @@ public:
     void setTime(VoiceId id, double seconds);
 
     /// Moves every voice on by `seconds` of real time times its pitch and ends the ones
-    /// that ran out. Voices started since the last call are not moved: they start now.
+    /// that ran out.
     void advance(double seconds);
     /// Pushes voice parameters and the listener to the device; call once a frame after
     /// everything has moved.
@@ -106,7 +106,6 @@ private:
         AudioClipPtr clip;
         VoiceParams params;
         double time = 0.0;   ///< seconds into the clip
-        bool fresh = true;   ///< started since the last advance()
         int source = -1;     ///< index into the OpenAL source pool; -1 = virtual
     };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace eng {
@@ -170,8 +171,10 @@ std::string_view shortTypeName() {
 
 /// Base of every concrete component: copy-cloning and the named-operation table of `Self`.
 /// A type lists its operations once in `static void describe(eng::Ops<Self>&)`.
-template <class Self>
-class Behaviour : public Component {
+/// `Base` is Component or an abstract engine component family (UI graphics, event triggers).
+template <class Self, class Base = Component>
+class Behaviour : public Base {
+    static_assert(std::is_base_of_v<Component, Base>, "a behaviour's base is a component");
 public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));

@@ -20,7 +20,6 @@ eng::AudioOutputKind silent() { return eng::AudioOutputKind::Silent; }
 
 // Runs frames of `dt` until the voice stops; returns the seconds it was heard to play.
 double playedFor(eng::AudioDevice& dev, eng::VoiceId id, double dt, double limit = 60.0) {
-    dev.advance(dt); // the frame it started in
     double t = 0.0;
     while (dev.isPlaying(id) && t < limit) {
         dev.advance(dt);
@@ -61,7 +60,6 @@ TEST(AudioDeviceSilent, LoopWrapsStopEndsAndPitchZeroHolds) {
     eng::VoiceParams p;
     p.loop = true;
     const auto id = dev.play(tone(0.5f), p);
-    dev.advance(0.1);
     for (int i = 0; i < 7; ++i) dev.advance(0.1);
     ASSERT_TRUE(dev.isPlaying(id));
     EXPECT_NEAR(dev.time(id), 0.2, 1e-6); // 0.7 s into a 0.5 s loop
@@ -80,7 +78,6 @@ TEST(AudioDeviceSilent, LoopWrapsStopEndsAndPitchZeroHolds) {
 TEST(AudioDeviceSilent, PausedDeviceHoldsEveryVoice) {
     eng::AudioDevice dev(silent());
     const auto id = dev.play(tone(1.0f), {});
-    dev.advance(0.1);
     dev.advance(0.25);
     dev.setPaused(true);
     dev.advance(10.0);
@@ -99,7 +96,6 @@ TEST(AudioDeviceSilent, EmptyClipPlaysNothingAndBadParamsAreTamed) {
     p.volume = 7.0f;
     const auto id = dev.play(tone(1.0f), p, 99.0);
     EXPECT_NEAR(dev.time(id), 1.0, 1e-6); // clamped to the clip
-    dev.advance(0.1);
     dev.advance(0.1);
     EXPECT_FALSE(dev.isPlaying(id)); // NaN pitch taken as 1
 }

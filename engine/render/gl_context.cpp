@@ -1,0 +1,113 @@
+#include "engine/render/gl_context.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+GlContext* g_current = nullptr;
+uint32_t g_generation = 0;
+} // namespace
+
+std::unique_ptr<GlContext> GlContext::create(const GlContextOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<GlContext> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    std::unique_ptr<GlContext> ctx(new GlContext());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        // The hint would otherwise stick and turn a later real window offscreen too.
+        if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (rc != 0) return fail(std::string("SDL video: ") + SDL_GetError());
+        ctx->ownsVideo_ = true;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    ctx->offscreen_ = driver && std::string(driver) == "offscreen";
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own framebuffer
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (!options.visible || ctx->offscreen_) flags |= SDL_WINDOW_HIDDEN;
+    ctx->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
+    if (!ctx->window_) return fail(std::string("SDL window: ") + SDL_GetError());
+    ctx->context_ = SDL_GL_CreateContext(ctx->window_);
+    if (!ctx->context_) return fail(std::string("GL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(ctx->window_, ctx->context_);
+    if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
+    ++g_generation;
+    g_current = ctx.get();
+    ctx->setVsync(options.vsync && !ctx->offscreen_);
+    return ctx;
+}
+
+bool GlContext::offscreenAvailable() {
+    static int answer = -1;
+    if (answer < 0) {
+        if (SDL_WasInit(SDL_INIT_VIDEO) && g_current) {
+            answer = 1;
+        } else {
+            std::string why;
+            GlContext* previous = g_current;
+            auto ctx = create({.width = 64, .height = 64, .title = "probe", .offscreen = true, .visible = false},
+                              &why);
+            answer = ctx ? 1 : 0;
+            if (!ctx) log("render: no offscreen GL context (" + why + ")");
+            ctx.reset();
+            if (previous) previous->makeCurrent();
+        }
+    }
+    return answer == 1;
+}
+
+GlContext::~GlContext() {
+    if (g_current == this) g_current = nullptr;
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 GlContext::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+void GlContext::swap() { SDL_GL_SwapWindow(window_); }
+
+bool GlContext::setVsync(bool on) {
+    if (!on) return SDL_GL_SetSwapInterval(0) == 0;
+    // Adaptive vsync first: a late frame tears a little instead of waiting a whole refresh.
+    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+}
+
+void GlContext::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    g_current = this;
+}
+
+std::string GlContext::description() const {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_RENDERER) + ", " + str(GL_VERSION);
+}
+
+GlContext* GlContext::current() { return g_current; }
+uint32_t GlContext::generation() { return g_generation; }
+
+} // namespace eng

@@ -1,0 +1,16 @@
+#pragma once
+// Internal GL helpers shared by the renderer's source files (not part of the public API).
+#include <string>
+
+namespace eng::gl {
+
+inline constexpr int kMeshVertexBytes = 36;
+// Attribute locations: mesh vertex 0..3, per-instance model matrix 4..7.
+inline constexpr unsigned kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3, kAttrModel = 4;
+
+/// Sets the vertex attribute pointers of the bound mesh VBO (interleaved layout of Mesh).
+void setupMeshAttributes();
+/// Compiles and links a program; 0 and a log line on failure.
+unsigned buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+
+} // namespace eng::gl

@@ -1,0 +1,193 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/screen.h"
+
+namespace eng {
+namespace {
+RenderSettings g_settings;
+
+template <class T>
+void addUnique(std::vector<T*>& v, T* p) {
+    if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+} // namespace
+
+RenderSettings& renderSettings() {
+    // Creating the system here makes sure the settings go back to the defaults with the next scene.
+    if (Engine::exists()) Engine::current().system<RenderSystem>();
+    return g_settings;
+}
+void resetRenderSettings() { g_settings = RenderSettings{}; }
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() { detach(); }
+
+bool RenderSystem::attach(GlContext* context, bool presentToWindow) {
+    detach();
+    if (!context) return false;
+    context->makeCurrent();
+    auto r = std::make_unique<Renderer>();
+    std::string why;
+    if (!r->init(&why)) {
+        log("render: cannot start the renderer: " + why);
+        return false;
+    }
+    r->setPresent(presentToWindow && !context->offscreen());
+    r->setMultisample(4);
+    context_ = context;
+    renderer_ = std::move(r);
+    present_ = presentToWindow;
+    glm::ivec2 s = context->drawableSize();
+    Screen::setSize(s.x, s.y);
+    return true;
+}
+
+void RenderSystem::detach() {
+    if (context_) context_->makeCurrent();
+    renderer_.reset();
+    context_ = nullptr;
+}
+
+bool RenderSystem::requestScreenshot(const std::string& path) {
+    if (!rendering()) return false;
+    pendingShots_.push_back(path);
+    return true;
+}
+
+bool RenderSystem::saveLastFrame(const std::string& path) {
+    Bitmap img = lastFrame();
+    if (img.empty()) {
+        log("screenshot: no frame has been rendered, nothing written to " + path);
+        return false;
+    }
+    return img.writePng(path);
+}
+
+Bitmap RenderSystem::lastFrame() {
+    if (!renderer_) return {};
+    context_->makeCurrent();
+    return renderer_->capture();
+}
+
+const RenderStats& RenderSystem::stats() const {
+    static const RenderStats none;
+    return renderer_ ? renderer_->stats() : none;
+}
+
+void RenderSystem::add(Camera* c) { addUnique(cameras_, c); }
+void RenderSystem::remove(Camera* c) { std::erase(cameras_, c); }
+void RenderSystem::add(Light* l) { addUnique(lights_, l); }
+void RenderSystem::remove(Light* l) { std::erase(lights_, l); }
+void RenderSystem::add(MeshRenderer* r) { addUnique(renderers_, r); }
+void RenderSystem::remove(MeshRenderer* r) { std::erase(renderers_, r); }
+
+std::vector<Camera*> RenderSystem::cameras() const {
+    std::vector<Camera*> out = cameras_;
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Light* RenderSystem::sun() const {
+    if (Light* s = g_settings.sun.get())
+        if (s->isActiveAndEnabled()) return s;
+    Light* best = nullptr;
+    for (Light* l : lights_)
+        if (l->type == LightType::Directional && (!best || l->intensity > best->intensity)) best = l;
+    return best;
+}
+
+void RenderSystem::drawFrame() {
+    if (!renderer_) return;
+    context_->makeCurrent();
+    glm::ivec2 size = context_->drawableSize();
+    Screen::setSize(size.x, size.y);
+    renderer_->beginFrame(size);
+
+    const RenderSettings& rs = g_settings;
+    RenderLighting light;
+    if (rs.ambientMode == AmbientMode::Flat) {
+        light.ambientSky = light.ambientEquator = light.ambientGround = rs.ambientLight;
+    } else {
+        light.ambientSky = rs.ambientSkyColor;
+        light.ambientEquator = rs.ambientEquatorColor;
+        light.ambientGround = rs.ambientGroundColor;
+    }
+    light.ambientIntensity = rs.ambientIntensity;
+    if (Light* s = sun()) {
+        light.sunDirection = s->transform().forward();
+        light.sunColor = s->color;
+        light.sunIntensity = s->intensity;
+    } else {
+        light.sunIntensity = 0;
+    }
+    light.fog = rs.fog;
+    light.fogMode = rs.fogMode;
+    light.fogColor = rs.fogColor;
+    light.fogDensity = rs.fogDensity;
+    light.fogStart = rs.fogStartDistance;
+    light.fogEnd = rs.fogEndDistance;
+
+    const auto cams = cameras();
+    for (Camera* cam : cams) {
+        RenderView view;
+        view.view = cam->viewMatrix();
+        view.projection = cam->projectionMatrix();
+        view.eye = cam->transform().position();
+        view.viewport = cam->pixelRect();
+        view.clear = cam->clearFlags;
+        view.background = cam->backgroundColor;
+        view.sky = rs.skybox.get();
+        items_.clear();
+        for (MeshRenderer* r : renderers_) {
+            if (!r->mesh || !r->material) continue;
+            if (!(cam->cullingMask & (1u << (r->object()->layer & 31)))) continue;
+            items_.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld()});
+        }
+        renderer_->drawScene(view, light, items_);
+    }
+    if (cams.empty()) {
+        // Nothing looks at the scene: a plain backdrop so the UI still reads.
+        RenderView view;
+        view.clear = CameraClear::SolidColor;
+        view.background = Color::rgb8(24, 26, 30);
+        items_.clear();
+        renderer_->drawScene(view, light, items_);
+    }
+    ui_.clear();
+    if (overlay_) overlay_(ui_);
+    renderer_->drawUi(ui_);
+    renderer_->endFrame();
+    ++framesRendered_;
+    if (!pendingShots_.empty()) {
+        Bitmap img = renderer_->capture();
+        for (const auto& p : pendingShots_)
+            if (img.writePng(p)) log("Screenshot written to " + p);
+        pendingShots_.clear();
+    }
+    if (present_ && !context_->offscreen()) context_->swap();
+}
+
+void RenderSystem::render() { drawFrame(); }
+
+void RenderSystem::sceneUnloading(Scene&) { resetRenderSettings(); }
+
+void RenderSystem::dumpState(nlohmann::json& out) {
+    auto& r = out["render"];
+    r["rendering"] = rendering();
+    r["cameras"] = cameras_.size();
+    r["renderers"] = renderers_.size();
+    if (rendering()) {
+        r["framesRendered"] = framesRendered_;
+        r["drawCalls"] = stats().drawCalls;
+    }
+}
+
+} // namespace eng

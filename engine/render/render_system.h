@@ -1,0 +1,82 @@
+#pragma once
+// The engine system that draws the active scene: every enabled camera in depth order over the
+// enabled mesh renderers, then the UI overlay, into the attached GL context. Without a context
+// (headless) it keeps its registries and settings but draws nothing.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+class Camera;
+class Light;
+class MeshRenderer;
+
+class RenderSystem : public System {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    static RenderSystem& get() { return Engine::current().system<RenderSystem>(); }
+    static RenderSystem* find() { return Engine::exists() ? Engine::current().findSystem<RenderSystem>() : nullptr; }
+
+    /// Starts drawing into `context` (kept by the caller, alive until detach). False when the
+    /// renderer cannot start there (the reason is logged).
+    bool attach(GlContext* context, bool presentToWindow);
+    void detach();
+    bool rendering() const { return context_ != nullptr; }
+    GlContext* context() const { return context_; }
+    Renderer* renderer() const { return renderer_.get(); }
+
+    /// Called while a frame is drawn, after the cameras: the UI adds its quads here.
+    using Overlay = std::function<void(UiDrawList&)>;
+    void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+
+    /// Writes the next rendered frame to `path` (PNG). False when nothing renders.
+    bool requestScreenshot(const std::string& path);
+    /// Writes the last rendered frame now; false (and a log line) when there is none.
+    bool saveLastFrame(const std::string& path);
+    Bitmap lastFrame();
+    uint64_t framesRendered() const { return framesRendered_; }
+    const RenderStats& stats() const;
+
+    // Registries, kept by the components' enable and disable hooks.
+    void add(Camera* c);
+    void remove(Camera* c);
+    void add(Light* l);
+    void remove(Light* l);
+    void add(MeshRenderer* r);
+    void remove(MeshRenderer* r);
+    /// Enabled cameras in drawing order (depth, then enable order).
+    std::vector<Camera*> cameras() const;
+    /// RenderSettings' sun when set and enabled, else the brightest enabled directional light.
+    Light* sun() const;
+
+    /// Draws one frame now (render() calls this; tests and benchmarks may too).
+    void drawFrame();
+
+    void render() override;
+    void sceneUnloading(Scene&) override;
+    void dumpState(nlohmann::json& out) override;
+
+private:
+    GlContext* context_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    Overlay overlay_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<std::string> pendingShots_;
+    std::vector<DrawItem> items_;
+    UiDrawList ui_;
+    uint64_t framesRendered_ = 0;
+    bool present_ = true;
+};
+
+} // namespace eng

@@ -1,0 +1,583 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/render_gl.h"
+
+namespace eng {
+namespace {
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform vec4 uTexTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    vUv = aUv * uTexTransform.xy + uTexTransform.zw;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEquator;
+uniform vec3 uAmbGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uEye;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+out vec4 oColor;
+void main() {
+    vec4 base = uColor * vColor * texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+    vec3 rgb = base.rgb;
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+        float diffuse = max(dot(n, -uSunDir), 0.0);
+        rgb = base.rgb * (amb + uSunColor * diffuse);
+    }
+    rgb += uEmission;
+    if (uFogMode != 0) {
+        float dist = length(vWorld - uEye);
+        float f;
+        if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
+        else { float k = uFogParams.x * dist; f = exp(-k * k); }
+        rgb = mix(uFogColor, rgb, f);
+    }
+    oColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID >> 1) * 4.0 - 1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+out vec4 oColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uEye);
+    float h = dir.y;
+    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, uExponent)) : mix(uHorizon, uBottom, pow(-h, uExponent * 0.5));
+    if (uSunSize > 0.0) {
+        float a = acos(clamp(dot(dir, uToSun), -1.0, 1.0));
+        float disc = 1.0 - smoothstep(uSunSize * 0.85, uSunSize, a);
+        float glow = exp(-a * a / (uSunSize * uSunSize * 30.0)) * 0.35;
+        c = mix(c, uSunColor, clamp(disc + glow, 0.0, 1.0));
+    }
+    oColor = vec4(c, 1.0);
+}
+)";
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj, texTransform, color, tex, emission, lit, ambSky, ambEquator, ambGround, sunDir, sunColor, eye,
+        fogMode, fogColor, fogParams;
+    void locate() {
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        texTransform = glGetUniformLocation(id, "uTexTransform");
+        color = glGetUniformLocation(id, "uColor");
+        tex = glGetUniformLocation(id, "uTex");
+        emission = glGetUniformLocation(id, "uEmission");
+        lit = glGetUniformLocation(id, "uLit");
+        ambSky = glGetUniformLocation(id, "uAmbSky");
+        ambEquator = glGetUniformLocation(id, "uAmbEquator");
+        ambGround = glGetUniformLocation(id, "uAmbGround");
+        sunDir = glGetUniformLocation(id, "uSunDir");
+        sunColor = glGetUniformLocation(id, "uSunColor");
+        eye = glGetUniformLocation(id, "uEye");
+        fogMode = glGetUniformLocation(id, "uFogMode");
+        fogColor = glGetUniformLocation(id, "uFogColor");
+        fogParams = glGetUniformLocation(id, "uFogParams");
+    }
+};
+
+struct SkyProgram {
+    GLuint id = 0;
+    GLint invViewProj, eye, top, horizon, bottom, exponent, toSun, sunColor, sunSize;
+    void locate() {
+        invViewProj = glGetUniformLocation(id, "uInvViewProj");
+        eye = glGetUniformLocation(id, "uEye");
+        top = glGetUniformLocation(id, "uTop");
+        horizon = glGetUniformLocation(id, "uHorizon");
+        bottom = glGetUniformLocation(id, "uBottom");
+        exponent = glGetUniformLocation(id, "uExponent");
+        toSun = glGetUniformLocation(id, "uToSun");
+        sunColor = glGetUniformLocation(id, "uSunColor");
+        sunSize = glGetUniformLocation(id, "uSunSize");
+    }
+};
+
+void uniformColor3(GLint loc, Color c, float k = 1.0f) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+// Planes of the view frustum (Gribb-Hartmann), normalised, for sphere tests.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool sphereVisible(glm::vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+} // namespace
+
+struct Renderer::Impl {
+    uint32_t generation = 0;
+    MeshProgram mesh;
+    SkyProgram sky;
+    GLuint uiProgram = 0;
+    GLint uiScreen = -1, uiTex = -1;
+    GLuint emptyVao = 0, instanceVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+    size_t uiEboQuads = 0;
+    // Scene framebuffer (multisampled) and the resolved frame kept for capture.
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    glm::ivec2 fboSize{0};
+    int fboSamples = 0;
+    int samples = 4;
+    bool present = true;
+    bool inFrame = false;
+    bool haveFrame = false;
+    glm::ivec2 size{0};
+    RenderStats stats;
+    std::vector<glm::mat4> instances;
+
+    void destroyTargets() {
+        GLuint fbos[] = {msFbo, frameFbo};
+        glDeleteFramebuffers(2, fbos);
+        GLuint rbs[] = {msColor, msDepth, frameColor, frameDepth};
+        glDeleteRenderbuffers(4, rbs);
+        msFbo = msColor = msDepth = frameFbo = frameColor = frameDepth = 0;
+    }
+
+    void ensureTargets(glm::ivec2 s) {
+        int want = std::max(samples, 1);
+        GLint maxSamples = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        want = std::min(want, int(maxSamples));
+        if (s == fboSize && want == fboSamples && frameFbo) return;
+        destroyTargets();
+        glGenFramebuffers(1, &frameFbo);
+        glGenRenderbuffers(1, &frameColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+        if (want > 1) {
+            glGenFramebuffers(1, &msFbo);
+            glGenRenderbuffers(1, &msColor);
+            glGenRenderbuffers(1, &msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, s.x, s.y);
+            glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, s.x, s.y);
+            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log("render: multisampled framebuffer incomplete; drawing without multisampling");
+                glDeleteFramebuffers(1, &msFbo);
+                GLuint rbs[] = {msColor, msDepth};
+                glDeleteRenderbuffers(2, rbs);
+                msFbo = msColor = msDepth = 0;
+                want = 1;
+            }
+        }
+        if (want <= 1) {
+            glGenRenderbuffers(1, &frameDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        }
+        fboSize = s;
+        fboSamples = want;
+    }
+
+    GLuint drawFbo() const { return msFbo ? msFbo : frameFbo; }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    auto& d = *impl_;
+    if (d.generation != GlContext::generation() || !GlContext::current()) return;
+    d.destroyTargets();
+    glDeleteProgram(d.mesh.id);
+    glDeleteProgram(d.sky.id);
+    glDeleteProgram(d.uiProgram);
+    GLuint vaos[] = {d.emptyVao, d.uiVao};
+    glDeleteVertexArrays(2, vaos);
+    GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo};
+    glDeleteBuffers(3, bufs);
+}
+
+bool Renderer::init(std::string* error) {
+    auto& d = *impl_;
+    if (!GlContext::current()) {
+        if (error) *error = "no current GL context";
+        return false;
+    }
+    d.generation = GlContext::generation();
+    d.mesh.id = gl::buildProgram("mesh", kMeshVs, kMeshFs);
+    d.sky.id = gl::buildProgram("sky", kSkyVs, kSkyFs);
+    d.uiProgram = gl::buildProgram("ui", kUiVs, kUiFs);
+    if (!d.mesh.id || !d.sky.id || !d.uiProgram) {
+        if (error) *error = "shaders do not build (see log)";
+        return false;
+    }
+    d.mesh.locate();
+    d.sky.locate();
+    d.uiScreen = glGetUniformLocation(d.uiProgram, "uScreen");
+    d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
+    glGenVertexArrays(1, &d.emptyVao);
+    glGenBuffers(1, &d.instanceVbo);
+    glGenVertexArrays(1, &d.uiVao);
+    glGenBuffers(1, &d.uiVbo);
+    glGenBuffers(1, &d.uiEbo);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+    glBindVertexArray(0);
+    return true;
+}
+
+bool Renderer::ready() const { return impl_->mesh.id && impl_->generation == GlContext::generation(); }
+void Renderer::setMultisample(int samples) { impl_->samples = std::clamp(samples, 1, 16); }
+void Renderer::setPresent(bool present) { impl_->present = present; }
+glm::ivec2 Renderer::frameSize() const { return impl_->size; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::beginFrame(glm::ivec2 size) {
+    auto& d = *impl_;
+    d.size = glm::max(size, glm::ivec2(1));
+    d.stats = {};
+    d.ensureTargets(d.size);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
+    glViewport(0, 0, d.size.x, d.size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.inFrame = true;
+}
+
+void Renderer::drawScene(const RenderView& view, const RenderLighting& light, std::vector<DrawItem>& items) {
+    auto& d = *impl_;
+    if (!d.inFrame) return;
+    glm::ivec4 vp = view.viewport;
+    if (vp.z <= 0 || vp.w <= 0) vp = {0, 0, d.size.x, d.size.y};
+    glViewport(vp.x, vp.y, vp.z, vp.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.z, vp.w);
+    const bool skyPass = view.clear == CameraClear::Skybox && view.sky && view.sky->shader == ShaderKind::Skybox;
+    if (view.clear == CameraClear::SolidColor || (view.clear == CameraClear::Skybox && !skyPass)) {
+        Color bg = view.clear == CameraClear::Skybox && view.sky ? view.sky->color : view.background;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (view.clear != CameraClear::Nothing) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    const glm::mat4 viewProj = view.projection * view.view;
+    const Frustum frustum(viewProj);
+
+    // Cull, then split into opaque (grouped by material and mesh, so each group is one instanced
+    // draw) and transparent (back to front).
+    std::vector<DrawItem> opaque, transparent;
+    opaque.reserve(items.size());
+    for (const DrawItem& it : items) {
+        ++d.stats.objects;
+        if (!it.mesh || !it.material || it.mesh->indices.empty() || it.material->shader == ShaderKind::Skybox)
+            continue;
+        const Bounds& b = it.mesh->bounds();
+        glm::vec3 c = glm::vec3(it.model * glm::vec4(b.center(), 1.0f));
+        float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                                glm::length(glm::vec3(it.model[2]))});
+        if (!frustum.sphereVisible(c, glm::length(b.size()) * 0.5f * scale)) {
+            ++d.stats.culled;
+            continue;
+        }
+        (it.material->isTransparent() ? transparent : opaque).push_back(it);
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+    });
+    std::sort(transparent.begin(), transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
+        glm::vec3 pa = glm::vec3(a.model[3]) - view.eye, pb = glm::vec3(b.model[3]) - view.eye;
+        return glm::dot(pa, pa) > glm::dot(pb, pb);
+    });
+
+    d.instances.clear();
+    d.instances.reserve(opaque.size() + transparent.size());
+    for (const auto& it : opaque) d.instances.push_back(it.model);
+    for (const auto& it : transparent) d.instances.push_back(it.model);
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(glm::mat4)),
+                 d.instances.empty() ? nullptr : d.instances.data(), GL_STREAM_DRAW);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(d.mesh.id);
+    glUniformMatrix4fv(d.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const float ai = light.ambientIntensity;
+    uniformColor3(d.mesh.ambSky, light.ambientSky, ai);
+    uniformColor3(d.mesh.ambEquator, light.ambientEquator, ai);
+    uniformColor3(d.mesh.ambGround, light.ambientGround, ai);
+    glm::vec3 sunDir = glm::length(light.sunDirection) > 0 ? glm::normalize(light.sunDirection) : glm::vec3(0, -1, 0);
+    glUniform3fv(d.mesh.sunDir, 1, glm::value_ptr(sunDir));
+    uniformColor3(d.mesh.sunColor, light.sunColor, light.sunIntensity);
+    glUniform3fv(d.mesh.eye, 1, glm::value_ptr(view.eye));
+    glUniform1i(d.mesh.fogMode, light.fog ? 1 + static_cast<int>(light.fogMode) : 0);
+    uniformColor3(d.mesh.fogColor, light.fogColor);
+    glUniform3f(d.mesh.fogParams, light.fogDensity, light.fogStart, light.fogEnd);
+    glUniform1i(d.mesh.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    const Material* boundMaterial = nullptr;
+    auto bindMaterial = [&](Material* m) {
+        if (m == boundMaterial) return;
+        boundMaterial = m;
+        const auto& tex = m->mainTexture ? m->mainTexture : Texture::white();
+        glBindTexture(GL_TEXTURE_2D, tex->glTexture());
+        glUniform4f(d.mesh.color, m->color.r, m->color.g, m->color.b, m->color.a);
+        glUniform4f(d.mesh.texTransform, m->textureScale.x, m->textureScale.y, m->textureOffset.x,
+                    m->textureOffset.y);
+        uniformColor3(d.mesh.emission, m->emission);
+        glUniform1i(d.mesh.lit, m->shader == ShaderKind::Lit ? 1 : 0);
+        if (m->doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+    };
+    auto drawRun = [&](const std::vector<DrawItem>& list, size_t begin, size_t end, size_t instanceBase) {
+        Mesh* mesh = list[begin].mesh;
+        mesh->bindForDraw();
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+        for (unsigned c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(gl::kAttrModel + c);
+            glVertexAttribPointer(gl::kAttrModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(instanceBase * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(gl::kAttrModel + c, 1);
+        }
+        const GLsizei count = static_cast<GLsizei>(end - begin);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                                count);
+        ++d.stats.drawCalls;
+        d.stats.triangles += static_cast<long>(mesh->triangleCount()) * count;
+    };
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (size_t i = 0; i < opaque.size();) {
+        size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh) ++j;
+        bindMaterial(opaque[i].material);
+        drawRun(opaque, i, j, i);
+        i = j;
+    }
+
+    // The sky goes behind everything drawn so far, so only uncovered pixels pay for it.
+    if (skyPass) {
+        const SkyGradient& s = view.sky->sky;
+        glUseProgram(d.sky.id);
+        glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(d.sky.eye, 1, glm::value_ptr(view.eye));
+        uniformColor3(d.sky.top, s.top);
+        uniformColor3(d.sky.horizon, s.horizon);
+        uniformColor3(d.sky.bottom, s.bottom);
+        glUniform1f(d.sky.exponent, std::max(s.exponent, 0.01f));
+        glm::vec3 toSun = -sunDir;
+        glUniform3fv(d.sky.toSun, 1, glm::value_ptr(toSun));
+        uniformColor3(d.sky.sunColor, s.sunColor);
+        glUniform1f(d.sky.sunSize, light.sunIntensity > 0 ? s.sunSize : 0.0f);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(d.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++d.stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glUseProgram(d.mesh.id);
+    }
+
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        boundMaterial = nullptr;
+        for (size_t i = 0; i < transparent.size(); ++i) {
+            bindMaterial(transparent[i].material);
+            drawRun(transparent, i, i + 1, opaque.size() + i);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, d.size.x, d.size.y);
+}
+
+void Renderer::drawUi(const UiDrawList& list) {
+    auto& d = *impl_;
+    if (!d.inFrame || list.commands().empty()) return;
+    const size_t quads = list.quadCount();
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
+                 list.vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiEbo);
+    if (quads > d.uiEboQuads) {
+        size_t n = std::max(quads, d.uiEboQuads * 2);
+        std::vector<uint32_t> idx(n * 6);
+        for (uint32_t q = 0; q < n; ++q) {
+            uint32_t v = q * 4, *p = &idx[q * 6];
+            p[0] = v, p[1] = v + 1, p[2] = v + 2, p[3] = v, p[4] = v + 2, p[5] = v + 3;
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        d.uiEboQuads = n;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.uiProgram);
+    glUniform2f(d.uiScreen, float(d.size.x), float(d.size.y));
+    glUniform1i(d.uiTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& cmd : list.commands()) {
+        glBindTexture(GL_TEXTURE_2D, cmd.texture->glTexture());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(cmd.firstQuad) * 6 * 4));
+        ++d.stats.drawCalls;
+        d.stats.triangles += cmd.quadCount * 2;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void Renderer::endFrame() {
+    auto& d = *impl_;
+    if (!d.inFrame) return;
+    d.inFrame = false;
+    if (d.msFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
+        glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (d.present) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.haveFrame = true;
+}
+
+Bitmap Renderer::capture() {
+    auto& d = *impl_;
+    if (!d.haveFrame || !d.frameFbo) return {};
+    Bitmap img(d.size.x, d.size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, d.size.x, d.size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    img.flipVertical();
+    for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+    return img;
+}
+
+glm::mat4 perspectiveProjection(float fovDeg, float aspect, float nearClip, float farClip) {
+    return glm::perspectiveLH_NO(glm::radians(fovDeg), std::max(aspect, 1e-4f), nearClip, farClip);
+}
+
+} // namespace eng

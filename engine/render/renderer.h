@@ -1,0 +1,98 @@
+#pragma once
+// The OpenGL 3.3 backend. A frame is: beginFrame, any number of drawScene (one per camera) and
+// drawUi calls, endFrame. The frame is drawn into an offscreen framebuffer (multisampled when
+// asked) that is then shown in the window; the last finished frame stays readable for capture.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/bitmap.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/ui_draw_list.h"
+
+namespace eng {
+
+enum class CameraClear { Skybox, SolidColor, DepthOnly, Nothing };
+enum class FogMode { Linear, Exponential, ExponentialSquared };
+
+struct RenderView {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 eye{0.0f};
+    glm::ivec4 viewport{0, 0, 0, 0}; ///< x, y (from bottom-left), width, height in pixels; 0 size = whole frame
+    CameraClear clear = CameraClear::Skybox;
+    Color background = Color::rgb8(49, 77, 121);
+    const Material* sky = nullptr;   ///< Skybox clear without a sky material falls back to `background`
+};
+
+struct RenderLighting {
+    Color ambientSky = Color::rgb8(170, 200, 230);
+    Color ambientEquator = Color::rgb8(150, 160, 170);
+    Color ambientGround = Color::rgb8(95, 90, 85);
+    float ambientIntensity = 1.0f;
+    glm::vec3 sunDirection{0.3f, -0.8f, 0.5f}; ///< the direction the light travels, world space
+    Color sunColor = Color::rgb8(255, 244, 214);
+    float sunIntensity = 0.0f;                 ///< 0 = no sun
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor = Color::rgb8(200, 220, 235);
+    float fogDensity = 0.01f;
+    float fogStart = 50.0f;
+    float fogEnd = 300.0f;
+};
+
+struct DrawItem {
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    glm::mat4 model{1.0f};
+};
+
+struct RenderStats {
+    int objects = 0;   ///< items submitted
+    int culled = 0;    ///< items outside the view
+    int drawCalls = 0; ///< GL draw calls, scene and UI
+    long triangles = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Compiles the shaders; needs a current GL context. False (with `error`) when that fails.
+    bool init(std::string* error = nullptr);
+    bool ready() const;
+
+    /// Samples per pixel of the scene framebuffer (1 = off); takes effect at the next beginFrame.
+    void setMultisample(int samples);
+    /// Whether endFrame copies the frame to the window (off for headless rendering).
+    void setPresent(bool present);
+
+    void beginFrame(glm::ivec2 size);
+    /// Draws the items seen by one camera. `items` is reordered (grouped by material and mesh).
+    void drawScene(const RenderView& view, const RenderLighting& lighting, std::vector<DrawItem>& items);
+    void drawUi(const UiDrawList& list);
+    void endFrame();
+
+    /// Pixels of the last finished frame (opaque, top row first); empty before the first frame.
+    Bitmap capture();
+    glm::ivec2 frameSize() const;
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Left-handed perspective projection (camera looks along +z), depth -1..1.
+glm::mat4 perspectiveProjection(float verticalFovDegrees, float aspect, float nearClip, float farClip);
+
+} // namespace eng

@@ -1,0 +1,152 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/gl_context.h"
+
+namespace eng {
+
+Texture::Texture(Bitmap image, std::string n) : name(std::move(n)), image_(std::move(image)) {}
+Texture::Texture(int width, int height, Color fill, std::string n)
+    : name(std::move(n)), image_(width, height, fill) {}
+
+Texture::~Texture() {
+    if (id_ && generation_ == GlContext::generation() && GlContext::current()) glDeleteTextures(1, &id_);
+}
+
+std::shared_ptr<Texture> Texture::create(Bitmap image, std::string name) {
+    return std::make_shared<Texture>(std::move(image), std::move(name));
+}
+
+std::shared_ptr<Texture> Texture::load(const std::string& path) {
+    Bitmap img = Bitmap::load(path);
+    if (img.empty()) return nullptr;
+    auto slash = path.find_last_of('/');
+    return create(std::move(img), slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+const std::shared_ptr<Texture>& Texture::white() {
+    static std::shared_ptr<Texture> t = [] {
+        auto tex = std::make_shared<Texture>(1, 1, Color::white(), "white");
+        tex->mipmaps = false;
+        return tex;
+    }();
+    return t;
+}
+
+unsigned Texture::glTexture() {
+    if (generation_ != GlContext::generation()) {
+        id_ = 0; // made in a context that is gone; its name died with it
+        uploadedVersion_ = 0;
+        generation_ = GlContext::generation();
+    }
+    if (!id_) glGenTextures(1, &id_);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    if (uploadedVersion_ != version_ && !image_.empty()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows are stored top first; GL's t axis runs bottom-up, so v = 0 is the image's top row
+        // as uploaded and UV helpers flip accordingly.
+        if (uploadedW_ == image_.width && uploadedH_ == image_.height && uploadedVersion_ != 0) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image_.width, image_.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            image_.pixels.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width, image_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         image_.pixels.data());
+            uploadedW_ = image_.width;
+            uploadedH_ = image_.height;
+        }
+        const bool mips = mipmaps && filter == TextureFilter::Linear;
+        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        GLint mag = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
+        GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
+        GLint wrapMode = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapMode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapMode);
+        uploadedVersion_ = version_;
+    }
+    return id_;
+}
+
+std::shared_ptr<Sprite> Sprite::create(std::string name, std::shared_ptr<Texture> texture, glm::vec4 rect,
+                                       glm::vec4 border) {
+    auto s = std::make_shared<Sprite>();
+    s->name = std::move(name);
+    if (rect.z <= 0 || rect.w <= 0) {
+        rect = {0, 0, texture ? float(texture->width()) : 1.0f, texture ? float(texture->height()) : 1.0f};
+    }
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->border = border;
+    return s;
+}
+
+glm::vec2 Sprite::uvAt(glm::vec2 p) const {
+    const float tw = texture ? float(std::max(texture->width(), 1)) : 1.0f;
+    const float th = texture ? float(std::max(texture->height(), 1)) : 1.0f;
+    // Texture row 0 (top) sits at v = 0, so a point measured up from the sprite's bottom maps to
+    // a smaller v the higher it is.
+    return {(rect.x + p.x) / tw, (rect.y + rect.w - p.y) / th};
+}
+
+namespace sprites {
+namespace {
+float coverage(float dist) { return std::clamp(0.5f - dist, 0.0f, 1.0f); }
+} // namespace
+
+std::shared_ptr<Sprite> roundedRect(const std::string& name, int w, int h, int radius) {
+    radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    Bitmap img(w, h, Color::clear());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float px = x + 0.5f, py = y + 0.5f;
+            float cx = std::clamp(px, float(radius), float(w - radius));
+            float cy = std::clamp(py, float(radius), float(h - radius));
+            float d = std::hypot(px - cx, py - cy) - radius; // signed distance to the rounded outline
+            img.setPixel(x, y, Color::white().withAlpha(radius > 0 ? coverage(d) : 1.0f));
+        }
+    }
+    auto tex = Texture::create(std::move(img), name);
+    tex->wrap = TextureWrap::Clamp;
+    tex->mipmaps = false;
+    float b = float(radius);
+    return Sprite::create(name, tex, {}, {b, b, b, b});
+}
+
+std::shared_ptr<Sprite> circle(const std::string& name, int diameter) {
+    Bitmap img(diameter, diameter, Color::clear());
+    float r = diameter * 0.5f;
+    for (int y = 0; y < diameter; ++y)
+        for (int x = 0; x < diameter; ++x)
+            img.setPixel(x, y, Color::white().withAlpha(coverage(std::hypot(x + 0.5f - r, y + 0.5f - r) - r + 0.5f)));
+    auto tex = Texture::create(std::move(img), name);
+    tex->wrap = TextureWrap::Clamp;
+    return Sprite::create(name, tex);
+}
+
+std::shared_ptr<Sprite> verticalGradient(const std::string& name, int h, Color top, Color bottom) {
+    Bitmap img(4, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 4; ++x) img.setPixel(x, y, Color::lerp(top, bottom, h > 1 ? y / float(h - 1) : 0));
+    auto tex = Texture::create(std::move(img), name);
+    tex->wrap = TextureWrap::Clamp;
+    tex->mipmaps = false;
+    return Sprite::create(name, tex, {1, 0, 2, float(h)});
+}
+
+const std::shared_ptr<Sprite>& white() {
+    static std::shared_ptr<Sprite> s = [] {
+        auto tex = std::make_shared<Texture>(4, 4, Color::white(), "UISprite");
+        tex->wrap = TextureWrap::Clamp;
+        tex->mipmaps = false;
+        return Sprite::create("UISprite", tex, {1, 1, 2, 2});
+    }();
+    return s;
+}
+} // namespace sprites
+
+} // namespace eng

@@ -1,0 +1,18 @@
+#pragma once
+// The per-user folder that holds the settings store, the log, analytics events and screenshots.
+#include <string>
+
+namespace eng {
+
+/// The data folder: the one set with setDataDir(), else $XDG_DATA_HOME/<app folder>, else
+/// ~/.local/share/<app folder>. Created (with its parents) on every call when missing; a folder
+/// that cannot be created is still returned, so callers report the failure where it matters.
+std::string dataDir();
+
+/// Overrides the data folder (the command line's --data-dir). An empty path restores the default.
+void setDataDir(const std::string& path);
+
+/// Creates `path` and any missing parents. False (with `error` set) when that fails.
+bool makeDirectories(const std::string& path, std::string* error = nullptr);
+
+} // namespace eng

@@ -1,0 +1,76 @@
+#pragma once
+// The settings store: saved integers, floats and strings by key, kept in memory and written to
+// an SQLite file in the data folder.
+//
+// Reads and writes touch memory only. The engine calls commitFrame() at the end of every frame,
+// which writes that frame's changes in one transaction (safe against a crash of the game);
+// save() also makes them safe against a power cut and writes a backup. A damaged or foreign file
+// is set aside and replaced by the backup or by an empty store; a folder that cannot be written
+// leaves the game running on the values in memory. Main thread only.
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+class Settings {
+public:
+    enum class Type { Int, Float, String };
+    /// The alternative's index is the Type.
+    using Value = std::variant<int, float, std::string>;
+    struct Entry {
+        std::string key;
+        Value value;
+        Type type() const { return static_cast<Type>(value.index()); }
+    };
+
+    enum class OpenStatus {
+        Opened,   ///< the saved file was read
+        Created,  ///< there was no saved file (first run); an empty store was created
+        Restored, ///< the saved file was missing or damaged; the backup was restored
+        Reset,    ///< the saved file was damaged and no usable backup exists; starting empty
+        InMemory, ///< the folder cannot be written; values live in memory and saving is retried
+    };
+
+    /// Opens (or creates) the store in `dataDir`, closing any open one first.
+    static OpenStatus open(const std::string& dataDir);
+    /// An empty store that never touches a file (tests, tools).
+    static void openInMemory();
+    /// Writes pending changes durably, waits for a running backup and forgets every value.
+    static void close();
+    static bool isOpen();
+
+    /// A missing key, or a key holding another type, reads as `def`.
+    static int getInt(std::string_view key, int def = 0);
+    static float getFloat(std::string_view key, float def = 0.0f);
+    static std::string getString(std::string_view key, std::string def = "");
+    static bool hasKey(std::string_view key);
+
+    /// Writing a key replaces its value and its type.
+    static void setInt(std::string_view key, int value);
+    static void setFloat(std::string_view key, float value);
+    static void setString(std::string_view key, std::string_view value);
+
+    /// End of frame: commits the frame's changes in one transaction; does nothing when none.
+    static void commitFrame();
+    /// The explicit flush: commits with a full sync before returning, then starts a backup.
+    /// False when the values could not be written (they stay in memory and are retried).
+    static bool save();
+    /// Commits pending changes and starts a backup (after a milestone such as a finished level).
+    static void backupMilestone();
+    /// Blocks until a backup started earlier has been written.
+    static void waitForBackup();
+
+    /// Every key with its value, sorted by key.
+    static std::vector<Entry> entries();
+
+    /// File names inside the data folder.
+    static constexpr const char* kFileName = "settings.db";
+    static constexpr const char* kBackupName = "settings.db.bak";
+};
+
+const char* toString(Settings::Type type);
+const char* toString(Settings::OpenStatus status);
+
+} // namespace eng

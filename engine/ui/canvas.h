@@ -1,0 +1,44 @@
+#pragma once
+// A canvas is the root of a UI tree drawn over the cameras. It scales its contents from a
+// reference resolution to the screen, so a layout made for 1280x720 fits any window.
+#include <glm/vec2.hpp>
+
+#include "engine/core/object.h"
+
+namespace eng {
+
+enum class CanvasScaleMode { ScaleWithScreenSize, ConstantPixelSize };
+
+/// Canvas units to pixels: the width and height ratios blended in log space by `match`
+/// (0 = follow the width, 1 = follow the height).
+float canvasScaleFactor(glm::vec2 screen, glm::vec2 reference, float match);
+
+class Canvas : public Behaviour<Canvas> {
+public:
+    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    glm::vec2 referenceResolution{1280, 720};
+    float matchWidthOrHeight = 0.5f;
+    /// With ConstantPixelSize.
+    float constantScale = 1.0f;
+    /// Canvases draw in increasing order; the pointer reaches the highest first.
+    int sortingOrder = 0;
+
+    float scaleFactor() const;
+    /// The canvas's size in canvas units for the current screen.
+    glm::vec2 size() const;
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+/// Opacity and interaction of a subtree (nested groups multiply).
+class CanvasGroup : public Behaviour<CanvasGroup> {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    /// Starts a fresh chain instead of multiplying with groups above.
+    bool ignoreParentGroups = false;
+};
+
+} // namespace eng
