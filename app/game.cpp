@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/services/ads.h"
+#include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
 #include <chrono>
@@ -81,6 +82,7 @@ int runGame(const Options& o) {
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
                                 /*autoClose=*/o.headless);
     game::registerRunStateDump(engine);
+    game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
 
     ScriptRunner script;

@@ -1,12 +1,14 @@
 #include "content/scenes/scenes.h"
 
+#include "content/menu/main_menu.h"
+
 namespace content {
 
 void registerScenes(eng::SceneManager& sm) {
     // Build order: start-up, main menu, the two gameplay scenes. Until their content lands
     // they are empty scenes with the right names, so loading between them works.
     sm.registerScene("Startup", 0, [](eng::Scene&) {});
-    sm.registerScene("MainMenu", 1, [](eng::Scene&) {});
+    sm.registerScene("MainMenu", 1, menu::buildMainMenu);
     sm.registerScene("Gameplay", 2, [](eng::Scene&) {});
     sm.registerScene("Gameplay_city", 3, [](eng::Scene&) {});
 }
