@@ -507,28 +507,28 @@ Object* buildSettingsScreen(Menu& m) {
     m.ui->soundOn = eng::ObjRef(on);
     m.ui->soundOff = eng::ObjRef(off);
 
-    // A switch: dragging or tapping it to the other end toggles the sound.
+    // A switch beside the button: tapping it toggles the sound; its slider shows the state.
     Object* sw = kit::node("Switch", sound, {1, 0.5f}, {150, 64}, {-120, 0});
-    kit::panel(sw, palette::barBack, 2.0f, true);
+    auto* swBack = kit::panel(sw, palette::barBack, 2.0f, true);
+    auto* swButton = sw->addComponent<eng::Button>();
+    swButton->targetGraphic = eng::Ref<eng::Component>(swBack);
+    swButton->onClick.add(bind(m.ui, &UI_Handler::ToggleSound));
     Object* area = kit::fill("FillArea", sw, 4, 4, 4, 4);
     Object* fillObj = kit::fill("Fill", area);
     kit::panel(fillObj, palette::green, 2.0f, false);
     Object* handleArea = kit::fill("HandleArea", sw, 30, 0, 30, 0);
     Object* handle = kit::node("Handle", handleArea, {0, 0.5f}, {56, 56}, {0, 0});
     handle->getComponent<eng::RectTransform>()->sizeDelta = {56, -8};
-    kit::image(handle, circleSprite(), palette::text, true)->preserveAspect = true;
+    kit::image(handle, circleSprite(), palette::text);
     auto* slider = sw->addComponent<eng::Slider>();
     slider->minValue = 0;
     slider->maxValue = 1;
     slider->wholeNumbers = true;
+    slider->interactable = false;
     slider->transition = eng::SelectionTransition::None;
     slider->fillRect = eng::Ref<eng::RectTransform>(fillObj->getComponent<eng::RectTransform>());
     slider->handleRect = eng::Ref<eng::RectTransform>(handle->getComponent<eng::RectTransform>());
     slider->setValueWithoutNotify(1);
-    slider->onValueChanged.add([ui = eng::Ref<UI_Handler>(m.ui)](float v) {
-        UI_Handler* h = ui.get();
-        if (h && (v > 0.5f) != (eng::AudioListener::volume() > 0.0f)) h->ToggleSound();
-    });
     m.ui->soundSlider = eng::Ref<eng::Slider>(slider);
     kit::label(sound, "OffLabel", "OFF", {1, 0.5f}, {60, 30}, {-230, 0}, style(20, palette::textDim, true));
     kit::label(sound, "OnLabel", "ON", {1, 0.5f}, {60, 30}, {-14, 0}, style(20, palette::textDim, true));

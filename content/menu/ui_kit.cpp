@@ -74,7 +74,7 @@ Object* button(Object* parent, const std::string& name, const std::string& text,
     b->targetGraphic = eng::Ref<eng::Component>(face);
     b->colors.pressed = Color::rgb8(200, 200, 200);
     b->colors.disabled = Color::rgb8(110, 110, 110, 190);
-    b->onClick.add(std::move(onClick));
+    if (onClick) b->onClick.add(std::move(onClick));
     float textLeft = 12;
     if (style.icon) {
         const float s = std::min(size.y * 0.58f, 48.0f);
@@ -98,7 +98,7 @@ Object* iconButton(Object* parent, const std::string& name, std::shared_ptr<eng:
     auto* b = o->addComponent<eng::Button>();
     b->targetGraphic = eng::Ref<eng::Component>(face);
     b->colors.pressed = Color::rgb8(200, 200, 200);
-    b->onClick.add(std::move(onClick));
+    if (onClick) b->onClick.add(std::move(onClick));
     const float m = diameter * 0.24f;
     image(fill("Icon", o, m, m, m, m), std::move(icon), palette::text);
     return o;

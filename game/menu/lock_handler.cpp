@@ -45,6 +45,12 @@ void LockHandler::afterPurchase() {
         if (auto* tex = o->getComponent<TruckTextureSelection>()) tex->SetTexture(index);
 }
 
+// The pop-up's counter must be the shown train's, not the one counted when the scene started.
+void LockHandler::afterShortCoins() {
+    reloadCounter();
+    writeCounters();
+}
+
 int& LockHandlerTrucks::shownIndex() { return Level_Manager::truck; }
 const std::array<std::string, 4>& LockHandlerTrucks::flagKeys() { return UI_Handler::unlockedTrucks; }
 

@@ -67,7 +67,7 @@ public:
     void hideLockPanel();
     bool countersAtStart() const { return trainSelection; }
     void afterPurchase();
-    void afterShortCoins() {}
+    void afterShortCoins();
 };
 
 class LockHandlerTrucks : public VehicleLock<LockHandlerTrucks> {
