@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/presentation.h"
 #include "app/window.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
@@ -7,8 +8,15 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "engine/services/application.h"
+#include "engine/storage/data_dir.h"
+#include "engine/storage/settings.h"
+#include "engine/ui/canvas.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -22,13 +30,6 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 } // namespace
-
-std::string resolveDataDir(const std::string& override_) {
-    if (!override_.empty()) return override_;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tankline";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tankline";
-    return "./tankline-data";
-}
 
 bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     const Options& o = ctx.opts;
@@ -46,7 +47,7 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && double(frames) * dt + 1e-9 >= *o.seconds) return false;
     if (ctx.script && ctx.script->finished() && !o.frames && !o.seconds) return false;
-    if (g_stop) return false;
+    if (g_stop || eng::Application::quitRequested()) return false;
     return true;
 }
 
@@ -65,25 +66,70 @@ static int runHeadless(RunContext& ctx) {
     return ctx.exitCode;
 }
 
+static int runEngine(const Options& o, const std::string& dir);
+
 int runGame(const Options& o) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    std::string dir = resolveDataDir(o.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    eng::setDataDir(o.dataDir);
+    std::string dir = eng::dataDir();
     if (!eng::setLogFile(dir + "/tankline.log"))
         eng::log("Cannot write the log file in " + dir + "; logging to stderr only");
     eng::Random::seed(o.seed);
 
     // Headless runs promise no sound device: their sounds keep state but make no output.
     if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
+    eng::Application::setHeadless(o.headless);
+    eng::Settings::open(dir);
+    int code = runEngine(o, dir);
+    // The engine is gone (its scene's last writes included) before the store closes.
+    eng::Analytics::shutdown();
+    eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
+    eng::Settings::close();
+    return code;
+}
+
+static int runEngine(const Options& o, const std::string& dir) {
+    (void)dir;
     eng::Engine engine;
+    engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
+    engine.addSceneChangeHook([] { eng::Analytics::flush(); });
+    engine.addStateSection("saved", [] {
+        nlohmann::json saved = nlohmann::json::object();
+        for (const auto& e : eng::Settings::entries()) {
+            nlohmann::json v;
+            std::visit([&](const auto& x) { v = x; }, e.value);
+            saved[e.key] = {{"type", eng::toString(e.type())}, {"value", v}};
+        }
+        return saved;
+    });
     if (o.ads != "absent")
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
                                 /*autoClose=*/o.headless);
+    engine.addStateSection("canvases", [] {
+        // Scripts and tests read which screens are up from the active objects under each canvas.
+        nlohmann::json out = nlohmann::json::object();
+        eng::Scene* scene = eng::activeScene();
+        if (!scene) return out;
+        for (eng::Object* root : scene->rootObjects()) {
+            if (!root->activeInHierarchy() || !root->getComponent<eng::Canvas>()) continue;
+            nlohmann::json paths = nlohmann::json::array();
+            auto walk = [&](auto&& self, eng::Object* o) -> void {
+                for (eng::Object* c : o->children())
+                    if (c->activeInHierarchy()) {
+                        paths.push_back(c->path());
+                        self(self, c);
+                    }
+            };
+            walk(walk, root);
+            out[root->name] = std::move(paths);
+        }
+        return out;
+    });
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
+    registerPresentationSteps();
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
@@ -98,7 +144,11 @@ int runGame(const Options& o) {
     RunContext ctx{o, engine, o.script.empty() ? nullptr : &script};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
-    if (code < 0) code = runHeadless(ctx);
+    if (code < 0) {
+        OffscreenPresentation offscreen(ctx);
+        code = runHeadless(ctx);
+        if (!offscreen.finish() && !code) code = 1;
+    }
     if (!o.dumpState.empty() && !writeStateDump(o.dumpState)) code = code ? code : 1;
     return code;
 }

@@ -21,7 +21,4 @@ int runGame(const Options& opts);
 /// One frame of the shared loop body (script step, frame, bounds); false when the run ends.
 bool stepFrame(RunContext& ctx, double frameSeconds, uint64_t& frames);
 
-/// Resolves the data folder: --data-dir, else $XDG_DATA_HOME/tankline, else ~/.local/share/tankline.
-std::string resolveDataDir(const std::string& override_);
-
 } // namespace app

@@ -58,9 +58,6 @@ void drawTrain(Painter& p) {
 
 } // namespace
 
-std::shared_ptr<eng::Sprite> roundedSprite() {
-    return cached("rounded", [] { return eng::sprites::roundedRect("rounded", 64, 64, 18); });
-}
 std::shared_ptr<eng::Sprite> pillSprite() {
     return cached("pill", [] { return eng::sprites::roundedRect("pill", 64, 64, 32); });
 }

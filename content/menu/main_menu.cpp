@@ -705,7 +705,7 @@ void buildLoading(Menu& m, Object* canvas) {
 
 } // namespace
 
-void buildMainMenu(eng::Scene&) {
+void buildMainMenu(eng::Scene& scene) {
     buildShowroom();
 
     Menu m;
@@ -718,9 +718,7 @@ void buildMainMenu(eng::Scene&) {
     tex->textures = vehicles::truckLiveries();
     m.ui->truckTextureSelection = eng::Ref<TruckTextureSelection>(tex);
 
-    Object* canvas = eng::createObject("MenuCanvas");
-    canvas->addComponent<eng::RectTransform>()->stretch();
-    canvas->addComponent<eng::Canvas>();
+    Object* canvas = ui::canvas(scene, "MenuCanvas");
     // Children draw in order: the strip behind the titles, the screens, the loading screen, the
     // coin bar (always in sight) and the pop-ups.
     Object* strip = kit::node("TitleStrip", canvas, {0.5f, 1}, {0, 84}, {0, 0}, {0.5f, 1});

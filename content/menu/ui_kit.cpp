@@ -7,17 +7,13 @@ namespace content::menu::kit {
 using eng::Color;
 
 Object* node(const std::string& name, Object* parent, vec2 anchor, vec2 size, vec2 pos, vec2 pivot) {
-    Object* o = eng::createObject(name, parent);
-    auto* rt = o->addComponent<eng::RectTransform>();
-    rt->pivot = pivot;
-    rt->place(anchor, size, pos);
+    Object* o = ui::node(parent, name, anchor, size, pos);
+    o->getComponent<eng::RectTransform>()->pivot = pivot;
     return o;
 }
 
 Object* fill(const std::string& name, Object* parent, float l, float b, float r, float t) {
-    Object* o = eng::createObject(name, parent);
-    o->addComponent<eng::RectTransform>()->stretch(l, b, r, t);
-    return o;
+    return ui::fill(parent, name, {l, b, r, t});
 }
 
 eng::Image* image(Object* o, std::shared_ptr<eng::Sprite> sprite, Color color, bool raycast) {

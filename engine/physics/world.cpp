@@ -264,6 +264,8 @@ BodyId World::createBody(const BodyDesc& desc) {
     info.m_linearDamping = desc.linearDamping;
     info.m_angularDamping = desc.angularDamping;
     b.rb = std::make_unique<btRigidBody>(info);
+    // Bullet's defaults (0.8 m/s, 1 rad/s) freeze a slowly sliding crate in mid-motion.
+    b.rb->setSleepingThresholds(0.1f, 0.1f);
     b.rb->setUserIndex(kBodyTag);
     b.rb->setUserIndex2(int(index));
     b.rb->setUserPointer(&b);
@@ -886,24 +888,27 @@ void World::findTriggerOverlaps() {
         return result.hit;
     };
 
-    auto test = [&](std::uint32_t ti, std::uint32_t oi) {
+    // A body with several solid colliders touches a volume once, named by its first collider.
+    auto test = [&](std::uint32_t ti, std::uint32_t oi) -> bool {
         const ColliderRec& t = *colliders_[ti];
         const ColliderRec& o = *colliders_[oi];
-        if (t.bodyIndex == o.bodyIndex) return;
+        if (t.bodyIndex == o.bodyIndex) return false;
         const BodyRec& tb = *bodies_[t.bodyIndex];
         const BodyRec& ob = *bodies_[o.bodyIndex];
-        if (!tb.moving() && !ob.moving()) return;
-        if (!layers_.collides(t.layer, o.layer)) return;
+        if (!tb.moving() && !ob.moving()) return false;
+        if (!layers_.collides(t.layer, o.layer)) return false;
+        const std::uint32_t named = (!o.trigger && !ob.solids.empty()) ? ob.solids.front() : oi;
         // Two triggers form one pair, named by the lower index.
-        if (o.trigger && oi < ti) std::swap(ti, oi);
-        const ColliderRec& a = *colliders_[ti];
-        const ColliderRec& b = *colliders_[oi];
+        std::uint32_t ka = ti, kb = named;
+        if (o.trigger && oi < ti) std::swap(ka, kb);
+        const ColliderRec& a = t;
+        const ColliderRec& b = o;
         const Posed pa = posed(a), pb = posed(b);
         if (aabbOverlap(pa.aabbMin, pa.aabbMax, pb.aabbMin, pb.aabbMax) && exact(a, pa, b, pb)) {
-            scratch_.push_back(pairKey(ti, oi));
-            return;
+            scratch_.push_back(pairKey(ka, kb));
+            return true;
         }
-        if (!(tb.moved || ob.moved)) return;
+        if (!(tb.moved || ob.moved)) return false;
         // Passed right through within the step? Sweep b's box through a's box (in a's frame).
         const btTransform aNow = pa.pose;
         const btTransform aInv = aNow.inverse();
@@ -933,7 +938,8 @@ void World::findTriggerOverlaps() {
                           std::fabs(axis.z()) * bHalfWorld.z;
         }
         if (segmentCrossesBox(toGlm(startInA) - offset, toGlm(endInA) - offset, halfA + bHalfInA))
-            passedThrough_.push_back(pairKey(ti, oi));
+            passedThrough_.push_back(pairKey(ka, kb));
+        return false;
     };
 
     auto against = [&](const ColliderRec& trig, std::uint32_t ti, const btCollisionObject* other) {
@@ -942,7 +948,8 @@ void World::findTriggerOverlaps() {
             test(ti, oc->selfIndex);
         } else if (other->getUserIndex() == kBodyTag) {
             const BodyRec& ob = *static_cast<const BodyRec*>(other->getUserPointer());
-            for (std::uint32_t si : ob.solids) test(ti, si);
+            for (std::uint32_t si : ob.solids)
+                if (test(ti, si)) break;
         }
         (void)trig;
     };
@@ -974,7 +981,8 @@ void World::findTriggerOverlaps() {
         for (const btCollisionObject* obj : q.found) {
             const auto* trig = static_cast<const ColliderRec*>(obj->getUserPointer());
             const std::uint32_t ti = trig->selfIndex;
-            for (std::uint32_t si : b.solids) test(ti, si);
+            for (std::uint32_t si : b.solids)
+                if (test(ti, si)) break;
         }
     }
 
@@ -1044,51 +1052,154 @@ std::vector<TriggerEvent> World::dropOverlapsOf(std::uint32_t colliderIndex) {
 
 // --- queries ----------------------------------------------------------------------------
 
+namespace {
+
+// Ray against a box centred on its pose: slab test in the box's frame. Exact at any size, unlike
+// Bullet's convex casts, which drift by centimetres on the large boxes roads are made of.
+bool rayBox(const btTransform& pose, const glm::vec3& half, const btVector3& from, const btVector3& dir,
+            float maxT, float& t, btVector3& normal) {
+    const btTransform inv = pose.inverse();
+    const btVector3 o = inv * from;
+    const btVector3 d = inv.getBasis() * dir;
+    float t0 = 0.0f, t1 = maxT;
+    int axis = -1;
+    float sign = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        float a = (-half[i] - o[i]) / d[i];
+        float b = (half[i] - o[i]) / d[i];
+        float s = -1.0f;
+        if (a > b) {
+            std::swap(a, b);
+            s = 1.0f;
+        }
+        if (a > t0) {
+            t0 = a;
+            axis = i;
+            sign = s;
+        }
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    if (axis < 0) return false;  // starts inside: no surface to hit on the way out
+    t = t0;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
+bool raySphere(const btVector3& center, float r, const btVector3& from, const btVector3& dir, float maxT, float& t,
+               btVector3& normal) {
+    const btVector3 m = from - center;
+    const float b = m.dot(dir);
+    const float c = m.dot(m) - r * r;
+    if (c > 0.0f && b > 0.0f) return false;
+    const float disc = b * b - c;
+    if (disc < 0.0f || c <= 0.0f) return false;  // misses, or starts inside
+    t = -b - std::sqrt(disc);
+    if (t < 0.0f || t > maxT) return false;
+    normal = (from + dir * t - center).normalized();
+    return true;
+}
+
+} // namespace
+
 std::optional<RayHit> World::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                      std::uint32_t layerMask, bool hitTriggers, BodyId ignore) const {
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
-    const glm::vec3 dir = direction / len;
-    const btVector3 from = toBt(origin), to = toBt(origin + dir * std::min(maxDistance, 1e6f));
+    const btVector3 dir = toBt(direction / len);
+    const float maxT = std::min(maxDistance, 1e6f);
+    const btVector3 from = toBt(origin), to = from + dir * maxT;
 
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        const World* world;
-        std::uint32_t mask;
-        bool triggers;
+    // Our own walk of the broadphase: each candidate's colliders are tested one by one, so the
+    // hit names its collider and layers filter per collider.
+    struct Walk : btBroadphaseRayCallback {
+        const World* world = nullptr;
+        std::uint32_t mask = 0;
+        bool triggers = false;
         const btCollisionObject* skip = nullptr;
-        std::uint32_t hitCollider = 0xFFFFFFFFu;
-        Callback(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
+        btVector3 from, dir;
+        float best = 0.0f;
+        std::uint32_t collider = 0xFFFFFFFFu;
+        const btCollisionObject* object = nullptr;
+        btVector3 normal{0, 1, 0};
+
+        void testCollider(const ColliderRec& c, const btCollisionObject* obj, const btTransform& pose) {
+            if (!((mask >> c.layer) & 1u)) return;
+            float t = 0.0f;
+            btVector3 n;
+            bool hit = false;
+            if (c.desc.type == ShapeType::Box) {
+                hit = rayBox(pose, c.boxHalf, from, dir, best, t, n);
+            } else if (c.desc.type == ShapeType::Sphere) {
+                hit = raySphere(pose.getOrigin(), c.sphereRadius, from, dir, best, t, n);
+            } else {
+                btCollisionWorld::ClosestRayResultCallback r(from, from + dir * best);
+                r.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+                btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+                a.setOrigin(from);
+                b.setOrigin(from + dir * best);
+                btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj), c.shape.get(), pose, r);
+                if (r.hasHit()) {
+                    hit = true;
+                    t = r.m_closestHitFraction * best;
+                    n = r.m_hitNormalWorld;
+                }
+            }
+            if (hit && t < best) {
+                best = t;
+                collider = c.selfIndex;
+                object = obj;
+                normal = n;
+            }
+        }
+
+        bool process(const btBroadphaseProxy* proxy) override {
             auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (obj->getUserIndex() == kTriggerTag) {
-                if (!triggers) return false;
-                return (mask >> static_cast<const ColliderRec*>(obj->getUserPointer())->layer) & 1u;
+                if (!triggers) return true;
+                const auto& c = *static_cast<const ColliderRec*>(obj->getUserPointer());
+                testCollider(c, obj, c.worldPose);
+            } else if (obj->getUserIndex() == kBodyTag) {
+                if (obj == skip || !obj->hasContactResponse()) return true;
+                const auto& b = *static_cast<const BodyRec*>(obj->getUserPointer());
+                const btTransform& pose = b.rb->getWorldTransform();
+                for (std::uint32_t si : b.solids) {
+                    const ColliderRec& c = *world->colliders_[si];
+                    testCollider(c, obj, pose * toBt(c.local));
+                }
             }
-            return obj != skip && obj->hasContactResponse();
+            return true;
         }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            std::uint32_t ci = world->rayCollider(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-            if (ci == 0xFFFFFFFFu || !((mask >> world->colliders_[ci]->layer) & 1u)) return m_closestHitFraction;
-            hitCollider = ci;
-            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-        }
-    } cb(from, to);
-    cb.world = this;
-    cb.mask = layerMask;
-    cb.triggers = hitTriggers;
-    // The default sub-simplex cast is off by centimetres on large boxes (roads): wheels jitter.
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    if (const BodyRec* b = body(ignore)) cb.skip = b->rb.get();
-    dynamics_->rayTest(from, to, cb);
-    if (!cb.hasHit() || cb.hitCollider == 0xFFFFFFFFu) return std::nullopt;
+    } walk;
+    walk.world = this;
+    walk.mask = layerMask;
+    walk.triggers = hitTriggers;
+    walk.from = from;
+    walk.dir = dir;
+    walk.best = maxT;
+    if (const BodyRec* b = body(ignore)) walk.skip = b->rb.get();
+    for (int i = 0; i < 3; ++i) {
+        walk.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+        walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0.0f;
+    }
+    walk.m_lambda_max = maxT;
+    in_->broadphase.rayTest(from, to, walk);
+    if (walk.collider == 0xFFFFFFFFu) return std::nullopt;
+    const ColliderRec& c = *colliders_[walk.collider];
     RayHit hit;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
-    hit.distance = glm::length(hit.point - origin);
-    hit.collider.index = cb.hitCollider;
-    hit.collider.generation = colliders_[cb.hitCollider]->generation;
-    hit.user = colliders_[cb.hitCollider]->user;
-    hit.bulletObject = cb.m_collisionObject;
+    hit.distance = walk.best;
+    hit.point = toGlm(from + dir * walk.best);
+    hit.normal = glm::normalize(toGlm(walk.normal));
+    hit.collider.index = walk.collider;
+    hit.collider.generation = c.generation;
+    hit.user = c.user;
+    hit.bulletObject = walk.object;
     return hit;
 }
 

@@ -78,7 +78,10 @@ expect state /menu/screenName TruckSelection
 click MenuCanvas/Screens/TruckSelection/Next
 click MenuCanvas/Screens/TruckSelection/Stats/Select
 expect active MenuCanvas/Popups/TruckLocked
+# the interstitial that Play showed is gone after two seconds; then a video is ready
+wait 2.5
 click-text "WATCH VIDEO"
+expect state /menu/popups/0 TruckLocked
 click MenuCanvas/Popups/TruckLocked/Card/Close
 click MenuCanvas/Screens/TruckSelection/Prev
 click MenuCanvas/Screens/TruckSelection/Stats/Select

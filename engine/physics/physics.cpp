@@ -1,0 +1,532 @@
+#include "engine/physics/physics.h"
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
+
+bool sameShape(const physics::ShapeDesc& a, const physics::ShapeDesc& b) {
+    return a.type == b.type && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height &&
+           a.axis == b.axis && a.mesh == b.mesh && a.convex == b.convex;
+}
+
+physics::Pose objectPose(const Object& o) { return {o.transform.position(), o.transform.rotation()}; }
+
+bool isUnder(const Object* o, const Object* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+bool near(const physics::Pose& a, const physics::Pose& b) {
+    const glm::vec3 d = a.position - b.position;
+    const float dq = std::fabs(glm::dot(a.rotation, b.rotation));
+    return glm::dot(d, d) < 1e-10f && dq > 1.0f - 1e-7f;
+}
+
+} // namespace
+
+// --- components -------------------------------------------------------------------------
+
+Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+
+Rigidbody* Collider::attachedRigidbody() const { return inWorld() ? attached_.get() : nullptr; }
+
+const std::string& Collider::tag() const {
+    static const std::string none;
+    return object() ? object()->tag : none;
+}
+
+bool Collider::inWorld() const {
+    return Engine::exists() && epoch_ == PhysicsSystem::get().epoch() && PhysicsSystem::get().world().alive(id_);
+}
+
+void Collider::bounds(glm::vec3& mn, glm::vec3& mx) const {
+    if (inWorld()) {
+        PhysicsSystem::get().world().colliderBounds(id_, mn, mx);
+        return;
+    }
+    mn = mx = object() ? object()->transform.position() : glm::vec3(0.0f);
+}
+
+void Collider::onEnable() { PhysicsSystem::get().add(*this); }
+void Collider::onDisable() {
+    if (Engine::exists()) PhysicsSystem::get().remove(*this);
+}
+
+physics::ShapeDesc BoxCollider::shape() const {
+    physics::ShapeDesc d;
+    d.type = physics::ShapeType::Box;
+    d.halfExtents = glm::abs(size) * 0.5f;
+    return d;
+}
+
+physics::ShapeDesc SphereCollider::shape() const {
+    physics::ShapeDesc d;
+    d.type = physics::ShapeType::Sphere;
+    d.radius = std::fabs(radius);
+    return d;
+}
+
+physics::ShapeDesc CapsuleCollider::shape() const {
+    physics::ShapeDesc d;
+    d.type = physics::ShapeType::Capsule;
+    d.radius = std::fabs(radius);
+    d.height = std::fabs(height);
+    d.axis = std::clamp(direction, 0, 2);
+    return d;
+}
+
+physics::ShapeDesc MeshCollider::shape() const {
+    physics::ShapeDesc d;
+    d.type = physics::ShapeType::Mesh;
+    d.mesh = mesh;
+    d.convex = convex;
+    return d;
+}
+
+Rigidbody::Rigidbody(const Rigidbody& o)
+    : Behaviour(o), mass(o.mass), drag(o.drag), angularDrag(o.angularDrag), useGravity(o.useGravity),
+      isKinematic(o.isKinematic) {}
+
+void Rigidbody::onEnable() { PhysicsSystem::get().add(*this); }
+void Rigidbody::onDisable() {
+    if (Engine::exists()) PhysicsSystem::get().remove(*this);
+}
+
+namespace {
+physics::World* worldFor(std::uint32_t epoch) {
+    if (!Engine::exists()) return nullptr;
+    PhysicsSystem& s = PhysicsSystem::get();
+    return s.epoch() == epoch ? &s.world() : nullptr;
+}
+} // namespace
+
+glm::vec3 Rigidbody::velocity() const {
+    auto* w = worldFor(epoch_);
+    return w ? w->linearVelocity(id_) : glm::vec3(0.0f);
+}
+void Rigidbody::setVelocity(glm::vec3 v) {
+    if (auto* w = worldFor(epoch_)) w->setLinearVelocity(id_, v);
+}
+glm::vec3 Rigidbody::angularVelocity() const {
+    auto* w = worldFor(epoch_);
+    return w ? w->angularVelocity(id_) : glm::vec3(0.0f);
+}
+void Rigidbody::setAngularVelocity(glm::vec3 v) {
+    if (auto* w = worldFor(epoch_)) w->setAngularVelocity(id_, v);
+}
+void Rigidbody::addForce(glm::vec3 f, physics::ForceMode mode) {
+    if (auto* w = worldFor(epoch_)) w->addForce(id_, f, mode);
+}
+void Rigidbody::addForceAtPosition(glm::vec3 f, glm::vec3 p, physics::ForceMode mode) {
+    if (auto* w = worldFor(epoch_)) w->addForceAtPosition(id_, f, p, mode);
+}
+void Rigidbody::addTorque(glm::vec3 t, physics::ForceMode mode) {
+    if (auto* w = worldFor(epoch_)) w->addTorque(id_, t, mode);
+}
+bool Rigidbody::isSleeping() const {
+    auto* w = worldFor(epoch_);
+    return w && w->sleeping(id_);
+}
+void Rigidbody::wakeUp() {
+    if (auto* w = worldFor(epoch_)) w->wakeUp(id_);
+}
+glm::vec3 Rigidbody::position() const {
+    auto* w = worldFor(epoch_);
+    return w && w->alive(id_) ? w->bodyPose(id_).position : transform().position();
+}
+glm::quat Rigidbody::rotation() const {
+    auto* w = worldFor(epoch_);
+    return w && w->alive(id_) ? w->bodyPose(id_).rotation : transform().rotation();
+}
+
+// --- system -----------------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<physics::World>()) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem& PhysicsSystem::get() { return Engine::current().system<PhysicsSystem>(); }
+
+void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) {
+    layers_.setIgnore(a, b, ignore);
+    world_->ignoreLayerCollision(a, b, ignore);
+}
+
+void PhysicsSystem::sceneUnloading(Scene&) {
+    // The old scene's objects are torn down after this: they leave quietly (no exits), and the
+    // old world lives on until then so nothing they hold dangles.
+    retired_ = std::move(world_);
+    world_ = std::make_unique<physics::World>();
+    world_->layers() = layers_;
+    world_->setGravity(retired_->gravity());
+    ++epoch_;
+    colliders_.clear();
+    bodies_.clear();
+    dirty_.clear();
+    queuedExits_.clear();
+}
+
+void PhysicsSystem::sceneLoaded(Scene&) { retired_.reset(); }
+
+void PhysicsSystem::add(Collider& c) {
+    if (c.registered_ && c.epoch_ == epoch_) return;
+    c.registered_ = true;
+    c.epoch_ = epoch_;
+    c.id_ = {};
+    c.ownBody_ = {};
+    c.dirty_ = true;
+    colliders_.emplace_back(&c);
+    dirty_.emplace_back(&c);
+}
+
+void PhysicsSystem::remove(Collider& c) {
+    if (!c.registered_) return;
+    c.registered_ = false;
+    c.dirty_ = false;
+    if (c.epoch_ != epoch_) return;
+    std::vector<physics::TriggerEvent> exits;
+    detach(c, exits);
+    const Ref<Collider> ref(&c);
+    std::erase(colliders_, ref);
+    deliverNowOrQueue(std::move(exits));
+}
+
+void PhysicsSystem::add(Rigidbody& rb) {
+    if (rb.registered_ && rb.epoch_ == epoch_) return;
+    rb.registered_ = true;
+    rb.epoch_ = epoch_;
+    physics::BodyDesc d;
+    d.type = rb.isKinematic ? physics::BodyType::Kinematic : physics::BodyType::Dynamic;
+    d.pose = objectPose(*rb.object());
+    d.mass = rb.mass > 0.0f ? rb.mass : 1.0f;
+    d.gravity = rb.useGravity;
+    d.linearDamping = std::clamp(rb.drag, 0.0f, 1.0f);
+    d.angularDamping = std::clamp(rb.angularDrag, 0.0f, 1.0f);
+    d.layer = rb.object()->layer;
+    d.user = &rb;
+    rb.id_ = world_->createBody(d);
+    rb.appliedMass_ = rb.mass;
+    rb.appliedDrag_ = rb.drag;
+    rb.appliedAngularDrag_ = rb.angularDrag;
+    rb.appliedGravity_ = rb.useGravity;
+    rb.appliedKinematic_ = rb.isKinematic;
+    rb.appliedLayer_ = rb.object()->layer;
+    rb.version_ = rb.transform().version();
+    bodies_.emplace_back(&rb);
+    // Colliders below now belong to this body.
+    std::vector<physics::TriggerEvent> exits;
+    markSubtreeDirty(rb.object(), exits);
+    deliverNowOrQueue(std::move(exits));
+}
+
+void PhysicsSystem::remove(Rigidbody& rb) {
+    if (!rb.registered_) return;
+    rb.registered_ = false;
+    if (rb.epoch_ != epoch_) return;
+    std::vector<physics::TriggerEvent> exits;
+    const Ref<Rigidbody> ref(&rb);
+    for (const Ref<Collider>& r : colliders_) {
+        Collider* c = r.get();
+        if (c && c->attached_ == ref && c->id_.valid()) {
+            detach(*c, exits);
+            c->dirty_ = true;
+            dirty_.emplace_back(c);
+        }
+    }
+    auto more = world_->destroyBody(rb.id_);
+    exits.insert(exits.end(), more.begin(), more.end());
+    rb.id_ = {};
+    std::erase(bodies_, ref);
+    deliverNowOrQueue(std::move(exits));
+}
+
+void PhysicsSystem::markSubtreeDirty(Object* root, std::vector<physics::TriggerEvent>& exits) {
+    for (const Ref<Collider>& r : colliders_) {
+        Collider* c = r.get();
+        if (!c || !isUnder(c->object(), root)) continue;
+        detach(*c, exits);
+        if (!c->dirty_) {
+            c->dirty_ = true;
+            dirty_.emplace_back(c);
+        }
+    }
+}
+
+physics::BodyId PhysicsSystem::bodyOf(Rigidbody& rb) {
+    if (!rb.registered_ || rb.epoch_ != epoch_) return {};
+    sync();
+    return rb.id_;
+}
+
+void PhysicsSystem::attach(Collider& c) {
+    Object* o = c.object();
+    const glm::vec3 scale = o->transform.lossyScale();
+    physics::ColliderDesc d;
+    d.shape = c.shape();
+    d.trigger = c.isTrigger;
+    d.layer = o->layer;
+    d.scale = scale;
+    d.user = &c;
+    // The nearest enabled rigid body on the object or above it.
+    Rigidbody* rb = nullptr;
+    for (Object* p = o; p && !rb; p = p->parent())
+        for (Rigidbody* r : p->getComponents<Rigidbody>())
+            if (r->registered_ && r->epoch_ == epoch_ && world_->alive(r->id_)) {
+                rb = r;
+                break;
+            }
+    if (rb) {
+        if (o == rb->object()) {
+            d.local = {scale * c.center, glm::quat(1, 0, 0, 0)};
+        } else {
+            const physics::Pose body = {rb->transform().position(), rb->transform().rotation()};
+            const glm::quat inv = glm::inverse(body.rotation);
+            const glm::vec3 wp = o->transform.position() + o->transform.rotation() * (scale * c.center);
+            d.local = {inv * (wp - body.position), glm::normalize(inv * o->transform.rotation())};
+        }
+        c.id_ = world_->addCollider(rb->id_, d);
+        c.attached_ = rb;
+        c.ownBody_ = {};
+    } else {
+        physics::BodyDesc b;
+        b.type = physics::BodyType::Static;
+        b.pose = objectPose(*o);
+        b.layer = o->layer;
+        b.user = &c;
+        c.ownBody_ = world_->createBody(b);
+        d.local = {scale * c.center, glm::quat(1, 0, 0, 0)};
+        c.id_ = world_->addCollider(c.ownBody_, d);
+        c.attached_ = {};
+    }
+    c.appliedLocal_ = d.local;
+    c.appliedShape_ = d.shape;
+    c.appliedCenter_ = c.center;
+    c.appliedScale_ = scale;
+    c.appliedTrigger_ = c.isTrigger;
+    c.appliedLayer_ = o->layer;
+    c.version_ = o->transform.version();
+}
+
+void PhysicsSystem::detach(Collider& c, std::vector<physics::TriggerEvent>& exits) {
+    if (c.id_.valid()) {
+        auto e = world_->removeCollider(c.id_);
+        exits.insert(exits.end(), e.begin(), e.end());
+    }
+    if (c.ownBody_.valid()) world_->destroyBody(c.ownBody_);
+    c.id_ = {};
+    c.ownBody_ = {};
+    c.attached_ = {};
+}
+
+void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
+    if (!world_->alive(rb.id_)) return;
+    if (rb.isKinematic != rb.appliedKinematic_) {
+        world_->setBodyType(rb.id_, rb.isKinematic ? physics::BodyType::Kinematic : physics::BodyType::Dynamic);
+        rb.appliedKinematic_ = rb.isKinematic;
+    }
+    if (rb.mass != rb.appliedMass_) {
+        world_->setMass(rb.id_, rb.mass > 0.0f ? rb.mass : 1.0f);
+        rb.appliedMass_ = rb.mass;
+    }
+    if (rb.useGravity != rb.appliedGravity_) {
+        world_->setGravityEnabled(rb.id_, rb.useGravity);
+        rb.appliedGravity_ = rb.useGravity;
+    }
+    if (rb.drag != rb.appliedDrag_ || rb.angularDrag != rb.appliedAngularDrag_) {
+        world_->setDamping(rb.id_, std::clamp(rb.drag, 0.0f, 1.0f), std::clamp(rb.angularDrag, 0.0f, 1.0f));
+        rb.appliedDrag_ = rb.drag;
+        rb.appliedAngularDrag_ = rb.angularDrag;
+    }
+    if (rb.object()->layer != rb.appliedLayer_) {
+        world_->setBodyLayer(rb.id_, rb.object()->layer);
+        rb.appliedLayer_ = rb.object()->layer;
+    }
+    const std::uint64_t v = rb.transform().version();
+    if (v != rb.version_) {
+        // Moved by a script (or a path follower): kinematic bodies travel there during the
+        // step, dynamic ones are placed there.
+        world_->setBodyPose(rb.id_, objectPose(*rb.object()));
+        rb.version_ = v;
+    }
+}
+
+void PhysicsSystem::syncCollider(Collider& c) {
+    if (!c.id_.valid()) return;
+    Object* o = c.object();
+    if (c.isTrigger != c.appliedTrigger_ || c.center != c.appliedCenter_ || !sameShape(c.shape(), c.appliedShape_)) {
+        std::vector<physics::TriggerEvent> exits;
+        detach(c, exits);
+        attach(c);
+        deliverNowOrQueue(std::move(exits));
+        return;
+    }
+    if (o->layer != c.appliedLayer_) {
+        world_->setColliderLayer(c.id_, o->layer);
+        if (c.ownBody_.valid()) world_->setBodyLayer(c.ownBody_, o->layer);
+        c.appliedLayer_ = o->layer;
+    }
+    const std::uint64_t v = o->transform.version();
+    if (v == c.version_) return;
+    c.version_ = v;
+    const glm::vec3 scale = o->transform.lossyScale();
+    const bool rescaled = scale != c.appliedScale_;
+    if (c.ownBody_.valid()) {
+        world_->setBodyPose(c.ownBody_, objectPose(*o));
+        if (rescaled) world_->setColliderLocal(c.id_, {scale * c.center, glm::quat(1, 0, 0, 0)}, scale);
+    } else if (Rigidbody* rb = c.attached_.get()) {
+        if (o == rb->object()) {
+            if (rescaled) {
+                c.appliedLocal_ = {scale * c.center, glm::quat(1, 0, 0, 0)};
+                world_->setColliderLocal(c.id_, c.appliedLocal_, scale);
+            }
+        } else {
+            const physics::Pose body = {rb->transform().position(), rb->transform().rotation()};
+            const glm::quat inv = glm::inverse(body.rotation);
+            const glm::vec3 wp = o->transform.position() + o->transform.rotation() * (scale * c.center);
+            const physics::Pose local{inv * (wp - body.position), glm::normalize(inv * o->transform.rotation())};
+            if (rescaled || !near(local, c.appliedLocal_)) {
+                world_->setColliderLocal(c.id_, local, scale);
+                c.appliedLocal_ = local;
+            }
+        }
+    }
+    c.appliedScale_ = scale;
+}
+
+void PhysicsSystem::sync() {
+    if (!dirty_.empty()) {
+        auto pending = std::move(dirty_);
+        dirty_.clear();
+        for (const Ref<Collider>& r : pending) {
+            Collider* c = r.get();
+            if (!c || !c->registered_ || !c->dirty_ || c->epoch_ != epoch_) continue;
+            c->dirty_ = false;
+            attach(*c);
+        }
+    }
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        if (Rigidbody* rb = bodies_[i].get()) syncRigidbody(*rb);
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        if (Collider* c = colliders_[i].get()) syncCollider(*c);
+}
+
+void PhysicsSystem::fixedStep(float dt) {
+    if (!(Time::timeScale() > 0.0f) || !(dt > 0.0f)) return;
+    sync();
+    world_->step(dt);
+    world_->forEachAwakeDynamic([](physics::BodyId, void* user) {
+        auto* rb = static_cast<Rigidbody*>(user);
+        const physics::Pose p = PhysicsSystem::get().world().bodyPose(rb->id_);
+        rb->transform().setPositionAndRotation(p.position, p.rotation);
+        rb->version_ = rb->transform().version();
+    });
+    // Callbacks may switch colliders off: their exits queue up behind this step's events.
+    const std::vector<physics::TriggerEvent> enters = world_->enters();
+    const std::vector<physics::TriggerEvent> stays = world_->stays();
+    const std::vector<physics::TriggerEvent> exits = world_->exits();
+    if (enters.empty() && stays.empty() && exits.empty()) return;
+    dispatching_ = true;
+    deliver(enters, kEnter);
+    deliver(stays, kStay);
+    deliver(exits, kExit);
+    while (!queuedExits_.empty()) {
+        auto more = std::move(queuedExits_);
+        queuedExits_.clear();
+        deliver(more, kExit);
+    }
+    dispatching_ = false;
+}
+
+void PhysicsSystem::deliverNowOrQueue(std::vector<physics::TriggerEvent>&& exits) {
+    if (exits.empty()) return;
+    if (dispatching_) {
+        queuedExits_.insert(queuedExits_.end(), exits.begin(), exits.end());
+        return;
+    }
+    dispatching_ = true;
+    deliver(exits, kExit);
+    while (!queuedExits_.empty()) {
+        auto more = std::move(queuedExits_);
+        queuedExits_.clear();
+        deliver(more, kExit);
+    }
+    dispatching_ = false;
+}
+
+namespace {
+
+void deliverTo(Object* obj, Collider& other, int kind) {
+    // Switched-off (or dying) objects hear nothing; the other side still gets its exit.
+    if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
+    // A snapshot: handlers may add components.
+    std::vector<Component*> comps;
+    comps.reserve(obj->components().size());
+    for (const auto& p : obj->components()) comps.push_back(p.get());
+    for (Component* c : comps) {
+        if (!c->isActiveAndEnabled() || c->destroyed()) continue;
+        if (kind == kEnter) c->onTriggerEnter(other);
+        else if (kind == kStay) c->onTriggerStay(other);
+        else c->onTriggerExit(other);
+    }
+}
+
+} // namespace
+
+void PhysicsSystem::deliverSide(Collider& self, Collider& other, int kind) {
+    Object* obj = self.object();
+    deliverTo(obj, other, kind);
+    // The body's object hears about contacts of colliders below it, too.
+    if (Rigidbody* rb = self.attached_.get(); rb && rb->object() != obj) deliverTo(rb->object(), other, kind);
+}
+
+void PhysicsSystem::deliver(const std::vector<physics::TriggerEvent>& events, int kind) {
+    for (const physics::TriggerEvent& e : events) {
+        // Stays of a collider switched off meanwhile are stale: its exit is already queued.
+        if (kind == kStay && (!world_->alive(e.trigger) || !world_->alive(e.other))) continue;
+        auto* t = static_cast<Collider*>(e.triggerUser);
+        auto* o = static_cast<Collider*>(e.otherUser);
+        if (!t || !o) continue;
+        deliverSide(*t, *o, kind);
+        deliverSide(*o, *t, kind);
+    }
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool hitTriggers) {
+    sync();
+    auto hit = world_->raycast(origin, direction, maxDistance, layerMask, hitTriggers);
+    if (!hit) return std::nullopt;
+    RaycastHit out;
+    out.point = hit->point;
+    out.normal = hit->normal;
+    out.distance = hit->distance;
+    out.collider = static_cast<Collider*>(hit->user);
+    return out;
+}
+
+// --- scripting face ---------------------------------------------------------------------
+
+namespace Physics {
+void ignoreLayerCollision(int a, int b, bool ignore) { PhysicsSystem::get().ignoreLayerCollision(a, b, ignore); }
+bool getIgnoreLayerCollision(int a, int b) {
+    if (!physics::LayerMatrix::valid(a) || !physics::LayerMatrix::valid(b)) return false;
+    return !PhysicsSystem::get().layers().collides(a, b);
+}
+std::uint32_t getLayerCollisionMask(int layer) { return PhysicsSystem::get().layers().mask(layer); }
+glm::vec3 gravity() { return PhysicsSystem::get().world().gravity(); }
+void setGravity(glm::vec3 g) { PhysicsSystem::get().world().setGravity(g); }
+std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t layerMask,
+                                  bool hitTriggers) {
+    return PhysicsSystem::get().raycast(origin, direction, maxDistance, layerMask, hitTriggers);
+}
+} // namespace Physics
+
+} // namespace eng

@@ -1,0 +1,90 @@
+#pragma once
+// The physics system: one world per scene, stepped from the engine's fixed step (so a time
+// scale of 0 stops it), with the collider and rigid body components kept in sync with their
+// transforms, and trigger contacts delivered to components after each step.
+//
+// `Physics` is the scripting face: the layer matrix (kept across scenes), gravity, ray casts.
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/world.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace eng {
+
+struct RaycastHit {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+    Collider* collider = nullptr;  ///< valid for the current frame
+};
+
+class PhysicsSystem : public System {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
+    /// The system of the current engine (created on first use).
+    static PhysicsSystem& get();
+
+    physics::World& world() { return *world_; }
+    physics::LayerMatrix& layers() { return layers_; }
+    void ignoreLayerCollision(int a, int b, bool ignore);
+
+    /// Brings the world up to date with the scene: new colliders and bodies, moved transforms,
+    /// changed fields. Runs before every step; queries call it too.
+    void sync();
+    /// The world body of `rb`, creating it now if needed (vehicles need it before the first step).
+    physics::BodyId bodyOf(Rigidbody& rb);
+
+    void fixedStep(float dt) override;
+    void sceneUnloading(Scene&) override;
+    void sceneLoaded(Scene&) override;
+
+    // Component side.
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& rb);
+    void remove(Rigidbody& rb);
+    std::uint32_t epoch() const { return epoch_; }
+
+    std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      std::uint32_t layerMask, bool hitTriggers);
+
+private:
+    void attach(Collider& c);
+    void detach(Collider& c, std::vector<physics::TriggerEvent>& exits);
+    void syncRigidbody(Rigidbody& rb);
+    void syncCollider(Collider& c);
+    void markSubtreeDirty(Object* root, std::vector<physics::TriggerEvent>& exits);
+    void deliver(const std::vector<physics::TriggerEvent>& events, int kind);
+    void deliverNowOrQueue(std::vector<physics::TriggerEvent>&& exits);
+    static void deliverSide(Collider& self, Collider& other, int kind);
+
+    physics::LayerMatrix layers_;
+    std::unique_ptr<physics::World> world_;
+    std::unique_ptr<physics::World> retired_;  // the last scene's world, kept until its objects are gone
+    std::uint32_t epoch_ = 1;
+    std::vector<Ref<Collider>> colliders_;
+    std::vector<Ref<Rigidbody>> bodies_;
+    std::vector<Ref<Collider>> dirty_;
+    bool dispatching_ = false;
+    std::vector<physics::TriggerEvent> queuedExits_;
+};
+
+namespace Physics {
+void ignoreLayerCollision(int a, int b, bool ignore = true);
+bool getIgnoreLayerCollision(int a, int b);
+/// Bit n set when physics collisions between `layer` and layer n are not ignored.
+std::uint32_t getLayerCollisionMask(int layer);
+glm::vec3 gravity();
+void setGravity(glm::vec3 g);
+/// Closest solid hit (triggers too when `hitTriggers`) on layers in `layerMask`.
+std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = 1e6f,
+                                  std::uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false);
+} // namespace Physics
+
+} // namespace eng
