@@ -13,6 +13,7 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/canvas.h"
+#include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
 #include <nlohmann/json.hpp>
@@ -126,6 +127,7 @@ static int runEngine(const Options& o, const std::string& dir) {
         return out;
     });
     game::registerRunStateDump(engine);
+    game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
     registerPresentationSteps();
 
