@@ -273,6 +273,8 @@ int runWindowLoop(RunContext& ctx) {
     }
 
     auto* rs = eng::RenderSystem::find();
+    // A script's "screenshot" just before "quit" asks for a frame the loop no longer draws.
+    if (rs && rs->rendering() && rs->screenshotPending()) rs->drawFrame();
     if (!ctx.opts.screenshot.empty() && rs) {
         if (rs->saveLastFrame(ctx.opts.screenshot)) eng::log("Screenshot written to " + ctx.opts.screenshot);
         else if (!ctx.exitCode) ctx.exitCode = 1;
