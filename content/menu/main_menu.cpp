@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/storage/settings.h"
+#include "game/level/level_manager.h"
 #include "game/menu/banner_listner.h"
 #include "game/menu/lock_handler.h"
 #include "game/menu/rewarded_video_manger.h"
@@ -98,8 +99,8 @@ void buildShowroom() {
     }
     auto poleMat = lit("Pole", Color::rgb8(80, 84, 92));
     for (float x : {-16.0f, 16.0f}) {
-        place(eng::createMeshObject("LightPole", eng::meshes::cylinder(0.15f, 9, 8), poleMat, world), {x, 4.5f, 12});
-        place(eng::createMeshObject("Lamp", eng::meshes::box({1.4f, 0.3f, 0.6f}), poleMat, world), {x, 9, 12});
+        place(eng::createMeshObject("LightPole", eng::meshes::cylinder(0.15f, 9, 8), poleMat, world), {x, 4.5f, 26});
+        place(eng::createMeshObject("Lamp", eng::meshes::box({1.4f, 0.3f, 0.6f}), poleMat, world), {x, 9, 26});
     }
 }
 
@@ -210,6 +211,13 @@ Object* buildMainScreen(Menu& m) {
     exit.icon = icon(Icon::Power);
     exit.fontSize = 26;
     kit::button(s, "Exit", "EXIT", {0, 1}, {160, 62}, {95, -42}, bind(m.ui, &UI_Handler::OnExitClick), exit);
+
+    // The yard shows the player's chosen truck and train, parked.
+    Object* yard = eng::createObject("Showcase", s);
+    Object* truck = vehicles::buildTruck(Level_Manager::truck, yard);
+    place(truck, {-7.5f, 0.1f, 14.0f}, {0, 128, 0});
+    Object* train = vehicles::buildTrain(Level_Manager::train, yard);
+    place(train, {15.5f, 0.1f, 17.0f}, {0, -68, 0});
 
     ButtonStyle vip;
     vip.color = Color::rgb8(222, 150, 20);

@@ -170,6 +170,17 @@ TEST(BackKey, DoesWhatEachScreenSays) {
     }
 }
 
+TEST(BackKey, AGamepadsBackButtonCountsAsTheBackKey) {
+    MenuWorld w;
+    w.ui().OnPlayClicked(false);
+    w.frame();
+    eng::Input::setGamepadButton(eng::GamepadButton::Back, true);
+    w.frame();
+    eng::Input::setGamepadButton(eng::GamepadButton::Back, false);
+    w.frame();
+    EXPECT_EQ(w.screen(), UI_Handler::MainScreen);
+}
+
 TEST(ExitDialog, ShowsAnInterstitialEachTimeAndQuitsOnYes) {
     MenuWorld w;
     for (int i = 1; i <= 2; ++i) {
