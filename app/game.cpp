@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/services/ad_overlay.h"
 #include "engine/services/ads.h"
 #include "engine/services/analytics.h"
 #include "engine/services/application.h"
@@ -106,6 +107,12 @@ static int runEngine(const Options& o, const std::string& dir) {
     if (o.ads != "absent")
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
                                 /*autoClose=*/o.headless);
+    if (o.ads != "absent") {
+        auto& overlay = eng::AdOverlay::install();
+        overlay.texts.bannerText = "Tankline Gold: every truck and train, no waiting";
+        overlay.texts.interstitialTitle = "Tankline Gold";
+        overlay.texts.interstitialBody = "Unlock every truck, every train and every level in the store.";
+    }
     engine.addStateSection("canvases", [] {
         // Scripts and tests read which screens are up from the active objects under each canvas.
         nlohmann::json out = nlohmann::json::object();

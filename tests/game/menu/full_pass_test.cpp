@@ -66,6 +66,7 @@ wait 0.2
 expect state /menu/screenName Main
 click MenuCanvas/Screens/Main/Play
 expect state /menu/screen 1
+wait 2.1
 click MenuCanvas/Screens/LevelSelection/Levels/Level2
 click MenuCanvas/Screens/LevelSelection/Select
 expect state /menu/popups/0 LevelLocked
@@ -82,6 +83,7 @@ expect active MenuCanvas/Popups/TruckLocked
 wait 2.5
 click-text "WATCH VIDEO"
 expect state /menu/popups/0 TruckLocked
+wait 5.2
 click MenuCanvas/Popups/TruckLocked/Card/Close
 click MenuCanvas/Screens/TruckSelection/Prev
 click MenuCanvas/Screens/TruckSelection/Stats/Select
