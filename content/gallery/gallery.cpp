@@ -1,4 +1,5 @@
 #include "content/gallery/gallery.h"
+#include "content/daylight.h"
 
 #include "content/audio/sounds.h"
 #include "engine/audio/audio.h"
@@ -41,26 +42,11 @@ std::shared_ptr<eng::Texture> checker(int cells, Color a, Color b) {
 }
 
 void buildWorld() {
-    auto& rs = eng::renderSettings();
-    rs.ambientSkyColor = Color::rgb8(178, 206, 235);
-    rs.ambientEquatorColor = Color::rgb8(160, 170, 178);
-    rs.ambientGroundColor = Color::rgb8(110, 104, 96);
-    rs.ambientIntensity = 0.62f;
-    rs.skybox = eng::Material::create("GallerySky", Color::rgb8(150, 200, 240), eng::ShaderKind::Skybox);
-    rs.skybox->sky.top = Color::rgb8(74, 146, 222);
-    rs.skybox->sky.horizon = Color::rgb8(206, 230, 246);
-    rs.skybox->sky.bottom = Color::rgb8(206, 230, 246);
-    rs.fog = true;
-    rs.fogMode = eng::FogMode::Linear;
-    rs.fogColor = Color::rgb8(206, 230, 246);
-    rs.fogStartDistance = 30;
-    rs.fogEndDistance = 120;
-
-    Object* sun = eng::createObject("Sun");
-    sun->transform.setEulerAngles({48, -35, 0});
-    auto* light = sun->addComponent<eng::Light>();
-    light->color = Color::rgb8(255, 246, 226);
-    light->intensity = 0.72f;
+    applyDaylight({.ambientSky = Color::rgb8(178, 206, 235), .ambientEquator = Color::rgb8(160, 170, 178),
+                   .ambientGround = Color::rgb8(110, 104, 96), .ambientIntensity = 0.62f,
+                   .skyTop = Color::rgb8(74, 146, 222), .horizon = Color::rgb8(206, 230, 246), .fogStart = 30,
+                   .fogEnd = 120, .sunEuler = {48, -35, 0}, .sunColor = Color::rgb8(255, 246, 226), .sunIntensity = 0.72f},
+                  "GallerySky");
 
     Object* cam = eng::createObject("Main Camera");
     cam->tag = "MainCamera";

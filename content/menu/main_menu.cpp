@@ -1,4 +1,5 @@
 #include "content/menu/main_menu.h"
+#include "content/daylight.h"
 
 #include "content/menu/art.h"
 #include "content/menu/level_art.h"
@@ -46,26 +47,11 @@ Object* place(Object* o, vec3 pos, vec3 euler = {0, 0, 0}) {
 }
 
 void buildShowroom() {
-    auto& rs = eng::renderSettings();
-    rs.ambientSkyColor = Color::rgb8(176, 204, 236);
-    rs.ambientEquatorColor = Color::rgb8(158, 166, 176);
-    rs.ambientGroundColor = Color::rgb8(104, 98, 92);
-    rs.ambientIntensity = 0.66f;
-    rs.skybox = eng::Material::create("MenuSky", Color::rgb8(150, 200, 240), eng::ShaderKind::Skybox);
-    rs.skybox->sky.top = Color::rgb8(62, 128, 214);
-    rs.skybox->sky.horizon = Color::rgb8(214, 232, 246);
-    rs.skybox->sky.bottom = Color::rgb8(214, 232, 246);
-    rs.fog = true;
-    rs.fogMode = eng::FogMode::Linear;
-    rs.fogColor = Color::rgb8(214, 232, 246);
-    rs.fogStartDistance = 45;
-    rs.fogEndDistance = 160;
-
-    Object* sun = eng::createObject("Sun");
-    sun->transform.setEulerAngles({42, -30, 0});
-    auto* light = sun->addComponent<eng::Light>();
-    light->color = Color::rgb8(255, 246, 228);
-    light->intensity = 0.78f;
+    applyDaylight({.ambientSky = Color::rgb8(176, 204, 236), .ambientEquator = Color::rgb8(158, 166, 176),
+                   .ambientGround = Color::rgb8(104, 98, 92), .ambientIntensity = 0.66f,
+                   .skyTop = Color::rgb8(62, 128, 214), .horizon = Color::rgb8(214, 232, 246), .fogStart = 45,
+                   .fogEnd = 160, .sunEuler = {42, -30, 0}, .sunColor = Color::rgb8(255, 246, 228), .sunIntensity = 0.78f},
+                  "MenuSky");
 
     Object* cam = eng::createObject("MenuCamera");
     cam->tag = "MainCamera";
