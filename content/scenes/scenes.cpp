@@ -13,7 +13,7 @@ void registerScenes(eng::SceneManager& sm) {
     sm.registerScene("Gameplay", 2, [](eng::Scene&) {});
     sm.registerScene("Gameplay_city", 3, [](eng::Scene&) {});
     // Development scenes, outside the build order.
-    sm.registerScene(kProvingGround, 100, buildProvingGround);
+    sm.registerScene(kProvingGround, -1, buildProvingGround);
 }
 
 } // namespace content
