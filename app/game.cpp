@@ -1,16 +1,20 @@
 #include "app/game.h"
 
+#include "app/presentation.h"
 #include "app/window.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/services/ad_overlay.h"
 #include "engine/services/ads.h"
 #include "engine/services/analytics.h"
 #include "engine/services/application.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/canvas.h"
+#include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
 #include <nlohmann/json.hpp>
@@ -81,6 +85,7 @@ int runGame(const Options& o) {
     int code = runEngine(o, dir);
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();
+    eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
     eng::Settings::close();
     return code;
 }
@@ -102,8 +107,36 @@ static int runEngine(const Options& o, const std::string& dir) {
     if (o.ads != "absent")
         eng::AdService::install(o.ads == "ready" ? eng::AdService::Fill::Ready : eng::AdService::Fill::None,
                                 /*autoClose=*/o.headless);
+    if (o.ads != "absent") {
+        auto& overlay = eng::AdOverlay::install();
+        overlay.texts.bannerText = "Tankline Gold: every truck and train, no waiting";
+        overlay.texts.interstitialTitle = "Tankline Gold";
+        overlay.texts.interstitialBody = "Unlock every truck, every train and every level in the store.";
+    }
+    engine.addStateSection("canvases", [] {
+        // Scripts and tests read which screens are up from the active objects under each canvas.
+        nlohmann::json out = nlohmann::json::object();
+        eng::Scene* scene = eng::activeScene();
+        if (!scene) return out;
+        for (eng::Object* root : scene->rootObjects()) {
+            if (!root->activeInHierarchy() || !root->getComponent<eng::Canvas>()) continue;
+            nlohmann::json paths = nlohmann::json::array();
+            auto walk = [&](auto&& self, eng::Object* o) -> void {
+                for (eng::Object* c : o->children())
+                    if (c->activeInHierarchy()) {
+                        paths.push_back(c->path());
+                        self(self, c);
+                    }
+            };
+            walk(walk, root);
+            out[root->name] = std::move(paths);
+        }
+        return out;
+    });
     game::registerRunStateDump(engine);
+    game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
+    registerPresentationSteps();
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
@@ -118,7 +151,11 @@ static int runEngine(const Options& o, const std::string& dir) {
     RunContext ctx{o, engine, o.script.empty() ? nullptr : &script};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
-    if (code < 0) code = runHeadless(ctx);
+    if (code < 0) {
+        OffscreenPresentation offscreen(ctx);
+        code = runHeadless(ctx);
+        if (!offscreen.finish() && !code) code = 1;
+    }
     if (!o.dumpState.empty() && !writeStateDump(o.dumpState)) code = code ? code : 1;
     return code;
 }

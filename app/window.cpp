@@ -1,10 +1,290 @@
 #include "app/window.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 
 namespace app {
-int runWindowLoop(RunContext&) {
-    eng::log("This build has no window loop; running headless");
-    return -1;
+namespace {
+
+using eng::Key;
+
+Key keyFromSdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Escape; // a phone's back key
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftCtrl;
+    case SDLK_RCTRL: return Key::RightCtrl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    default: return Key::Unknown;
+    }
 }
+
+bool gamepadButton(Uint8 b, eng::GamepadButton& out) {
+    using G = eng::GamepadButton;
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: out = G::South; return true;
+    case SDL_CONTROLLER_BUTTON_B: out = G::East; return true;
+    case SDL_CONTROLLER_BUTTON_X: out = G::West; return true;
+    case SDL_CONTROLLER_BUTTON_Y: out = G::North; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: out = G::Back; return true;
+    case SDL_CONTROLLER_BUTTON_START: out = G::Start; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = G::LeftShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = G::RightShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = G::DpadUp; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = G::DpadDown; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = G::DpadLeft; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = G::DpadRight; return true;
+    default: return false;
+    }
+}
+
+bool gamepadAxis(Uint8 a, eng::GamepadAxis& out) {
+    using A = eng::GamepadAxis;
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: out = A::LeftX; return true;
+    case SDL_CONTROLLER_AXIS_LEFTY: out = A::LeftY; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX: out = A::RightX; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY: out = A::RightY; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = A::LeftTrigger; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = A::RightTrigger; return true;
+    default: return false;
+    }
+}
+
+// The window loop's state: the window, open game controllers and the pause caused by the window.
+struct Window {
+    std::unique_ptr<eng::GlContext> gl;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    bool focused = true, minimised = false, paused = false;
+    bool quit = false;
+    bool fullScreen = false;
+
+    glm::vec2 toPixels(float x, float y) const {
+        // Mouse events come in window points; the UI works in drawable pixels (they differ on HiDPI).
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(gl->window(), &ww, &wh);
+        glm::ivec2 d = gl->drawableSize();
+        return {x * float(d.x) / float(std::max(ww, 1)), y * float(d.y) / float(std::max(wh, 1))};
+    }
+
+    void setFullScreen(bool on) {
+        if (on == fullScreen) return;
+        if (SDL_SetWindowFullscreen(gl->window(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen = on;
+        else eng::log(std::string("Cannot change full screen: ") + SDL_GetError());
+        eng::Screen::setFullScreen(fullScreen);
+    }
+
+    void updatePause() {
+        bool want = !focused || minimised;
+        if (want == paused) return;
+        paused = want;
+        // Held keys would stay down forever while their release goes to another window.
+        if (paused) eng::Input::reset();
+        eng::Engine::current().setApplicationPaused(paused);
+    }
+
+    void openPad(int index) {
+        if (!SDL_IsGameController(index)) return;
+        SDL_GameController* c = SDL_GameControllerOpen(index);
+        if (!c) return;
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        if (pads.count(id)) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+        pads[id] = c;
+        const char* name = SDL_GameControllerName(c);
+        eng::log(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
+    }
+
+    void closePad(SDL_JoystickID id) {
+        auto it = pads.find(id);
+        if (it == pads.end()) return;
+        SDL_GameControllerClose(it->second);
+        pads.erase(it);
+        eng::log("Gamepad disconnected");
+        if (pads.empty())
+            for (int a = 0; a < int(eng::GamepadAxis::Count); ++a) eng::Input::setGamepadAxis(eng::GamepadAxis(a), 0);
+    }
+
+    void handle(const SDL_Event& e) {
+        using eng::Input;
+        switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                glm::ivec2 d = gl->drawableSize();
+                eng::Screen::setSize(d.x, d.y);
+                break;
+            }
+            default: break;
+            }
+            updatePause();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (down && !e.key.repeat &&
+                (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+                setFullScreen(!fullScreen);
+                break; // the toggle is the window's, not the game's
+            }
+            Key key = keyFromSdl(k);
+            if (key != Key::Unknown && !e.key.repeat) Input::setKeyState(key, down);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            Input::setPointerPosition(toPixels(float(e.motion.x), float(e.motion.y)));
+            Input::addMouseMotion(toPixels(float(e.motion.xrel), float(e.motion.yrel)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // SDL counts left, middle, right from 1; the game counts left, right, middle from 0.
+            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                  : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            Input::setPointerPosition(toPixels(float(e.button.x), float(e.button.y)));
+            if (b >= 0) Input::setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            Input::addScroll(e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openPad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closePad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            eng::GamepadButton b;
+            if (gamepadButton(e.cbutton.button, b)) Input::setGamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            eng::GamepadAxis a;
+            if (gamepadAxis(e.caxis.axis, a)) Input::setGamepadAxis(a, std::max(-1.0f, e.caxis.value / 32767.0f));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+
+} // namespace
+
+int runWindowLoop(RunContext& ctx) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        eng::log(std::string("No window (") + SDL_GetError() + "); running headless");
+        return -1;
+    }
+    // Without a display SDL falls back to drivers that show nothing; run headless then, unless
+    // such a driver was asked for by name (to try the window loop on a machine without one).
+    const std::string driver = eng::GlContext::videoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        eng::log("No display (SDL video driver \"" + driver + "\"); running headless");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        return -1;
+    }
+    // Touch screens drive the same pointer as the mouse (SDL turns touches into mouse events).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    Window w;
+    std::string why;
+    w.gl = eng::GlContext::create({.width = 1280, .height = 720, .title = "Tankline", .offscreen = false,
+                                   .resizable = true, .visible = true, .vsync = true},
+                                  &why);
+    if (!w.gl || !eng::RenderSystem::get().attach(w.gl.get(), true)) {
+        eng::log("No window (" + (why.empty() ? std::string("renderer did not start") : why) + "); running headless");
+        if (auto* rs = eng::RenderSystem::find()) rs->detach();
+        w.gl.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        return -1;
+    }
+    eng::log("Window open (" + eng::GlContext::videoDriver() + ") on " + w.gl->description());
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) w.openPad(i);
+    {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        eng::Input::setPointerPosition(w.toPixels(float(x), float(y)));
+    }
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    uint64_t frames = 0;
+    bool cursorShown = true;
+    while (!w.quit) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) w.handle(e);
+        if (w.quit) break;
+        if (eng::Screen::fullScreen() != w.fullScreen) w.setFullScreen(eng::Screen::fullScreen());
+        if (eng::Input::cursorVisible() != cursorShown) {
+            cursorShown = eng::Input::cursorVisible();
+            SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+        }
+        auto now = clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A stall (a dragged window, a breakpoint) must not become one giant step.
+        dt = std::clamp(dt, 0.0, 0.25);
+        if (!stepFrame(ctx, dt, frames)) break;
+        // Without vsync (a minimised window, an offscreen driver, a refusing driver) keep to
+        // about 60 frames a second instead of spinning.
+        if (w.minimised) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        else if (!w.gl->vsync()) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    }
+
+    auto* rs = eng::RenderSystem::find();
+    // A script's "screenshot" just before "quit" asks for a frame the loop no longer draws.
+    if (rs && rs->rendering() && rs->screenshotPending()) rs->drawFrame();
+    if (!ctx.opts.screenshot.empty() && rs) {
+        if (rs->saveLastFrame(ctx.opts.screenshot)) eng::log("Screenshot written to " + ctx.opts.screenshot);
+        else if (!ctx.exitCode) ctx.exitCode = 1;
+    }
+    if (rs) rs->detach();
+    for (auto& [id, pad] : w.pads) SDL_GameControllerClose(pad);
+    w.pads.clear();
+    w.gl.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    return ctx.exitCode;
+}
+
 } // namespace app

@@ -5,11 +5,13 @@
 #include "engine/storage/settings.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -118,6 +120,16 @@ void BM_BareUpsertTransaction(benchmark::State& state) {
 }
 BENCHMARK(BM_BareUpsertTransaction)->Arg(1)->Arg(50)->UseRealTime();
 
+// Purchases are seconds apart: between measured operations the disk is left to settle, so one
+// operation's trailing work (journal commits, discards) does not land on the next. The
+// fdatasync floor gets the same pauses.
+void settle(benchmark::State& state) {
+    state.PauseTiming();
+    Settings::waitForBackup();
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    state.ResumeTiming();
+}
+
 // The coin purchase: two keys changed, then save(). The caller waits for the fully synced
 // commit; the backup is written off the main thread.
 void BM_ExplicitFlush(benchmark::State& state) {
@@ -128,13 +140,12 @@ void BM_ExplicitFlush(benchmark::State& state) {
         Settings::setInt("money", value);
         Settings::setInt("t2", value & 1);
         Settings::save();
-        state.PauseTiming();
-        Settings::waitForBackup(); // keep the backup's syncs out of the next measurement
-        state.ResumeTiming();
+        settle(state);
     }
     Settings::close();
 }
-BENCHMARK(BM_ExplicitFlush)->UseRealTime();
+BENCHMARK(BM_ExplicitFlush)->Arg(0)->ArgName("settle_ms")->UseRealTime();
+BENCHMARK(BM_ExplicitFlush)->Arg(20)->ArgName("settle_ms")->Iterations(200)->UseRealTime();
 
 // The same with the backup's temp file, sync, rename and folder sync counted in.
 void BM_ExplicitFlushWithBackup(benchmark::State& state) {
@@ -160,9 +171,11 @@ void BM_Fdatasync(benchmark::State& state) {
         ++bytes[0];
         if (::pwrite(fd, bytes, sizeof bytes, 0) != sizeof bytes) state.SkipWithError("write failed");
         ::fdatasync(fd);
+        settle(state);
     }
     ::close(fd);
 }
-BENCHMARK(BM_Fdatasync)->UseRealTime();
+BENCHMARK(BM_Fdatasync)->Arg(0)->ArgName("settle_ms")->UseRealTime();
+BENCHMARK(BM_Fdatasync)->Arg(20)->ArgName("settle_ms")->Iterations(200)->UseRealTime();
 
 } // namespace

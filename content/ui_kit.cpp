@@ -1,30 +1,33 @@
 #include "content/ui_kit.h"
 
+#include "engine/render/texture.h"
+#include "engine/ui/builder.h"
+
 namespace content::ui {
 
+std::shared_ptr<eng::Sprite> roundedSprite() {
+    static std::shared_ptr<eng::Sprite> s = eng::sprites::roundedRect("Rounded", 48, 48, 16);
+    return s;
+}
+
 eng::Object* canvas(eng::Scene& scene, std::string name, int sortingOrder) {
-    eng::Object* o = scene.createObject(std::move(name));
-    o->addComponent<eng::RectTransform>();
-    o->addComponent<eng::Canvas>()->sortingOrder = sortingOrder;
-    return o;
+    (void)scene; // canvases are made in the scene being built, which is the active one
+    return eng::createCanvas(std::move(name), sortingOrder);
 }
 
 eng::Object* node(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
-    eng::Object* o = parent->scene()->createObject(std::move(name), parent);
-    o->addComponent<eng::RectTransform>()->place(anchor, size, pos);
-    return o;
+    return eng::createUiObject(std::move(name), parent, anchor, size, pos);
 }
 
 eng::Object* fill(eng::Object* parent, std::string name, glm::vec4 m) {
-    eng::Object* o = parent->scene()->createObject(std::move(name), parent);
-    o->addComponent<eng::RectTransform>()->stretch(m.x, m.y, m.z, m.w);
-    return o;
+    return eng::createStretchedUiObject(std::move(name), parent, m.x, m.y, m.z, m.w);
 }
 
 eng::Object* panel(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                    eng::Color color) {
     eng::Object* o = node(parent, std::move(name), anchor, size, pos);
-    o->addComponent<eng::Image>()->color = color;
+    auto* img = o->addComponent<eng::Image>(roundedSprite(), color);
+    img->type = eng::ImageType::Sliced;
     return o;
 }
 

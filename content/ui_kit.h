@@ -23,13 +23,15 @@ inline constexpr eng::Color muted = eng::Color::rgb8(128, 136, 150);
 inline constexpr eng::Color sky = eng::Color::rgb8(92, 164, 226);
 } // namespace palette
 
+/// The rounded-corner sprite of panels and buttons.
+std::shared_ptr<eng::Sprite> roundedSprite();
 /// A root object with a canvas scaled from 1280x720.
 eng::Object* canvas(eng::Scene& scene, std::string name, int sortingOrder = 0);
 /// An object with a rectangle anchored at one point of its parent.
 eng::Object* node(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos = {0, 0});
 /// A rectangle stretched over its parent, inset by margins (left, bottom, right, top).
 eng::Object* fill(eng::Object* parent, std::string name, glm::vec4 margins = {0, 0, 0, 0});
-/// A solid panel.
+/// A solid panel with rounded corners.
 eng::Object* panel(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                    eng::Color color);
 eng::Object* fillPanel(eng::Object* parent, std::string name, eng::Color color, glm::vec4 margins = {0, 0, 0, 0});

@@ -19,7 +19,9 @@ eng::AudioClipPtr monoClip(const std::string& name, Buffer buf, float peak, bool
     return eng::AudioClip::create(name, std::move(buf), 1, kRate);
 }
 
-double tOf(size_t i) { return static_cast<double>(i) / kRate; }
+double tOf(size_t i) {
+    return static_cast<double>(i) / kRate;
+}
 
 // A struck bar or bell: partials at `ratios` of `hz`, each with its own level and decay.
 struct Partial {
@@ -32,7 +34,8 @@ void strike(Buffer& out, double at, double hz, const std::vector<Partial>& parti
         // A 2 ms attack keeps the onset from clicking.
         const double attack = std::min(1.0, t / 0.002);
         double v = 0.0;
-        for (const Partial& p : partials) v += p.level * std::sin(kTwoPi * hz * p.ratio * t) * std::exp(-t / p.tau);
+        for (const Partial& p : partials)
+            v += p.level * std::sin(kTwoPi * hz * p.ratio * t) * std::exp(-t / p.tau);
         out[i] += static_cast<float>(v * attack * gainAll);
     }
 }
@@ -54,7 +57,8 @@ eng::AudioClipPtr makeButton() {
     return monoClip("Button", std::move(b), 0.7f);
 }
 
-const std::vector<Partial> kBell = {{1.0, 1.0, 0.22}, {2.0, 0.35, 0.12}, {3.01, 0.12, 0.07}, {4.2, 0.06, 0.04}};
+const std::vector<Partial> kBell = {
+    {1.0, 1.0, 0.22}, {2.0, 0.35, 0.12}, {3.01, 0.12, 0.07}, {4.2, 0.06, 0.04}};
 
 eng::AudioClipPtr makeCheckpoint() {
     Buffer b(samplesFor(0.85));
@@ -68,9 +72,9 @@ const std::vector<Partial> kMarimba = {{1.0, 1.0, 0.16}, {3.93, 0.25, 0.03}, {9.
 
 eng::AudioClipPtr makeCheckpointChecker() {
     Buffer b(samplesFor(0.9));
-    strike(b, 0.00, midiToHz(72), kMarimba); // C5
-    strike(b, 0.08, midiToHz(76), kMarimba); // E5
-    strike(b, 0.16, midiToHz(79), kMarimba); // G5
+    strike(b, 0.00, midiToHz(72), kMarimba);       // C5
+    strike(b, 0.08, midiToHz(76), kMarimba);       // E5
+    strike(b, 0.16, midiToHz(79), kMarimba);       // G5
     strike(b, 0.24, midiToHz(84), kMarimba, 1.2f); // C6
     fadeOut(b, 0.15);
     return monoClip("Checkpoint_Checker", std::move(b), 0.8f);
@@ -87,7 +91,8 @@ Buffer brass(double hz, double gate, double release) {
         const float e = env.at(t, gate);
         if ((i & 31) == 0) lp.set(Biquad::Type::LowPass, 900 + 2600 * e, 0.8);
         // A little vibrato once the note has settled.
-        const double vib = 1.0 + 0.004 * std::sin(kTwoPi * 5.5 * t) * std::min(1.0, std::max(0.0, (t - 0.2) / 0.3));
+        const double vib =
+            1.0 + 0.004 * std::sin(kTwoPi * 5.5 * t) * std::min(1.0, std::max(0.0, (t - 0.2) / 0.3));
         a.setHz(hz * vib);
         c.setHz(hz * 1.003 * vib);
         b[i] = lp.process(0.5f * a.next() + 0.5f * c.next()) * e;
@@ -101,7 +106,8 @@ eng::AudioClipPtr makeTaskComplete() {
     mixInto(b, brass(midiToHz(72), 0.09, 0.05), samplesFor(0.00), 0.8f);
     mixInto(b, brass(midiToHz(76), 0.09, 0.05), samplesFor(0.11), 0.8f);
     mixInto(b, brass(midiToHz(79), 0.09, 0.05), samplesFor(0.22), 0.8f);
-    for (int n : {72, 76, 79, 84}) mixInto(b, brass(midiToHz(n), 0.75, 0.45), samplesFor(0.33), 0.45f);
+    for (int n : {72, 76, 79, 84})
+        mixInto(b, brass(midiToHz(n), 0.75, 0.45), samplesFor(0.33), 0.45f);
     // A bell on top of the chord gives it sparkle.
     strike(b, 0.33, midiToHz(96), kBell, 0.25f);
     fadeOut(b, 0.1);
@@ -127,7 +133,8 @@ eng::AudioClipPtr makeTyping() {
 
 // A diesel engine: a train of firing pulses through the resonances of block and exhaust,
 // with combustion noise that follows the pulses. Everything repeats within `seconds`.
-Buffer dieselLoop(double seconds, int pulses, double bodyHz, double exhaustHz, float noiseLevel, std::uint32_t seed) {
+Buffer dieselLoop(double seconds, int pulses, double bodyHz, double exhaustHz, float noiseLevel,
+                  std::uint32_t seed) {
     Buffer b(samplesFor(seconds));
     const double period = static_cast<double>(b.size()) / pulses;
     Buffer excite(b.size(), 0.0f);
@@ -137,10 +144,12 @@ Buffer dieselLoop(double seconds, int pulses, double bodyHz, double exhaustHz, f
     for (int p = 0; p < pulses; ++p) {
         const size_t at = static_cast<size_t>(std::lround(p * period)) % b.size();
         const float s = strength[p % 8];
-        for (int k = 0; k < 90; ++k) excite[(at + static_cast<size_t>(k)) % b.size()] += s * std::exp(-k / 18.0f);
+        for (int k = 0; k < 90; ++k)
+            excite[(at + static_cast<size_t>(k)) % b.size()] += s * std::exp(-k / 18.0f);
     }
     Buffer noiseBuf(b.size());
-    for (size_t i = 0; i < b.size(); ++i) noiseBuf[i] = noise.next();
+    for (size_t i = 0; i < b.size(); ++i)
+        noiseBuf[i] = noise.next();
     OnePoleLowPass noiseLp(700);
     filterLooped(noiseBuf, noiseLp);
 
@@ -175,7 +184,8 @@ eng::AudioClipPtr makeTrainRunning() {
     // Rail roar.
     Buffer roar(b.size());
     Noise n(5);
-    for (float& x : roar) x = n.next();
+    for (float& x : roar)
+        x = n.next();
     Biquad roarBp(Biquad::Type::BandPass, 500, 0.6);
     filterLooped(roar, roarBp);
     normalize(roar, 0.25f);
@@ -190,7 +200,8 @@ eng::AudioClipPtr makeTrainRunning() {
                    static_cast<float>(0.5 * std::sin(kTwoPi * 880.0 * t) * std::exp(-t / 0.03));
     }
     normalize(clack, 0.5f);
-    for (double at : {0.0, 0.15, 0.8, 0.95, 1.6, 1.75, 2.4, 2.55}) mixInto(b, clack, samplesFor(at + 0.05), 1.0f, true);
+    for (double at : {0.0, 0.15, 0.8, 0.95, 1.6, 1.75, 2.4, 2.55})
+        mixInto(b, clack, samplesFor(at + 0.05), 1.0f, true);
     saturate(b, 1.3f);
     OnePoleLowPass warm(2500);
     filterLooped(b, warm);
@@ -215,8 +226,10 @@ eng::AudioClipPtr makeTrainBrake() {
     // Friction hiss and a low grind from the wheels.
     Buffer hiss(b.size()), grind(b.size());
     Noise n(3), g(4);
-    for (float& x : hiss) x = n.next();
-    for (float& x : grind) x = g.next();
+    for (float& x : hiss)
+        x = n.next();
+    for (float& x : grind)
+        x = g.next();
     Biquad hissBp(Biquad::Type::BandPass, 4200, 0.9);
     Biquad grindLp(Biquad::Type::LowPass, 220, 0.9);
     filterLooped(hiss, hissBp);
@@ -241,12 +254,14 @@ eng::AudioClipPtr makeTrainHorn() {
             const double bend = std::pow(2.0, (-0.25 * std::exp(-t / 0.05)) / 12.0);
             saw.setHz(hz * bend);
             pulse.setHz(hz * 1.002 * bend);
-            b[i] += (0.6f * saw.next() + 0.4f * pulse.next()) * env.at(t, gate) * (note == 69.0 ? 0.5f : 1.0f);
+            b[i] +=
+                (0.6f * saw.next() + 0.4f * pulse.next()) * env.at(t, gate) * (note == 69.0 ? 0.5f : 1.0f);
         }
     }
     Biquad lp(Biquad::Type::LowPass, 2000, 0.7);
     Biquad body(Biquad::Type::Peak, 600, 1.0, 4.0);
-    for (float& x : b) x = body.process(lp.process(x));
+    for (float& x : b)
+        x = body.process(lp.process(x));
     saturate(b, 1.0f);
     fadeOut(b, 0.03);
     // A horn is loud by nature; this keeps it a few dB over the chimes, not a blast.
@@ -283,7 +298,8 @@ Buffer hat(const Note&) {
     Buffer b(samplesFor(0.06));
     Noise n(7);
     Biquad hp(Biquad::Type::HighPass, 7500, 0.7);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = hp.process(n.next()) * expDecay(tOf(i), 0.015);
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = hp.process(n.next()) * expDecay(tOf(i), 0.015);
     return b;
 }
 
@@ -292,7 +308,8 @@ Buffer bass(const Note& note) {
     Buffer b(samplesFor(env.length(note.gate)));
     Osc tri(Wave::Triangle, note.hz), sub(Wave::Sine, note.hz);
     OnePoleLowPass lp(650);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = lp.process(0.7f * tri.next() + 0.5f * sub.next()) * env.at(tOf(i), note.gate);
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = lp.process(0.7f * tri.next() + 0.5f * sub.next()) * env.at(tOf(i), note.gate);
     return b;
 }
 
@@ -304,7 +321,8 @@ Buffer keys(const Note& note) {
         const double t = tOf(i);
         const double index = 1.4 * std::exp(-t / 0.25);
         const double mod = std::sin(kTwoPi * note.hz * t);
-        const double v = std::sin(kTwoPi * note.hz * t + index * mod) + 0.12 * std::sin(kTwoPi * 2.0 * note.hz * t);
+        const double v =
+            std::sin(kTwoPi * note.hz * t + index * mod) + 0.12 * std::sin(kTwoPi * 2.0 * note.hz * t);
         b[i] = static_cast<float>(v) * env.at(t, note.gate);
     }
     return b;
@@ -321,14 +339,16 @@ Instrument lead(double echoSeconds) {
         OnePoleLowPass lp(2600);
         for (size_t i = 0; i < dry.size(); ++i) {
             const double t = tOf(i);
-            const double vib = 1.0 + 0.005 * std::sin(kTwoPi * 5.2 * t) * std::clamp((t - 0.15) / 0.2, 0.0, 1.0);
+            const double vib =
+                1.0 + 0.005 * std::sin(kTwoPi * 5.2 * t) * std::clamp((t - 0.15) / 0.2, 0.0, 1.0);
             a.setHz(note.hz * vib);
             c.setHz(note.hz * vib);
             dry[i] = lp.process(0.45f * a.next() + 0.55f * c.next()) * env.at(t, note.gate);
         }
         Buffer out(dry.size() + static_cast<size_t>(samplesFor(echoSeconds * repeats)), 0.0f);
         float g = 1.0f;
-        for (int r = 0; r <= repeats; ++r, g *= feedback) mixInto(out, dry, samplesFor(echoSeconds * r), g);
+        for (int r = 0; r <= repeats; ++r, g *= feedback)
+            mixInto(out, dry, samplesFor(echoSeconds * r), g);
         return out;
     };
 }
@@ -353,13 +373,15 @@ eng::AudioClipPtr makeLevelMusic() {
     std::string bassLine;
     for (const char* r : roots) {
         const std::string lo = r, hi = std::string(1, r[0]) + "3";
-        for (int k = 0; k < 4; ++k) bassLine += lo + " . " + hi + " . ";
+        for (int k = 0; k < 4; ++k)
+            bassLine += lo + " . " + hi + " . ";
     }
     seq.track("bass", bass, pattern(bassLine), 0.5f);
 
     // Chord stabs, one track per voice of each chord.
-    const char* chords[8][3] = {{"E4", "G4", "C5"}, {"D4", "G4", "B4"}, {"E4", "A4", "C5"}, {"F4", "A4", "C5"},
-                                {"E4", "G4", "C5"}, {"D4", "G4", "B4"}, {"F4", "A4", "C5"}, {"D4", "G4", "B4"}};
+    const char* chords[8][3] = {{"E4", "G4", "C5"}, {"D4", "G4", "B4"}, {"E4", "A4", "C5"},
+                                {"F4", "A4", "C5"}, {"E4", "G4", "C5"}, {"D4", "G4", "B4"},
+                                {"F4", "A4", "C5"}, {"D4", "G4", "B4"}};
     const float chordPan[3] = {-0.35f, 0.0f, 0.35f};
     for (int voice = 0; voice < 3; ++voice) {
         std::string line;
@@ -376,7 +398,8 @@ eng::AudioClipPtr makeLevelMusic() {
 
     std::vector<float> stereo = seq.render(true);
     // Gentle bus saturation, then a level that leaves room for the effects on top.
-    for (float& x : stereo) x = std::tanh(x * 1.1f);
+    for (float& x : stereo)
+        x = std::tanh(x * 1.1f);
     Buffer flat(stereo.begin(), stereo.end());
     normalize(flat, 0.7f);
     return eng::AudioClip::create("LevelMusic", std::move(flat), 2, kRate);
@@ -434,8 +457,8 @@ std::vector<NamedClip> effectTable() {
 }
 
 std::vector<eng::AudioClipPtr> all() {
-    return {button(),    checkpoint(),   checkpointChecker(), taskComplete(), typing(), trainIdle(),
-            trainRunning(), trainBrake(), trainHorn(),         levelMusic()};
+    return {button(),    checkpoint(),   checkpointChecker(), taskComplete(), typing(),
+            trainIdle(), trainRunning(), trainBrake(),        trainHorn(),    levelMusic()};
 }
 
 } // namespace content::sounds

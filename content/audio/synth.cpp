@@ -29,7 +29,9 @@ double polyBlep(double t, double dt) {
 
 } // namespace
 
-double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 float Osc::next() {
     const double t = phase_;
@@ -83,7 +85,9 @@ float Adsr::at(double t, double gate) const {
     return static_cast<float>(held(gate) * (1.0 - r / release));
 }
 
-float expDecay(double t, double tau) { return t < 0.0 || tau <= 0.0 ? 0.0f : static_cast<float>(std::exp(-t / tau)); }
+float expDecay(double t, double tau) {
+    return t < 0.0 || tau <= 0.0 ? 0.0f : static_cast<float>(std::exp(-t / tau));
+}
 
 void OnePoleLowPass::setCutoff(double cutoffHz, int rate) {
     const double c = std::clamp(cutoffHz, 1.0, rate * 0.49);
@@ -114,7 +118,8 @@ void Biquad::set(Type type, double hz, double q, double gainDb, int rate) {
         break;
     case Type::Peak: {
         const double A = std::pow(10.0, gainDb / 40.0);
-        b0 = 1 + alpha * A, b1 = -2 * cw, b2 = 1 - alpha * A, a0 = 1 + alpha / A, a1 = -2 * cw, a2 = 1 - alpha / A;
+        b0 = 1 + alpha * A, b1 = -2 * cw, b2 = 1 - alpha * A, a0 = 1 + alpha / A, a1 = -2 * cw,
+        a2 = 1 - alpha / A;
         break;
     }
     }
@@ -138,36 +143,43 @@ void mixInto(Buffer& dst, const Buffer& src, long offset, float g, bool wrap) {
 
 void normalize(Buffer& buf, float peak) {
     float m = 0.0f;
-    for (float x : buf) m = std::max(m, std::fabs(x));
+    for (float x : buf)
+        m = std::max(m, std::fabs(x));
     if (m > 0.0f) gain(buf, peak / m);
 }
 
 void gain(Buffer& buf, float g) {
-    for (float& x : buf) x *= g;
+    for (float& x : buf)
+        x *= g;
 }
 
 void fadeIn(Buffer& buf, double seconds, int rate) {
     const size_t n = std::min(buf.size(), static_cast<size_t>(samplesFor(seconds, rate)));
-    for (size_t i = 0; i < n; ++i) buf[i] *= static_cast<float>(i) / static_cast<float>(n);
+    for (size_t i = 0; i < n; ++i)
+        buf[i] *= static_cast<float>(i) / static_cast<float>(n);
 }
 
 void fadeOut(Buffer& buf, double seconds, int rate) {
     const size_t n = std::min(buf.size(), static_cast<size_t>(samplesFor(seconds, rate)));
-    for (size_t i = 0; i < n; ++i) buf[buf.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
+    for (size_t i = 0; i < n; ++i)
+        buf[buf.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
 }
 
 void removeDc(Buffer& buf) {
     if (buf.empty()) return;
     double sum = 0;
-    for (float x : buf) sum += x;
+    for (float x : buf)
+        sum += x;
     const float mean = static_cast<float>(sum / static_cast<double>(buf.size()));
-    for (float& x : buf) x -= mean;
+    for (float& x : buf)
+        x -= mean;
 }
 
 void saturate(Buffer& buf, float drive) {
     if (drive <= 0.0f) return;
     const float norm = 1.0f / std::tanh(drive);
-    for (float& x : buf) x = std::tanh(x * drive) * norm;
+    for (float& x : buf)
+        x = std::tanh(x * drive) * norm;
 }
 
 void panInto(std::vector<float>& stereo, const Buffer& mono, float pan, long offsetFrames, bool wrap) {
@@ -193,7 +205,9 @@ void StepSequencer::track(std::string name, Instrument instrument, std::vector<i
     tracks_.push_back(Track{std::move(name), std::move(instrument), std::move(pat), g, pan, transpose});
 }
 
-long StepSequencer::lengthSamples(int rate) const { return std::lround(lengthSeconds() * rate); }
+long StepSequencer::lengthSamples(int rate) const {
+    return std::lround(lengthSeconds() * rate);
+}
 
 std::vector<float> StepSequencer::render(bool loop, int rate) const {
     const long frames = lengthSamples(rate);
@@ -206,7 +220,8 @@ std::vector<float> StepSequencer::render(bool loop, int rate) const {
             const int v = at(i);
             if (v < 0) continue;
             int held = 1;
-            while (held < steps_ && at(i + held) == kTie) ++held;
+            while (held < steps_ && at(i + held) == kTie)
+                ++held;
             const Note note{midiToHz(v + tr.transpose), held * step * 0.92, 1.0f};
             Buffer b = tr.instrument(note);
             gain(b, tr.gain);

@@ -27,7 +27,7 @@ enum class Wave { Sine, Triangle, Square, Saw, Pulse25 };
 /// Phase-accumulating oscillator. Square, pulse and saw are band-limited (PolyBLEP) so
 /// high notes do not alias into hiss.
 class Osc {
-public:
+  public:
     explicit Osc(Wave wave, double hz = 440.0, double phase = 0.0, int rate = kRate)
         : wave_(wave), rate_(rate), phase_(phase) {
         setHz(hz);
@@ -36,7 +36,7 @@ public:
     double hz() const { return inc_ * rate_; }
     float next();
 
-private:
+  private:
     Wave wave_;
     int rate_;
     double phase_;
@@ -45,11 +45,11 @@ private:
 
 /// White noise in [-1, 1] from a fixed seed.
 class Noise {
-public:
+  public:
     explicit Noise(std::uint32_t seed = 0x9E3779B9u) : state_(seed ? seed : 1u) {}
     float next();
 
-private:
+  private:
     std::uint32_t state_;
 };
 
@@ -70,7 +70,7 @@ float expDecay(double t, double tau);
 
 /// One-pole low-pass (6 dB/octave).
 class OnePoleLowPass {
-public:
+  public:
     explicit OnePoleLowPass(double cutoffHz, int rate = kRate) { setCutoff(cutoffHz, rate); }
     void setCutoff(double cutoffHz, int rate = kRate);
     float process(float x) {
@@ -78,13 +78,13 @@ public:
         return y_;
     }
 
-private:
+  private:
     float a_ = 1.0f, y_ = 0.0f;
 };
 
 /// One-pole high-pass, mostly to remove DC and rumble.
 class OnePoleHighPass {
-public:
+  public:
     explicit OnePoleHighPass(double cutoffHz, int rate = kRate);
     float process(float x) {
         const float y = a_ * (y_ + x - x_);
@@ -93,15 +93,17 @@ public:
         return y;
     }
 
-private:
+  private:
     float a_ = 1.0f, x_ = 0.0f, y_ = 0.0f;
 };
 
 /// Second-order (biquad) filter with the usual audio-cookbook responses.
 class Biquad {
-public:
+  public:
     enum class Type { LowPass, HighPass, BandPass, Peak };
-    Biquad(Type type, double hz, double q, double gainDb = 0.0, int rate = kRate) { set(type, hz, q, gainDb, rate); }
+    Biquad(Type type, double hz, double q, double gainDb = 0.0, int rate = kRate) {
+        set(type, hz, q, gainDb, rate);
+    }
     void set(Type type, double hz, double q, double gainDb = 0.0, int rate = kRate);
     float process(float x) {
         const double y = b0_ * x + z1_;
@@ -110,16 +112,17 @@ public:
         return static_cast<float>(y);
     }
 
-private:
+  private:
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0, z1_ = 0, z2_ = 0;
 };
 
 /// Runs `filter` over `buf` twice around, keeping the second pass, so a buffer meant to
 /// loop has no click where its end meets its start.
-template <class F>
-void filterLooped(Buffer& buf, F& filter) {
-    for (float x : buf) (void)filter.process(x);
-    for (float& x : buf) x = filter.process(x);
+template <class F> void filterLooped(Buffer& buf, F& filter) {
+    for (float x : buf)
+        (void)filter.process(x);
+    for (float& x : buf)
+        x = filter.process(x);
 }
 
 // ---- Buffer helpers -------------------------------------------------------------
@@ -139,15 +142,16 @@ void removeDc(Buffer& buf);
 /// Soft saturation (tanh), for warmth without hard clipping.
 void saturate(Buffer& buf, float drive);
 /// Interleaves a mono buffer into stereo with a constant-power pan (-1 left .. 1 right).
-void panInto(std::vector<float>& stereo, const Buffer& mono, float pan, long offsetFrames = 0, bool wrap = false);
+void panInto(std::vector<float>& stereo, const Buffer& mono, float pan, long offsetFrames = 0,
+             bool wrap = false);
 
 // ---- Sequencer ------------------------------------------------------------------
 
 /// What an instrument is asked to play: a pitch and how long the key is held.
 struct Note {
     double hz;
-    double gate;     ///< seconds held
-    float velocity;  ///< 0..1
+    double gate;    ///< seconds held
+    float velocity; ///< 0..1
 };
 /// Renders one note into a fresh buffer (the buffer may ring on past the gate).
 using Instrument = std::function<Buffer(const Note&)>;
@@ -156,15 +160,16 @@ using Instrument = std::function<Buffer(const Note&)>;
 /// steps; a step holds a MIDI note (or a drum hit for unpitched instruments), a rest, or
 /// a tie that lengthens the note before it.
 class StepSequencer {
-public:
+  public:
     static constexpr int kRest = -1;
     static constexpr int kTie = -2;
 
-    StepSequencer(double bpm, int stepsPerBeat, int steps) : bpm_(bpm), stepsPerBeat_(stepsPerBeat), steps_(steps) {}
+    StepSequencer(double bpm, int stepsPerBeat, int steps)
+        : bpm_(bpm), stepsPerBeat_(stepsPerBeat), steps_(steps) {}
 
     /// Adds a track. `pattern` repeats to fill every step; `pan` is -1..1 for render().
-    void track(std::string name, Instrument instrument, std::vector<int> pattern, float gain, float pan = 0.0f,
-               int transpose = 0);
+    void track(std::string name, Instrument instrument, std::vector<int> pattern, float gain,
+               float pan = 0.0f, int transpose = 0);
     double stepSeconds() const { return 60.0 / bpm_ / stepsPerBeat_; }
     double lengthSeconds() const { return stepSeconds() * steps_; }
     long lengthSamples(int rate = kRate) const;
@@ -173,7 +178,7 @@ public:
     /// notes wrap onto the start so the buffer repeats without a seam.
     std::vector<float> render(bool loop, int rate = kRate) const;
 
-private:
+  private:
     struct Track {
         std::string name;
         Instrument instrument;

@@ -1,7 +1,11 @@
 #include "content/proving_ground/proving_ground.h"
 
+#include "content/audio/sounds.h"
+#include "content/hud/hud_canvas.h"
 #include "content/vehicles/tanker_truck.h"
+#include "engine/audio/audio.h"
 #include "engine/core/math.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/paths/waypoints.h"
 #include "engine/physics/physics.h"
@@ -11,7 +15,16 @@
 #include "engine/render/render_settings.h"
 #include "engine/vehicles/cameras.h"
 #include "engine/vehicles/vehicle_controller.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/zombie_sounds.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/enable_camera.h"
+#include "game/hud/hud_controller.h"
+#include "game/level/level_manager.h"
 
+#include <memory>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,22 +46,143 @@ private:
     }
 };
 
-/// C swaps the chase and orbit cameras; R puts the truck back at its start.
+/// The HUD and the sounds of the proving ground: the locomotive speeds up past its limit and
+/// slows again, with its engine sounds; the truck's gates are objectives with a counter.
+class ProvingGroundShow : public eng::Behaviour<ProvingGroundShow> {
+public:
+    eng::Ref<eng::PathFollower> locomotive;
+    std::vector<eng::Ref<eng::PathFollower>> wagons; ///< kept at the locomotive's speed
+    eng::Ref<eng::AudioSource> locoSource;
+    std::shared_ptr<Zombie_Sounds> trainSounds;
+    eng::Ref<AudioManager> audio;
+    float speedLimit = 10.0f;
+    int gates = 3;
+    int gatesPassed = 0;
+    bool trainFollowed = false;
+
+    void start() override {
+        if (vHUDController* hud = vHUDController::instance()) {
+            hud->SwitchSpeed(true);
+            hud->SetMessage("Drive the tanker through the gates", 0);
+            hud->ShowText("Proving ground");
+        }
+    }
+
+    void update() override {
+        eng::PathFollower* loco = locomotive.get();
+        if (!loco || eng::Time::timeScale() <= 0.0f) return;
+        // A slow swell around the limit: over it for a few seconds of every half minute.
+        const float t = float(eng::Time::timeSinceLevelLoad());
+        const float speed = std::max(0.0f, 9.0f + 5.0f * std::sin(t * 0.21f));
+        const bool braking = speed < loco->speed - 1e-4f && speed < 6.0f;
+        loco->setSpeed(speed);
+        for (auto& w : wagons)
+            if (eng::PathFollower* f = w.get()) f->setSpeed(speed);
+        // The train's read-out and warnings belong to the train while it is the one followed.
+        if (vHUDController* hud = vHUDController::instance()) {
+            if (trainFollowed) hud->UpdateSpeed(speed, speedLimit);
+            else hud->DisablePopUp();
+        }
+        if (trainSounds && locoSource) {
+            if (braking) trainSounds->Play_Brake(locoSource.get(), true);
+            else if (speed > 0.5f) trainSounds->Play_Running(locoSource.get(), true);
+            else trainSounds->Play_Idle(locoSource.get(), true);
+        }
+        if (eng::Input::getButtonDown("Horn") && trainSounds && audio) audio->PlayClip(trainSounds->horn, 1.0f);
+    }
+
+    void GatePassed(int gate) {
+        ++gatesPassed;
+        vHUDController* hud = vHUDController::instance();
+        if (audio) audio->PlaySound("Checkpoint", true);
+        if (!hud) return;
+        // A new banner hides the counters, so the counter comes after it.
+        if (gatesPassed == gates) {
+            hud->SetMessage("All gates passed: drive on freely", 0);
+            if (audio) audio->PlaySound("TaskComplete", true);
+        } else {
+            hud->SetMessage("Gate " + std::to_string(gate) + " passed: find the next one", 0);
+        }
+        hud->ShowCount(0, std::min(gatesPassed, gates), gates, 0, true);
+    }
+
+    void TrainAtStation() {
+        if (audio) audio->PlaySound("Checkpoint_Checker", true);
+        if (vHUDController* hud = vHUDController::instance()) hud->ShowText("Train at the station");
+    }
+};
+
+/// A gate of the truck's course: reports the first pass of the player's vehicle.
+class Gate : public eng::Behaviour<Gate> {
+public:
+    eng::Ref<ProvingGroundShow> show;
+    int number = 0;
+    bool passed = false;
+    void onTriggerEnter(eng::Collider& other) override {
+        if (passed || other.tag() != "Player" || !show) return;
+        passed = true;
+        show->GatePassed(number);
+    }
+};
+
+/// The station: tells the show when the locomotive rolls in.
+class StationStop : public eng::Behaviour<StationStop> {
+public:
+    eng::Ref<ProvingGroundShow> show;
+    void onTriggerEnter(eng::Collider& other) override {
+        if (other.tag() == "TrainEngine" && show) show->TrainAtStation();
+    }
+};
+
+/// 1, 2, 3 hand the followed vehicle to the chase camera, the orbit camera or the camera
+/// controller (whose own key C then cycles its modes); T follows the truck or the train; H
+/// sounds the horn;
+/// R puts the truck back at its start.
 class ProvingGroundKeys : public eng::Behaviour<ProvingGroundKeys> {
 public:
+    eng::Ref<EnableCamera> truckCamera;
+    eng::Ref<EnableCamera> trainCamera;
     eng::Ref<eng::VehicleCamera> chase;
-    eng::Ref<eng::OrbitCamera> orbit;
+    eng::Ref<ProvingGroundShow> show;
     eng::ObjRef truck;
     glm::vec3 spawn{0.0f};
     float spawnYaw = 0.0f;
+    bool followTrain = false;
+    // Each vehicle keeps its own rig: the chase camera suits the truck, while the wagons behind
+    // the locomotive would pull a chase camera right up to its back.
+    CameraType truckRig = CameraType::VehicleCamera;
+    CameraType trainRig = CameraType::CameraController;
+    eng::Ref<CameraController> controller;
+    CameraSmoothFollowSettings truckFollow;
+    CameraSmoothFollowSettings trainFollow;
 
     void update() override {
-        if (eng::Input::getKeyDown(eng::Key::C) && chase && orbit) {
-            const bool toOrbit = chase->enabled();
-            chase->setEnabled(!toOrbit);
-            orbit->setEnabled(toOrbit);
+        const std::pair<eng::Key, CameraType> rigKeys[] = {{eng::Key::Num1, CameraType::VehicleCamera},
+                                                           {eng::Key::Num2, CameraType::VehicleCameraOrbit},
+                                                           {eng::Key::Num3, CameraType::CameraController}};
+        for (auto [key, type] : rigKeys)
+            if (eng::Input::getKeyDown(key)) {
+                (followTrain ? trainRig : truckRig) = type;
+                handOver();
+            }
+        if (eng::Input::getKeyDown(eng::Key::T)) {
+            followTrain = !followTrain;
+            handOver();
+            if (show) show->trainFollowed = followTrain;
+            if (vHUDController* hud = vHUDController::instance()) {
+                hud->SwitchSpeed(!followTrain);
+                hud->VehicleSelection_Pressed(followTrain ? 1 : 0);
+            }
         }
         if (eng::Input::getKeyDown(eng::Key::R)) ResetTruck();
+    }
+
+    void handOver() {
+        EnableCamera* e = (followTrain ? trainCamera : truckCamera).get();
+        if (!e) return;
+        e->_camera = followTrain ? trainRig : truckRig;
+        if (CameraController* cc = controller.get()) cc->smoothFollowSettings = followTrain ? trainFollow : truckFollow;
+        e->SetCamera();
     }
 
     void ResetTruck() {
@@ -187,10 +321,26 @@ void buildProvingGround(eng::Scene& scene) {
         c->addComponent<eng::Rigidbody>()->mass = 150.0f;
     }
 
-    // Trigger volumes that log who passes.
-    volume(scene, "GateA", {12, 5, 1}, {0, 2.5f, -60}, zone);
-    volume(scene, "GateB", {12, 5, 1}, {0, 2.5f, 40}, zone);
-    volume(scene, "RampTop", {8, 4, 4}, {-14, 7.0f, 112}, zone);
+    // HUD, sounds and the show that drives them.
+    buildHud(scene);
+    eng::Object* audioObj = scene.createObject("AudioManager");
+    audioObj->addComponent<eng::AudioSource>();
+    auto* audio = audioObj->addComponent<AudioManager>();
+    for (const auto& e : sounds::effectTable()) audio->gameSounds.push_back({e.name, e.clip});
+    audio->backgroundMusic = sounds::levelMusic();
+    auto* show = scene.createObject("Show")->addComponent<ProvingGroundShow>();
+    show->audio = audio;
+
+    // Trigger volumes that log who passes; the gates are the truck's objectives.
+    eng::Object* gates[] = {volume(scene, "GateA", {12, 5, 1}, {0, 2.5f, -60}, zone),
+                            volume(scene, "GateB", {12, 5, 1}, {0, 2.5f, 40}, zone),
+                            volume(scene, "RampTop", {8, 4, 4}, {-14, 7.0f, 112}, zone)};
+    for (int i = 0; i < 3; ++i) {
+        auto* g = gates[i]->addComponent<Gate>();
+        g->show = show;
+        g->number = i + 1;
+    }
+    show->gates = 3;
 
     // The truck.
     const glm::vec3 spawn{0.0f, 1.05f, -120.0f};
@@ -207,16 +357,36 @@ void buildProvingGround(eng::Scene& scene) {
     track.push_back(loop.front());
     eng::createMeshObject("Track", eng::meshes::rails(track), concrete);
     const glm::vec3 start = loop.front();
-    railVehicle(scene, "Locomotive", "TrainEngine", start, 12.0f, route, false, trainPaint, dark, false);
-    railVehicle(scene, "Wagon1", "Untagged", start - glm::vec3(0, 0, 13), 11.0f, route, true, tankPaint, dark, true);
-    railVehicle(scene, "Wagon2", "Untagged", start - glm::vec3(0, 0, 26), 11.0f, route, true, tankPaint, dark, true);
-    volume(scene, "Station", {6, 5, 10}, {150, 2.5f, 0}, zone);
+    eng::Object* loco =
+        railVehicle(scene, "Locomotive", "TrainEngine", start, 12.0f, route, false, trainPaint, dark, false);
+    for (int i = 1; i <= 2; ++i) {
+        eng::Object* w = railVehicle(scene, i == 1 ? "Wagon1" : "Wagon2", "Untagged",
+                                     start - glm::vec3(0, 0, 13.0f * float(i)), 11.0f, route, true, tankPaint, dark, true);
+        show->wagons.push_back(w->getComponent<eng::PathFollower>());
+    }
+    volume(scene, "Station", {6, 5, 10}, {150, 2.5f, 0}, zone)->addComponent<StationStop>()->show = show;
+    show->locomotive = loco->getComponent<eng::PathFollower>();
+    auto* locoSource = loco->addComponent<eng::AudioSource>();
+    locoSource->spatialBlend = 1.0f;
+    locoSource->minDistance = 8.0f;
+    locoSource->maxDistance = 250.0f;
+    show->locoSource = locoSource;
+    auto trainSounds = std::make_shared<Zombie_Sounds>();
+    trainSounds->idle = sounds::trainIdle();
+    trainSounds->running = sounds::trainRunning();
+    trainSounds->brake = sounds::trainBrake();
+    trainSounds->horn = sounds::trainHorn();
+    trainSounds->volume = {0.7f, 0.85f};
+    trainSounds->pitch = {0.95f, 1.05f};
+    show->trainSounds = trainSounds;
 
-    // Camera rig: chase camera on, orbit camera ready (C switches).
+    // Camera rig: the chase camera, the orbit camera and the camera controller on one camera;
+    // the EnableCamera on the truck hands it to the chase camera half a second in.
     eng::Object* cam = scene.createObject("Main Camera");
     cam->transform.setPosition(spawn + glm::vec3(0, 4, -10));
     auto* camera = cam->addComponent<eng::Camera>();
     camera->farClipPlane = 800.0f;
+    cam->addComponent<eng::AudioListener>();
     auto* chase = cam->addComponent<eng::VehicleCamera>();
     chase->target = eng::ObjRef(truck);
     chase->distance = 13.0f;
@@ -225,10 +395,36 @@ void buildProvingGround(eng::Scene& scene) {
     auto* orbit = cam->addComponent<eng::OrbitCamera>();
     orbit->target = eng::ObjRef(truck);
     orbit->setEnabled(false);
+    auto* controller = cam->addComponent<CameraController>();
+    controller->smoothFollowSettings.distance = 14.0f;
+    controller->smoothFollowSettings.height = 6.0f;
+    controller->orbitSettings.distance = 24.0f;
+    // The fixed view: a pole-top camera watching the gates from beside the road.
+    eng::Object* fixedView = scene.createObject("FixedView");
+    fixedView->transform.setPosition({22.0f, 9.0f, -80.0f});
+    fixedView->transform.lookAt(glm::vec3(0.0f, 1.0f, -40.0f));
+    controller->targetFixedPosition = eng::ObjRef(fixedView);
+    controller->setEnabled(false);
+
+    scene.createObject("Level_Manager")->addComponent<Level_Manager>()->playerCamera = eng::ObjRef(cam);
+    auto* truckCamera = truck->addComponent<EnableCamera>();
+    truckCamera->_camera = CameraType::VehicleCamera;
+    auto* trainCamera = loco->addComponent<EnableCamera>();
+    trainCamera->_camera = CameraType::CameraController;
+    trainCamera->setEnabled(false); // handed over only when T asks for the train
 
     auto* keys = scene.createObject("ProvingGround")->addComponent<ProvingGroundKeys>();
+    keys->truckCamera = truckCamera;
+    keys->trainCamera = trainCamera;
     keys->chase = eng::Ref<eng::VehicleCamera>(chase);
-    keys->orbit = eng::Ref<eng::OrbitCamera>(orbit);
+    keys->show = show;
+    keys->controller = controller;
+    keys->truckFollow = controller->smoothFollowSettings;
+    // High and far enough back to see the locomotive over its wagons.
+    keys->trainFollow = controller->smoothFollowSettings;
+    keys->trainFollow.distance = 34.0f;
+    keys->trainFollow.height = 16.0f;
+    keys->trainFollow.viewHeightRatio = 0.1f;
     keys->truck = eng::ObjRef(truck);
     keys->spawn = spawn;
     keys->spawnYaw = 0.0f;

@@ -1,5 +1,7 @@
 #include "content/scenes/scenes.h"
 
+#include "content/gallery/gallery.h"
+#include "content/menu/main_menu.h"
 #include "content/proving_ground/proving_ground.h"
 #include "content/startup/startup_scene.h"
 
@@ -9,10 +11,11 @@ void registerScenes(eng::SceneManager& sm) {
     // Build order: start-up, main menu, the two gameplay scenes. Until their content lands
     // they are empty scenes with the right names, so loading between them works.
     sm.registerScene("Startup", 0, buildStartupScene);
-    sm.registerScene("MainMenu", 1, [](eng::Scene&) {});
+    sm.registerScene("MainMenu", 1, menu::buildMainMenu);
     sm.registerScene("Gameplay", 2, [](eng::Scene&) {});
     sm.registerScene("Gameplay_city", 3, [](eng::Scene&) {});
     // Development scenes, outside the build order.
+    sm.registerScene("gallery", -1, buildGallery);
     sm.registerScene(kProvingGround, -1, buildProvingGround);
 }
 

@@ -56,7 +56,8 @@ VoiceParams AudioSource::params(float volumeScale, bool withLoop) const {
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) {
-        log("AudioSource on '" + (object() ? object()->name : std::string("?")) + "' cannot play while disabled");
+        log("AudioSource on '" + (object() ? object()->name : std::string("?")) +
+            "' cannot play while disabled");
         return;
     }
     if (!clip) return;
@@ -69,7 +70,8 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {
     if (!isActiveAndEnabled()) {
-        log("AudioSource on '" + (object() ? object()->name : std::string("?")) + "' cannot play while disabled");
+        log("AudioSource on '" + (object() ? object()->name : std::string("?")) +
+            "' cannot play while disabled");
         return;
     }
     if (!c) return;
@@ -83,7 +85,8 @@ void AudioSource::playOneShot(const AudioClipPtr& c, float volumeScale) {
 void AudioSource::stop() {
     if (AudioSystem* sys = audioSystem(false)) {
         if (main_) sys->device().stop(main_);
-        for (const OneShot& o : oneShots_) sys->device().stop(o.voice);
+        for (const OneShot& o : oneShots_)
+            sys->device().stop(o.voice);
     }
     main_ = 0;
     oneShots_.clear();
@@ -94,7 +97,8 @@ bool AudioSource::isPlaying() const {
     if (!sys) return false;
     const AudioDevice& dev = sys->device();
     if (main_ && dev.isPlaying(main_)) return true;
-    return std::any_of(oneShots_.begin(), oneShots_.end(), [&](const OneShot& o) { return dev.isPlaying(o.voice); });
+    return std::any_of(oneShots_.begin(), oneShots_.end(),
+                       [&](const OneShot& o) { return dev.isPlaying(o.voice); });
 }
 
 float AudioSource::time() const {
@@ -110,9 +114,13 @@ void AudioSource::onEnable() {
     if (playOnAwake && clip) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDestroy() {
+    stop();
+}
 
 // ---- AudioListener --------------------------------------------------------------
 
@@ -134,7 +142,9 @@ void AudioListener::onEnable() {
 void AudioListener::onDisable() {
     if (AudioSystem* sys = audioSystem(false)) sys->listenerDisabled(this);
 }
-void AudioListener::onDestroy() { onDisable(); }
+void AudioListener::onDestroy() {
+    onDisable();
+}
 
 // ---- Play at a point ------------------------------------------------------------
 
@@ -153,14 +163,15 @@ Object* playClipAtPoint(const AudioClipPtr& clip, const glm::vec3& position, flo
 
 void destroyWhenSilent(AudioSource* source) {
     if (!source || !source->object()) return;
-    if (AudioSystem* sys = audioSystem(true)) sys->temporaries_.push_back({Ref<Object>(source->object()), Ref<AudioSource>(source)});
+    if (AudioSystem* sys = audioSystem(true))
+        sys->temporaries_.push_back({Ref<Object>(source->object()), Ref<AudioSource>(source)});
 }
 
 // ---- AudioSystem ----------------------------------------------------------------
 
 AudioSystem::AudioSystem() : device_(std::make_unique<AudioDevice>(defaultOptions())) {
     listenerVolume_ = g_detachedListenerVolume;
-    log("Audio output: " + device_->outputName());
+    if (!device_->silent()) log("Audio output: " + device_->outputName());
 }
 
 AudioSystem::~AudioSystem() {
@@ -171,10 +182,16 @@ AudioSystem::~AudioSystem() {
     }
 }
 
-void AudioSystem::setDefaultOutput(const AudioOutputOptions& options) { defaultOptions() = options; }
-AudioOutputOptions AudioSystem::defaultOutput() { return defaultOptions(); }
+void AudioSystem::setDefaultOutput(const AudioOutputOptions& options) {
+    defaultOptions() = options;
+}
+AudioOutputOptions AudioSystem::defaultOutput() {
+    return defaultOptions();
+}
 
-void AudioSystem::setListenerVolume(float v) { listenerVolume_ = std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f); }
+void AudioSystem::setListenerVolume(float v) {
+    listenerVolume_ = std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f);
+}
 
 void AudioSystem::add(AudioSource* s) {
     if (s->registered_) return;
@@ -222,7 +239,8 @@ void AudioSystem::sync(AudioSource& s) {
             s.main_ = 0;
     }
     std::erase_if(s.oneShots_, [&](const AudioSource::OneShot& o) { return !device_->isPlaying(o.voice); });
-    for (const auto& o : s.oneShots_) device_->setParams(o.voice, s.params(o.volumeScale, false));
+    for (const auto& o : s.oneShots_)
+        device_->setParams(o.voice, s.params(o.volumeScale, false));
 }
 
 void AudioSystem::syncAll() {

@@ -17,8 +17,8 @@ class AudioListener;
 /// Plays clips from a scene object. The fields are plain data read every frame; changes
 /// reach a playing sound at the end of the frame.
 class AudioSource : public Behaviour<AudioSource> {
-public:
-    AudioClipPtr clip;         ///< what play() plays
+  public:
+    AudioClipPtr clip; ///< what play() plays
     bool loop = false;
     float volume = 1.0f;       ///< 0..1
     float pitch = 1.0f;        ///< playback rate 0..3; 0 holds the sound where it is
@@ -26,8 +26,8 @@ public:
     int priority = 128;        ///< 0 most important .. 256 least, when device voices run out
     bool playOnAwake = false;  ///< start `clip` whenever the component is enabled
     bool mute = false;
-    float minDistance = 1.0f;  ///< world units of full volume (3D)
-    float maxDistance = 500.0f;///< world units where the fall-off stops (3D)
+    float minDistance = 1.0f;   ///< world units of full volume (3D)
+    float maxDistance = 500.0f; ///< world units where the fall-off stops (3D)
 
     AudioSource() = default;
     /// A copy has the settings, not the playing sounds.
@@ -35,7 +35,7 @@ public:
     ~AudioSource() override;
 
     /// Starts `clip` from its beginning (a sound already playing from play() stops first).
-    /// Does nothing, with a log line, on a disabled source or without a clip.
+    /// Does nothing without a clip, or (with a log line) on a disabled source.
     void play();
     /// Stops everything this source plays, one-shots included.
     void stop();
@@ -54,7 +54,7 @@ public:
     /// The voice parameters these fields give, at `volumeScale`.
     VoiceParams params(float volumeScale = 1.0f, bool withLoop = true) const;
 
-private:
+  private:
     friend class AudioSystem;
     struct OneShot {
         VoiceId voice;
@@ -68,7 +68,7 @@ private:
 /// Where the player hears from: a listener on the camera's object. The listener volume is
 /// global, for the whole game, and scales every sound.
 class AudioListener : public Behaviour<AudioListener> {
-public:
+  public:
     static void setVolume(float volume); ///< clamped to 0..1
     static float volume();
 
@@ -89,7 +89,7 @@ void destroyWhenSilent(AudioSource* source);
 /// The engine's audio: owns the output, advances every sound by the frame's real time,
 /// follows the listener and the application pause.
 class AudioSystem : public System {
-public:
+  public:
     AudioSystem();
     ~AudioSystem() override;
 
@@ -105,7 +105,7 @@ public:
     void endOfFrame() override;
     void dumpState(nlohmann::json& j) override;
 
-private:
+  private:
     friend class AudioSource;
     friend class AudioListener;
     friend void destroyWhenSilent(AudioSource*);

@@ -17,8 +17,8 @@ AudioClipPtr AudioClip::create(std::string name, std::vector<float> samples, int
         return {};
     }
     if (samples.size() % static_cast<size_t>(channels) != 0) {
-        log("AudioClip '" + name + "': " + std::to_string(samples.size()) + " samples is not a whole number of " +
-            std::to_string(channels) + "-channel frames");
+        log("AudioClip '" + name + "': " + std::to_string(samples.size()) +
+            " samples is not a whole number of " + std::to_string(channels) + "-channel frames");
         return {};
     }
     static std::atomic<std::uint64_t> nextId{1};

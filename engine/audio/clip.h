@@ -13,7 +13,7 @@ class AudioClip;
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 class AudioClip {
-public:
+  public:
     /// Interleaved float samples in [-1, 1] (values outside are clamped on output).
     /// Returns an empty pointer, with a log line, for a channel count other than 1 or 2,
     /// a sample rate outside 1000..384000 Hz, or a sample count that is not a whole
@@ -31,7 +31,7 @@ public:
     /// Unique for the life of the process; the output layer keys its buffers by it.
     std::uint64_t id() const { return id_; }
 
-private:
+  private:
     AudioClip() = default;
     std::string name_;
     std::vector<float> samples_;
@@ -42,8 +42,8 @@ private:
 
 /// Peak and RMS of a block of samples, for level checks.
 struct AudioLevels {
-    float peak = 0;     ///< largest absolute sample
-    float rms = 0;      ///< root mean square over all samples
+    float peak = 0;                    ///< largest absolute sample
+    float rms = 0;                     ///< root mean square over all samples
     std::int64_t nonSilentSamples = 0; ///< samples with |x| above the threshold given
 };
 AudioLevels measureLevels(std::span<const float> samples, float silenceThreshold = 1e-4f);

@@ -13,7 +13,9 @@
 namespace eng {
 namespace {
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 VoiceParams sanitize(VoiceParams p) {
     p.volume = std::clamp(finiteOr(p.volume, 0.0f), 0.0f, 1.0f);
@@ -35,8 +37,8 @@ constexpr double kEndEpsilon = 1e-6;
 struct AudioDevice::Al {
     struct Source {
         ALuint id = 0;
-        VoiceId owner = 0;       // 0 = free or draining
-        bool draining = false;   // an ended voice's tail is still sounding
+        VoiceId owner = 0;     // 0 = free or draining
+        bool draining = false; // an ended voice's tail is still sounding
         std::uint64_t clipId = 0;
     };
     struct Buffer {
@@ -54,6 +56,7 @@ struct AudioDevice::Al {
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     LPALCDEVICEPAUSESOFT pauseDevice = nullptr;
     LPALCDEVICERESUMESOFT resumeDevice = nullptr;
+    bool canDisconnect = false;
 
     ~Al() {
         makeCurrent();
@@ -62,7 +65,8 @@ struct AudioDevice::Al {
             alSourcei(s.id, AL_BUFFER, 0);
             alDeleteSources(1, &s.id);
         }
-        for (auto& [id, b] : buffers) alDeleteBuffers(1, &b.id);
+        for (auto& [id, b] : buffers)
+            alDeleteBuffers(1, &b.id);
         if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
         if (context) alcDestroyContext(context);
         if (device) alcCloseDevice(device);
@@ -79,8 +83,8 @@ struct AudioDevice::Al {
         std::vector<ALCint> attrs;
         if (o.kind == AudioOutputKind::Loopback) {
             if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
-            auto openLoopback =
-                reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+            auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+                alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
             auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
                 alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
             al->renderSamples =
@@ -92,8 +96,15 @@ struct AudioDevice::Al {
             al->rate = std::clamp(o.loopbackRate, 8000, 192000);
             if (!supported(al->device, al->rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) return nullptr;
             // Plain stereo panning, so what a check measures is what a loudspeaker pair gets.
-            attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                     ALC_FREQUENCY, al->rate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+            attrs = {ALC_FORMAT_CHANNELS_SOFT,
+                     ALC_STEREO_SOFT,
+                     ALC_FORMAT_TYPE_SOFT,
+                     ALC_FLOAT_SOFT,
+                     ALC_FREQUENCY,
+                     al->rate,
+                     ALC_HRTF_SOFT,
+                     ALC_FALSE,
+                     0};
         } else {
             al->device = alcOpenDevice(devName);
             if (!al->device) return nullptr;
@@ -107,10 +118,12 @@ struct AudioDevice::Al {
         alListener3f(AL_POSITION, 0, 0, 0);
         alListenerf(AL_GAIN, 1.0f);
         if (!al->loopback && alcIsExtensionPresent(al->device, "ALC_SOFT_pause_device")) {
-            al->pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(al->device, "alcDevicePauseSOFT"));
+            al->pauseDevice =
+                reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(al->device, "alcDevicePauseSOFT"));
             al->resumeDevice =
                 reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(al->device, "alcDeviceResumeSOFT"));
         }
+        al->canDisconnect = !al->loopback && alcIsExtensionPresent(al->device, "ALC_EXT_disconnect");
         const ALCchar* n = nullptr;
         if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
             n = alcGetString(al->device, ALC_ALL_DEVICES_SPECIFIER);
@@ -216,17 +229,17 @@ AudioDevice::AudioDevice(const AudioOutputOptions& options) {
 
 AudioDevice::~AudioDevice() = default;
 
-bool AudioDevice::silent() const { return al_ == nullptr; }
+bool AudioDevice::silent() const {
+    return al_ == nullptr;
+}
 
 AudioDevice::Voice* AudioDevice::find(VoiceId id) {
-    for (auto& v : voices_)
-        if (v.id == id) return &v;
-    return nullptr;
+    auto it = voices_.find(id);
+    return it == voices_.end() ? nullptr : &it->second;
 }
 const AudioDevice::Voice* AudioDevice::find(VoiceId id) const {
-    for (auto& v : voices_)
-        if (v.id == id) return &v;
-    return nullptr;
+    auto it = voices_.find(id);
+    return it == voices_.end() ? nullptr : &it->second;
 }
 
 namespace {
@@ -237,7 +250,8 @@ struct Placement {
     glm::vec3 alPosition;
 };
 
-Placement place(const VoiceParams& p, float master, const glm::vec3& listenerPos, const glm::quat& listenerRot) {
+Placement place(const VoiceParams& p, float master, const glm::vec3& listenerPos,
+                const glm::quat& listenerRot) {
     const glm::vec3 rel = glm::inverse(listenerRot) * (p.position - listenerPos);
     const float d = glm::length(rel);
     const float atten = p.minDistance / std::clamp(d, p.minDistance, p.maxDistance);
@@ -259,14 +273,15 @@ VoiceId AudioDevice::play(const AudioClipPtr& clip, const VoiceParams& params, d
     v.id = nextId_++;
     v.clip = clip;
     v.params = sanitize(params);
-    v.time = std::clamp(std::isfinite(startSeconds) ? startSeconds : 0.0, 0.0, static_cast<double>(clip->length()));
+    v.time = std::clamp(std::isfinite(startSeconds) ? startSeconds : 0.0, 0.0,
+                        static_cast<double>(clip->length()));
     if (al_) {
         al_->makeCurrent();
         int idx = al_->freeSource();
         if (idx < 0) {
             // Take the device voice of the least important voice, when it is less important than this one.
             Voice* victim = nullptr;
-            for (auto& o : voices_)
+            for (auto& [oid, o] : voices_)
                 if (o.source >= 0 && o.params.priority > v.params.priority &&
                     (!victim || o.params.priority > victim->params.priority))
                     victim = &o;
@@ -297,8 +312,9 @@ VoiceId AudioDevice::play(const AudioClipPtr& clip, const VoiceParams& params, d
             }
         }
     }
-    voices_.push_back(std::move(v));
-    return voices_.back().id;
+    const VoiceId id = v.id;
+    voices_.emplace(id, std::move(v));
+    return id;
 }
 
 void AudioDevice::setParams(VoiceId id, const VoiceParams& params) {
@@ -320,14 +336,16 @@ void AudioDevice::release(Voice& v, bool stopNow) {
 }
 
 void AudioDevice::stop(VoiceId id) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
+    auto it = voices_.find(id);
     if (it == voices_.end()) return;
     if (al_) al_->makeCurrent();
-    release(*it, true);
+    release(it->second, true);
     voices_.erase(it);
 }
 
-bool AudioDevice::isPlaying(VoiceId id) const { return find(id) != nullptr; }
+bool AudioDevice::isPlaying(VoiceId id) const {
+    return find(id) != nullptr;
+}
 
 double AudioDevice::time(VoiceId id) const {
     const Voice* v = find(id);
@@ -340,7 +358,8 @@ void AudioDevice::setTime(VoiceId id, double seconds) {
     v->time = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, static_cast<double>(v->clip->length()));
     if (al_ && v->source >= 0) {
         al_->makeCurrent();
-        alSourcef(al_->sources[static_cast<size_t>(v->source)].id, AL_SEC_OFFSET, static_cast<float>(v->time));
+        alSourcef(al_->sources[static_cast<size_t>(v->source)].id, AL_SEC_OFFSET,
+                  static_cast<float>(v->time));
     }
 }
 
@@ -348,7 +367,7 @@ void AudioDevice::advance(double seconds) {
     if (paused_ || !(seconds > 0.0)) return;
     if (al_) al_->makeCurrent();
     for (auto it = voices_.begin(); it != voices_.end();) {
-        Voice& v = *it;
+        Voice& v = it->second;
         const double len = v.clip->length();
         v.time += seconds * v.params.pitch;
         if (v.params.loop) {
@@ -370,7 +389,7 @@ void AudioDevice::advance(double seconds) {
 void AudioDevice::attachVirtualVoices() {
     for (;;) {
         Voice* best = nullptr;
-        for (auto& v : voices_)
+        for (auto& [id, v] : voices_)
             if (v.source < 0 && (!best || v.params.priority < best->params.priority)) best = &v;
         if (!best) return;
         // Only sources nobody owns: a virtual voice never pushes a sounding one out.
@@ -404,8 +423,21 @@ void AudioDevice::attachVirtualVoices() {
 void AudioDevice::flush() {
     if (!al_) return;
     al_->makeCurrent();
+    if (al_->canDisconnect) {
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(al_->device, ALC_CONNECTED, 1, &connected);
+        if (!connected) {
+            // Headphones pulled or the server went away: carry on silently, state intact.
+            log("audio: the sound device '" + outputName_ + "' was disconnected; sound is silent");
+            for (auto& [id, v] : voices_)
+                v.source = -1;
+            al_.reset();
+            outputName_ = "Silent";
+            return;
+        }
+    }
     attachVirtualVoices();
-    for (auto& v : voices_) {
+    for (auto& [id, v] : voices_) {
         if (v.source < 0) continue;
         const ALuint sid = al_->sources[static_cast<size_t>(v.source)].id;
         const Placement pl = place(v.params, master_, listenerPos_, listenerRot_);
@@ -429,7 +461,9 @@ void AudioDevice::setListener(const glm::vec3& position, const glm::quat& rotati
     listenerRot_ = (std::isfinite(n) && n > 1e-6f) ? rotation / n : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void AudioDevice::setMasterVolume(float volume) { master_ = std::clamp(finiteOr(volume, 1.0f), 0.0f, 1.0f); }
+void AudioDevice::setMasterVolume(float volume) {
+    master_ = std::clamp(finiteOr(volume, 1.0f), 0.0f, 1.0f);
+}
 
 void AudioDevice::setPaused(bool paused) {
     if (paused == paused_) return;
@@ -440,7 +474,7 @@ void AudioDevice::setPaused(bool paused) {
         (paused ? al_->pauseDevice : al_->resumeDevice)(al_->device);
         return;
     }
-    for (auto& v : voices_) {
+    for (auto& [id, v] : voices_) {
         if (v.source < 0) continue;
         const ALuint sid = al_->sources[static_cast<size_t>(v.source)].id;
         if (paused)
@@ -450,10 +484,13 @@ void AudioDevice::setPaused(bool paused) {
     }
 }
 
-int AudioDevice::voiceCount() const { return static_cast<int>(voices_.size()); }
+int AudioDevice::voiceCount() const {
+    return static_cast<int>(voices_.size());
+}
 
 int AudioDevice::audibleVoiceCount() const {
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.source >= 0; }));
+    return static_cast<int>(
+        std::count_if(voices_.begin(), voices_.end(), [](const auto& kv) { return kv.second.source >= 0; }));
 }
 
 std::vector<float> AudioDevice::render(int frames) {
@@ -466,6 +503,8 @@ std::vector<float> AudioDevice::render(int frames) {
     return out;
 }
 
-int AudioDevice::renderRate() const { return al_ && al_->loopback ? al_->rate : 0; }
+int AudioDevice::renderRate() const {
+    return al_ && al_->loopback ? al_->rate : 0;
+}
 
 } // namespace eng

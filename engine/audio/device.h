@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -22,10 +23,10 @@ struct VoiceParams {
     float pitch = 1.0f;        ///< 0..3; 0 holds the voice where it is
     float spatialBlend = 0.0f; ///< 0 = 2D (centred, no distance fall-off) .. 1 = fully 3D
     bool loop = false;
-    glm::vec3 position{0.0f};  ///< world position, used as far as spatialBlend says
-    int priority = 128;        ///< 0 most important .. 256 least; decides who keeps a device voice
-    float minDistance = 1.0f;  ///< full volume inside this distance
-    float maxDistance = 500.0f;///< fall-off stops here
+    glm::vec3 position{0.0f};   ///< world position, used as far as spatialBlend says
+    int priority = 128;         ///< 0 most important .. 256 least; decides who keeps a device voice
+    float minDistance = 1.0f;   ///< full volume inside this distance
+    float maxDistance = 500.0f; ///< fall-off stops here
 };
 
 /// Identifies a voice; 0 is "no voice". Ids are never reused.
@@ -52,7 +53,7 @@ inline AudioOutputOptions optionsFor(AudioOutputKind kind) {
 
 /// The output of one engine. Main thread only.
 class AudioDevice {
-public:
+  public:
     explicit AudioDevice(const AudioOutputOptions& options = {});
     explicit AudioDevice(AudioOutputKind kind) : AudioDevice(optionsFor(kind)) {}
     ~AudioDevice();
@@ -100,13 +101,13 @@ public:
 
     struct Al; // OpenAL state, defined where it is used
 
-private:
+  private:
     struct Voice {
         VoiceId id = 0;
         AudioClipPtr clip;
         VoiceParams params;
-        double time = 0.0;   ///< seconds into the clip
-        int source = -1;     ///< index into the OpenAL source pool; -1 = virtual
+        double time = 0.0; ///< seconds into the clip
+        int source = -1;   ///< index into the OpenAL source pool; -1 = virtual
     };
 
     Voice* find(VoiceId id);
@@ -115,7 +116,7 @@ private:
     void release(Voice& v, bool stopNow);
 
     std::unique_ptr<Al> al_;
-    std::vector<Voice> voices_;
+    std::unordered_map<VoiceId, Voice> voices_;
     std::string outputName_ = "Silent";
     VoiceId nextId_ = 1;
     bool paused_ = false;

@@ -17,13 +17,16 @@ void put16(std::string& out, std::uint16_t v) {
     out.push_back(static_cast<char>(v >> 8));
 }
 void put32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 std::uint32_t get32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t get16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 std::int16_t toPcm16(float s) {
     if (!(s == s)) s = 0; // NaN
@@ -55,7 +58,8 @@ bool writeWav(const std::string& path, const AudioClip& clip) {
     put16(out, 16);
     out += "data";
     put32(out, dataBytes);
-    for (float s : samples) put16(out, static_cast<std::uint16_t>(toPcm16(s)));
+    for (float s : samples)
+        put16(out, static_cast<std::uint16_t>(toPcm16(s)));
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f || !f.write(out.data(), static_cast<std::streamsize>(out.size()))) {
         log("writeWav: cannot write '" + path + "'");
@@ -132,7 +136,8 @@ std::optional<WavData> readWav(const std::string& path, std::string* error) {
                     std::memcpy(&v, &u, 4);
                     s = v;
                 } else if (isFloat) {
-                    std::uint64_t u = static_cast<std::uint64_t>(get32(p)) | static_cast<std::uint64_t>(get32(p + 4)) << 32;
+                    std::uint64_t u =
+                        static_cast<std::uint64_t>(get32(p)) | static_cast<std::uint64_t>(get32(p + 4)) << 32;
                     double v;
                     std::memcpy(&v, &u, 8);
                     s = static_cast<float>(v);
@@ -143,10 +148,12 @@ std::optional<WavData> readWav(const std::string& path, std::string* error) {
                 } else if (bits == 24) {
                     std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 |
                                                                static_cast<std::uint32_t>(p[1]) << 16 |
-                                                               static_cast<std::uint32_t>(p[2]) << 24) >> 8;
+                                                               static_cast<std::uint32_t>(p[2]) << 24) >>
+                                     8;
                     s = static_cast<float>(v) / 8388608.0f;
                 } else {
-                    s = static_cast<float>(static_cast<double>(static_cast<std::int32_t>(get32(p))) / 2147483648.0);
+                    s = static_cast<float>(static_cast<double>(static_cast<std::int32_t>(get32(p))) /
+                                           2147483648.0);
                 }
                 p += bytesPerSample;
             }

@@ -15,7 +15,9 @@ struct WavData {
     std::vector<float> samples;
     int channels = 0;
     int sampleRate = 0;
-    std::int64_t frames() const { return channels ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
+    std::int64_t frames() const {
+        return channels ? static_cast<std::int64_t>(samples.size()) / channels : 0;
+    }
 };
 
 /// Reads 8/16/24/32-bit integer PCM and 32/64-bit float WAV files, plain or extensible

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include <stb/stb_truetype.h>
 
@@ -29,7 +28,14 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
         return nullptr;
     }
     std::shared_ptr<Font> f(new Font());
-    f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        f->data_.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(f->data_.data()), size);
+        if (!in) f->data_.clear();
+    }
     f->info_ = std::make_unique<Info>();
     int offset = stbtt_GetFontOffsetForIndex(f->data_.data(), 0);
     if (f->data_.empty() || offset < 0 || !stbtt_InitFont(&f->info_->info, f->data_.data(), offset)) {
@@ -67,8 +73,9 @@ FontAtlas::FontAtlas(const Font& font, int pixelSize) : font_(font), pixelSize_(
     ascent_ = a * scale_;
     descent_ = d * scale_;
     lineGap_ = g * scale_;
-    // Room for the printable ASCII set at this size on the first try; grows when needed.
-    int side = pixelSize <= 24 ? 256 : pixelSize <= 64 ? 512 : 1024;
+    // Small to begin with (a label needs a dozen glyphs, and every atlas is uploaded on the first
+    // frame); it grows taller when a glyph does not fit.
+    int side = pixelSize <= 20 ? 128 : pixelSize <= 64 ? 256 : 512;
     texture_ = std::make_shared<Texture>(side, side, Color::white().withAlpha(0), font.name() + "@" +
                                                                                    std::to_string(pixelSize));
     texture_->wrap = TextureWrap::Clamp;

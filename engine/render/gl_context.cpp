@@ -89,9 +89,18 @@ glm::ivec2 GlContext::drawableSize() const {
 void GlContext::swap() { SDL_GL_SwapWindow(window_); }
 
 bool GlContext::setVsync(bool on) {
-    if (!on) return SDL_GL_SetSwapInterval(0) == 0;
+    if (!on) {
+        vsync_ = false;
+        return SDL_GL_SetSwapInterval(0) == 0;
+    }
     // Adaptive vsync first: a late frame tears a little instead of waiting a whole refresh.
-    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    vsync_ = !offscreen_ && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    return vsync_;
+}
+
+std::string GlContext::videoDriver() {
+    const char* d = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return d ? d : "";
 }
 
 void GlContext::makeCurrent() {

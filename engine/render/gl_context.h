@@ -41,6 +41,10 @@ public:
     bool setVsync(bool on);
     void makeCurrent();
     bool offscreen() const { return offscreen_; }
+    /// Whether swaps wait for the display (false offscreen or when the driver refused).
+    bool vsync() const { return vsync_; }
+    /// SDL's video driver name ("x11", "wayland", "offscreen" ...).
+    static std::string videoDriver();
     /// GL_RENDERER and GL_VERSION, for logs.
     std::string description() const;
 
@@ -56,6 +60,7 @@ private:
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool ownsVideo_ = false;
+    bool vsync_ = false;
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,15 @@ RenderSettings& renderSettings() {
 }
 void resetRenderSettings() { g_settings = RenderSettings{}; }
 
+int RenderSystem::defaultMultisample(const GlContext& context) {
+    if (const char* env = std::getenv("TANKLINE_MSAA"); env && *env) return std::clamp(std::atoi(env), 1, 16);
+    // Multisampling is close to free on a GPU but halves the frame rate of software GL.
+    const std::string d = context.description();
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+        if (d.find(soft) != std::string::npos) return 1;
+    return 4;
+}
+
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() { detach(); }
 
@@ -41,7 +51,7 @@ bool RenderSystem::attach(GlContext* context, bool presentToWindow) {
         return false;
     }
     r->setPresent(presentToWindow && !context->offscreen());
-    r->setMultisample(4);
+    r->setMultisample(defaultMultisample(*context));
     context_ = context;
     renderer_ = std::move(r);
     present_ = presentToWindow;

@@ -31,6 +31,8 @@ public:
     bool attach(GlContext* context, bool presentToWindow);
     void detach();
     bool rendering() const { return context_ != nullptr; }
+    /// Samples per pixel for a context: 4 on a GPU, 1 on software GL; TANKLINE_MSAA overrides.
+    static int defaultMultisample(const GlContext& context);
     GlContext* context() const { return context_; }
     Renderer* renderer() const { return renderer_.get(); }
 
@@ -40,6 +42,8 @@ public:
 
     /// Writes the next rendered frame to `path` (PNG). False when nothing renders.
     bool requestScreenshot(const std::string& path);
+    /// A screenshot was asked for and the frame that meets it has not been drawn yet.
+    bool screenshotPending() const { return !pendingShots_.empty(); }
     /// Writes the last rendered frame now; false (and a log line) when there is none.
     bool saveLastFrame(const std::string& path);
     Bitmap lastFrame();

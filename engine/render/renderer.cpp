@@ -67,6 +67,9 @@ void main() {
         vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
         float diffuse = max(dot(n, -uSunDir), 0.0);
         rgb = base.rgb * (amb + uSunColor * diffuse);
+        // A soft shoulder instead of a hard clip, so sunlit light colours keep their facets.
+        vec3 over = max(rgb - 0.8, 0.0);
+        rgb = min(rgb, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
     }
     rgb += uEmission;
     if (uFogMode != 0) {

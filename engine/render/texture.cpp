@@ -49,7 +49,8 @@ unsigned Texture::glTexture() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Rows are stored top first; GL's t axis runs bottom-up, so v = 0 is the image's top row
         // as uploaded and UV helpers flip accordingly.
-        if (uploadedW_ == image_.width && uploadedH_ == image_.height && uploadedVersion_ != 0) {
+        const bool mips = mipmaps && filter == TextureFilter::Linear;
+        if (!mips && uploadedW_ == image_.width && uploadedH_ == image_.height && uploadedVersion_ != 0) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image_.width, image_.height, GL_RGBA, GL_UNSIGNED_BYTE,
                             image_.pixels.data());
         } else {
@@ -58,8 +59,31 @@ unsigned Texture::glTexture() {
             uploadedW_ = image_.width;
             uploadedH_ = image_.height;
         }
-        const bool mips = mipmaps && filter == TextureFilter::Linear;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        int levels = 0;
+        if (mips) {
+            // Box-filtered on the CPU: glGenerateMipmap costs a shader compile per format on
+            // software GL, hundreds of milliseconds on the first frame.
+            Bitmap level = image_;
+            while (level.width > 1 || level.height > 1) {
+                Bitmap next(std::max(level.width / 2, 1), std::max(level.height / 2, 1));
+                for (int y = 0; y < next.height; ++y)
+                    for (int x = 0; x < next.width; ++x)
+                        for (int c = 0; c < 4; ++c) {
+                            int sum = 0;
+                            for (int dy = 0; dy < 2; ++dy)
+                                for (int dx = 0; dx < 2; ++dx) {
+                                    int sx = std::min(x * 2 + dx, level.width - 1), sy = std::min(y * 2 + dy, level.height - 1);
+                                    sum += level.pixels[(static_cast<size_t>(sy) * level.width + sx) * 4 + c];
+                                }
+                            next.pixels[(static_cast<size_t>(y) * next.width + x) * 4 + c] = uint8_t((sum + 2) / 4);
+                        }
+                level = std::move(next);
+                ++levels;
+                glTexImage2D(GL_TEXTURE_2D, levels, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             level.pixels.data());
+            }
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
         GLint mag = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
         GLint min = mips ? GL_LINEAR_MIPMAP_LINEAR : mag;
         GLint wrapMode = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -6,7 +6,8 @@
 // which writes that frame's changes in one transaction (safe against a crash of the game);
 // save() also makes them safe against a power cut and writes a backup. A damaged or foreign file
 // is set aside and replaced by the backup or by an empty store; a folder that cannot be written
-// leaves the game running on the values in memory. Main thread only.
+// leaves the game running on the values in memory. Main thread only; the app opens the store
+// before the first scene and closes it at exit (values written before open() are dropped by it).
 #include <string>
 #include <string_view>
 #include <variant>

@@ -156,7 +156,7 @@ void Scrollbar::onDrag(const PointerEventData& e) { setFromPointer(e.position); 
 
 void Scrollbar::setFromPointer(glm::vec2 p) {
     if (!isInteractable()) return;
-    const auto d = static_cast<SliderDirection>(direction);
+    const SliderDirection d = direction;
     const UiFrame& track = trackOf(*this, handleRect, {});
     const float len = vertical(d) ? track.screenSize().y : track.screenSize().x;
     const float handle = std::clamp(size, 0.0f, 1.0f);
@@ -169,7 +169,7 @@ void Scrollbar::setFromPointer(glm::vec2 p) {
 void Scrollbar::updateVisuals() {
     RectTransform* h = handleRect.get();
     if (!h) return;
-    const auto d = static_cast<SliderDirection>(direction);
+    const SliderDirection d = direction;
     const float handle = std::clamp(size, 0.0f, 1.0f);
     float start = value() * (1.0f - handle);
     if (reversed(d)) start = 1.0f - handle - start;

@@ -113,7 +113,7 @@ private:
     void setFromPointer(glm::vec2 p);
 };
 
-enum class ScrollbarDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+using ScrollbarDirection = SliderDirection;
 
 class Scrollbar : public Behaviour<Scrollbar, Selectable> {
 public:

@@ -3,12 +3,18 @@
 // player's choices from the menu into a level and the key names shared by every component;
 // both live for the life of the process and no scene load resets them.
 #include "engine/core/component.h"
+#include "engine/core/scene.h"
 
 #include <string>
 
 class Level_Manager : public eng::Behaviour<Level_Manager> {
 public:
     static constexpr int Total_Levels = 10;
+
+    /// The camera object carrying the three camera rigs and the render camera.
+    eng::Ref<eng::Object> playerCamera;
+
+    static Level_Manager* instance() { return eng::cachedInstance(instance_); }
 
     // Run state.
     static inline int levels = 0;    // zero-based chosen level; shown as index + 1
@@ -23,4 +29,7 @@ public:
     static inline std::string isSound_Disable = "soundStatus";
     static inline std::string rateus = "rateus";
     static inline std::string isRated = "israted";
+
+private:
+    static inline eng::Ref<Level_Manager> instance_;
 };

@@ -45,18 +45,21 @@ const std::vector<ClipCase>& cases() {
 std::vector<float> channel(const eng::AudioClip& clip, int ch) {
     std::vector<float> out(static_cast<size_t>(clip.frames()));
     const auto s = clip.samples();
-    for (size_t f = 0; f < out.size(); ++f) out[f] = s[f * static_cast<size_t>(clip.channels()) + static_cast<size_t>(ch)];
+    for (size_t f = 0; f < out.size(); ++f)
+        out[f] = s[f * static_cast<size_t>(clip.channels()) + static_cast<size_t>(ch)];
     return out;
 }
 
-// How far the wrap from the last sample to the first jumps, against the clip's own steps.
-void expectSeamless(const std::vector<float>& x, const char* name) {
+// A loop is seamless when the step from its last sample back to its first is no bigger
+// than the steps the clip takes anyway.
+bool seamless(const std::vector<float>& x) {
     std::vector<float> steps;
     steps.reserve(x.size());
-    for (size_t i = 1; i < x.size(); ++i) steps.push_back(std::fabs(x[i] - x[i - 1]));
+    for (size_t i = 1; i < x.size(); ++i)
+        steps.push_back(std::fabs(x[i] - x[i - 1]));
     std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 99 / 100), steps.end());
     const float p99 = steps[steps.size() * 99 / 100];
-    EXPECT_LE(std::fabs(x.front() - x.back()), std::max(0.02f, p99)) << name << ": click at the loop point";
+    return std::fabs(x.front() - x.back()) <= std::max(0.02f, p99);
 }
 
 // Mean spectral flatness over Hann-windowed frames: about 0.56 for white noise, far lower
@@ -68,11 +71,13 @@ double spectralFlatness(const std::vector<float>& x) {
     std::vector<std::complex<double>> a(n);
     for (size_t start = 0; start + n <= x.size(); start += n * 4) {
         for (size_t i = 0; i < n; ++i)
-            a[i] = x[start + i] * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / (n - 1)));
+            a[i] = x[start + i] *
+                   (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / (n - 1)));
         // Iterative radix-2 FFT.
         for (size_t i = 1, j = 0; i < n; ++i) {
             size_t bit = n >> 1;
-            for (; j & bit; bit >>= 1) j ^= bit;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
             j ^= bit;
             if (i < j) std::swap(a[i], a[j]);
         }
@@ -121,7 +126,7 @@ TEST(ContentSounds, EveryClipHasItsLengthAndAHealthyLevel) {
         for (int ch = 0; ch < clip->channels(); ++ch) {
             const auto x = channel(*clip, ch);
             if (c.loop) {
-                expectSeamless(x, c.name);
+                EXPECT_TRUE(seamless(x)) << "click at the loop point";
             } else {
                 EXPECT_LT(std::fabs(x.front()), 0.01f) << "starts with a click";
                 EXPECT_LT(std::fabs(x.back()), 0.01f) << "ends with a click";
@@ -130,11 +135,24 @@ TEST(ContentSounds, EveryClipHasItsLengthAndAHealthyLevel) {
     }
 }
 
+TEST(ContentSounds, SeamCheckTellsACutLoopFromAWholeOne) {
+    auto sine = [](double cycles) {
+        std::vector<float> x(44100);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = 0.5f * static_cast<float>(
+                              std::sin(2.0 * std::numbers::pi * cycles * static_cast<double>(i) / 44100.0));
+        return x;
+    };
+    EXPECT_TRUE(seamless(sine(220.0)));   // whole cycles
+    EXPECT_FALSE(seamless(sine(220.25))); // stops a quarter cycle early
+}
+
 TEST(ContentSounds, MusicIsEightBarsOfTonalStereo) {
     const auto music = content::sounds::levelMusic();
     ASSERT_TRUE(music);
     EXPECT_EQ(music->channels(), 2);
-    EXPECT_NEAR(music->length(), 8 * 4 * 60.0 / 112.0, 1.0 / 44100); // whole bars, so a beat survives the loop
+    EXPECT_NEAR(music->length(), 8 * 4 * 60.0 / 112.0,
+                1.0 / 44100); // whole bars, so a beat survives the loop
     const auto left = channel(*music, 0), right = channel(*music, 1);
     EXPECT_LT(spectralFlatness(left), 0.25);
     EXPECT_NE(left, right); // really stereo
@@ -142,7 +160,8 @@ TEST(ContentSounds, MusicIsEightBarsOfTonalStereo) {
     // The same measure tells noise apart, so the bound means something.
     content::synth::Noise n(1);
     std::vector<float> noise(44100);
-    for (float& x : noise) x = n.next();
+    for (float& x : noise)
+        x = n.next();
     EXPECT_GT(spectralFlatness(noise), 0.45);
 }
 
@@ -153,7 +172,8 @@ TEST(ContentSounds, EffectTableNamesTheAudioManagersSounds) {
         EXPECT_EQ(e.clip->name(), e.name);
         names.push_back(e.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Button", "Checkpoint", "Checkpoint_Checker", "TaskComplete", "Typing"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Button", "Checkpoint", "Checkpoint_Checker", "TaskComplete",
+                                               "Typing"}));
 }
 
 TEST(ContentSounds, OpenAlMixOfEachClipNeitherClipsNorVanishes) {

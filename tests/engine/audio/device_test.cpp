@@ -12,11 +12,14 @@ namespace {
 eng::AudioClipPtr tone(float seconds, float hz = 440.0f, float amp = 0.5f, int rate = 44100) {
     std::vector<float> s(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = amp * std::sin(2.0f * std::numbers::pi_v<float> * hz * static_cast<float>(i) / static_cast<float>(rate));
+        s[i] = amp * std::sin(2.0f * std::numbers::pi_v<float> * hz * static_cast<float>(i) /
+                              static_cast<float>(rate));
     return eng::AudioClip::create("tone", std::move(s), 1, rate);
 }
 
-eng::AudioOutputKind silent() { return eng::AudioOutputKind::Silent; }
+eng::AudioOutputKind silent() {
+    return eng::AudioOutputKind::Silent;
+}
 
 // Runs frames of `dt` until the voice stops; returns the seconds it was heard to play.
 double playedFor(eng::AudioDevice& dev, eng::VoiceId id, double dt, double limit = 60.0) {
@@ -60,7 +63,8 @@ TEST(AudioDeviceSilent, LoopWrapsStopEndsAndPitchZeroHolds) {
     eng::VoiceParams p;
     p.loop = true;
     const auto id = dev.play(tone(0.5f), p);
-    for (int i = 0; i < 7; ++i) dev.advance(0.1);
+    for (int i = 0; i < 7; ++i)
+        dev.advance(0.1);
     ASSERT_TRUE(dev.isPlaying(id));
     EXPECT_NEAR(dev.time(id), 0.2, 1e-6); // 0.7 s into a 0.5 s loop
 
@@ -118,7 +122,7 @@ Stereo rms(const std::vector<float>& s, size_t fromFrame = 0) {
 }
 
 class AudioLoopback : public ::testing::Test {
-protected:
+  protected:
     // OpenAL fades parameter changes in over its first mixing block; measure after it.
     Stereo settled() {
         dev->render(4096);

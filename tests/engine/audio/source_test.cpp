@@ -11,7 +11,8 @@ namespace {
 
 eng::AudioClipPtr tone(float seconds, const char* name = "tone") {
     std::vector<float> s(static_cast<size_t>(seconds * 8000));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * 440.0f * i / 8000.0f);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * 440.0f * i / 8000.0f);
     return eng::AudioClip::create(name, std::move(s), 1, 8000);
 }
 
@@ -26,9 +27,12 @@ struct World {
         engine.reset();
         eng::AudioSystem::setDefaultOutput({});
     }
-    eng::AudioSource* source(const char* name = "Speaker") { return eng::createObject(name)->addComponent<eng::AudioSource>(); }
+    eng::AudioSource* source(const char* name = "Speaker") {
+        return eng::createObject(name)->addComponent<eng::AudioSource>();
+    }
     void frames(int n, double dt = 0.1) {
-        for (int i = 0; i < n; ++i) engine->frame(dt);
+        for (int i = 0; i < n; ++i)
+            engine->frame(dt);
     }
     // Frames until the source falls silent.
     int framesPlaying(eng::AudioSource* s, double dt = 0.1, int limit = 1000) {
@@ -94,9 +98,9 @@ TEST(AudioSource, OneShotsLayerCountAsPlayingAndStopWithTheSource) {
     const auto shot = tone(0.3f, "shot");
     s->playOneShot(shot, 0.5f);
     s->playOneShot(shot);
-    EXPECT_TRUE(s->isPlaying());       // one-shots alone make a source "playing"
-    EXPECT_EQ(s->time(), 0.0f);        // but have no part in its clip time
-    EXPECT_EQ(w.framesPlaying(s), 3);  // and do not loop, whatever `loop` says
+    EXPECT_TRUE(s->isPlaying());      // one-shots alone make a source "playing"
+    EXPECT_EQ(s->time(), 0.0f);       // but have no part in its clip time
+    EXPECT_EQ(w.framesPlaying(s), 3); // and do not loop, whatever `loop` says
 
     s->play();
     s->playOneShot(shot);

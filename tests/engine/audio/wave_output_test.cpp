@@ -50,19 +50,22 @@ int runChild(const std::string& conf) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string kv = *e;
-        if (kv.starts_with("ALSOFT_DRIVERS=") || kv.starts_with("ALSOFT_CONF=") || kv.starts_with(kChildVar)) continue;
+        if (kv.starts_with("ALSOFT_DRIVERS=") || kv.starts_with("ALSOFT_CONF=") || kv.starts_with(kChildVar))
+            continue;
         env.push_back(kv);
     }
     env.push_back("ALSOFT_DRIVERS=wave");
     env.push_back("ALSOFT_CONF=" + conf);
     env.push_back(std::string(kChildVar) + "=1");
     std::vector<char*> envp;
-    for (auto& kv : env) envp.push_back(kv.data());
+    for (auto& kv : env)
+        envp.push_back(kv.data());
     envp.push_back(nullptr);
 
     std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
-                         "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string filter =
+        "--gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
+        "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     char* argv[] = {self.data(), filter.data(), nullptr};
 
     posix_spawn_file_actions_t actions;
@@ -104,7 +107,8 @@ TEST(AudioWaveOutput, PlayedToneReachesTheFile) {
 
     // Mono of the mix, then the loud part: the tone itself.
     std::vector<float> mono(static_cast<size_t>(data->frames()));
-    for (size_t f = 0; f < mono.size(); ++f) mono[f] = data->samples[f * static_cast<size_t>(data->channels)];
+    for (size_t f = 0; f < mono.size(); ++f)
+        mono[f] = data->samples[f * static_cast<size_t>(data->channels)];
     const auto levels = eng::measureLevels(mono, 0.01f);
     EXPECT_GT(levels.peak, 0.1f);
     const double loudSeconds = static_cast<double>(levels.nonSilentSamples) / data->sampleRate;

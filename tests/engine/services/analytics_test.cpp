@@ -3,16 +3,25 @@
 #include "engine/storage/data_dir.h"
 #include "tests/engine/storage/temp_folder.h"
 
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 using eng::Analytics;
 using testing_support::TempFolder;
 
 namespace {
+
+// "2024-05-01T12:00:00.250Z": UTC with milliseconds.
+bool isUtcMillis(const std::string& t) {
+    const std::string shape = "dddd-dd-ddTdd:dd:dd.dddZ";
+    if (t.size() != shape.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != shape[i]) return false;
+    return true;
+}
 
 class AnalyticsTest : public ::testing::Test {
 protected:
@@ -59,10 +68,9 @@ TEST_F(AnalyticsTest, EventsBeforeInitialisationAreKeptAndWrittenAfterIt) {
     EXPECT_EQ(events[1]["name"], "MainMenu \"Play\"\nclicked");
     EXPECT_EQ(events[1]["value"], "level select");
     EXPECT_EQ(events[2]["value"], 1.5);
-    const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     for (const auto& e : events) {
         EXPECT_EQ(e["run"], run);
-        EXPECT_TRUE(std::regex_match(e["time"].get<std::string>(), iso)) << e["time"];
+        EXPECT_TRUE(isUtcMillis(e["time"].get<std::string>())) << e["time"];
         EXPECT_EQ(e.size(), 4u);
     }
 }

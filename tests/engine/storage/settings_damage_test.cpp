@@ -57,6 +57,8 @@ struct DamageCase {
     const char* notice;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsDamageTest : public ::testing::TestWithParam<DamageCase> {
 protected:
     void SetUp() override { eng::setLogToStderr(false); }

@@ -1,0 +1,82 @@
+#include "app/presentation.h"
+
+#include "app/script.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
+
+namespace app {
+
+void registerPresentationSteps() {
+    registerScriptCommand("click", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "click takes one object path";
+        eng::Scene* scene = eng::activeScene();
+        eng::Object* o = scene ? scene->find(args[0]) : nullptr;
+        if (!o) return "no object at " + args[0];
+        return eng::UiSystem::get().click(o);
+    });
+    registerScriptCommand("click-text", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "click-text takes one text (quote it when it has blanks)";
+        return eng::UiSystem::get().clickText(args[0]);
+    });
+    registerScriptCommand("screenshot", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "screenshot takes one file name";
+        if (!eng::RenderSystem::get().requestScreenshot(args[0]))
+            return "nothing is rendered: run in a window or with --headless --render";
+        return {};
+    });
+}
+
+OffscreenPresentation::OffscreenPresentation(RunContext& ctx) : ctx_(ctx) {
+    if (ctx.opts.headless && ctx.opts.render) start();
+}
+
+OffscreenPresentation::~OffscreenPresentation() {
+    finish();
+    if (context_ && eng::Engine::exists())
+        if (auto* rs = eng::RenderSystem::find()) rs->detach();
+    context_.reset();
+}
+
+bool OffscreenPresentation::start(int width, int height) {
+    if (context_) return true;
+    std::string why;
+    context_ = eng::GlContext::create(
+        {.width = width, .height = height, .title = "Tankline", .offscreen = true, .visible = false, .vsync = false},
+        &why);
+    if (!context_) {
+        eng::log("Offscreen rendering is not available: " + why);
+        return false;
+    }
+    if (!eng::RenderSystem::get().attach(context_.get(), false)) {
+        context_.reset();
+        return false;
+    }
+    eng::log("Rendering offscreen on " + context_->description());
+    return true;
+}
+
+bool OffscreenPresentation::finish() {
+    if (finished_) return true;
+    finished_ = true;
+    // A script's "screenshot" just before "quit" asks for a frame the run no longer draws.
+    if (auto* rs = eng::RenderSystem::find(); rs && rs->rendering() && rs->screenshotPending()) rs->drawFrame();
+    const std::string& path = ctx_.opts.screenshot;
+    if (path.empty()) return true;
+    auto* rs = eng::RenderSystem::find();
+    if (!rs || !rs->rendering()) {
+        // Headless without --render: draw one frame offscreen so the request is still met.
+        if (!start()) return false;
+        rs = eng::RenderSystem::find();
+        rs->drawFrame();
+    } else if (rs->framesRendered() == 0) {
+        rs->drawFrame();
+    }
+    if (!rs->saveLastFrame(path)) return false;
+    eng::log("Screenshot written to " + path);
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// The four trucks and four trains of the game as low-poly models, in the order of their unlock
+// keys ("t1".."t4", "c1".."c4"), with their stats and the truck liveries. The menu shows them on
+// its turntables; the gameplay scene can build the chosen one the same way.
+#include "game/menu/weapon_selection.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace eng {
+class Object;
+class Material;
+class Texture;
+} // namespace eng
+
+namespace content::vehicles {
+
+inline constexpr int kTruckCount = 4;
+inline constexpr int kTrainCount = 4;
+
+/// Name, tag line and the four stats (0..100) of each model, by index.
+const std::array<WeaponDetails, kTruckCount>& truckStats();
+const std::array<WeaponDetails, kTrainCount>& trainStats();
+
+/// The livery painted on each truck's tank, by truck index (shared across scenes).
+const std::vector<std::shared_ptr<eng::Texture>>& truckLiveries();
+/// The tank material of the player's truck in play; the truck texture selection paints it.
+std::shared_ptr<eng::Material> playerTruckLivery();
+
+/// Builds truck `index` (0..3) standing on y = 0, facing +z, under `parent`; returns its root.
+eng::Object* buildTruck(int index, eng::Object* parent);
+/// Builds train `index` (0..3), a locomotive on a short piece of track, under `parent`.
+eng::Object* buildTrain(int index, eng::Object* parent);
+
+} // namespace content::vehicles

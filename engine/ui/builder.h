@@ -1,0 +1,21 @@
+#pragma once
+// Small constructors for UI trees built in code.
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace eng {
+
+/// A root object with a Canvas (reference 1280x720) and a stretched RectTransform.
+Object* createCanvas(std::string name, int sortingOrder = 0);
+/// An object with a RectTransform under `parent`, anchored at `anchor` with `size`, its pivot
+/// `position` canvas units from the anchor.
+Object* createUiObject(std::string name, Object* parent, glm::vec2 anchor = {0.5f, 0.5f},
+                       glm::vec2 size = {100, 100}, glm::vec2 position = {0, 0});
+/// An object stretched over its parent with margins (left, bottom, right, top).
+Object* createStretchedUiObject(std::string name, Object* parent, float left = 0, float bottom = 0, float right = 0,
+                                float top = 0);
+
+} // namespace eng

@@ -1,0 +1,124 @@
+#include "game/audio/audio_manager.h"
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/storage/settings.h"
+#include "game/level/level_manager.h"
+
+namespace {
+int soundStatus() { return eng::Settings::getInt(Level_Manager::isSound_Disable, 0); }
+} // namespace
+
+void AudioManager::describe(eng::Ops<AudioManager>& ops) {
+    ops.op("PlayButtonSound", static_cast<void (AudioManager::*)()>(&AudioManager::PlayButtonSound));
+    ops.op("ToggleSound", &AudioManager::ToggleSound);
+    ops.op("SetVolume", &AudioManager::SetVolume);
+    ops.op("playCollision", &AudioManager::playCollision);
+    ops.op("StopCollisionSound", &AudioManager::StopCollisionSound);
+}
+
+eng::AudioSource* AudioManager::own() {
+    if (eng::AudioSource* s = AttachedSource.get()) return s;
+    return getComponent<eng::AudioSource>();
+}
+
+void AudioManager::awake() { SetVolume(); }
+
+void AudioManager::SetVolume() {
+    eng::AudioListener::setVolume(eng::Settings::hasKey("Sound") ? eng::Settings::getFloat("Sound", 1.0f) : 1.0f);
+}
+
+void AudioManager::start() {
+    if (backgroundMusic) {
+        eng::Object* music = eng::createObject("Background Music");
+        auto* src = music->addComponent<eng::AudioSource>();
+        src->priority = 150;
+        src->clip = backgroundMusic;
+        src->loop = true;
+        src->volume = musicVolume;
+        src->spatialBlend = 0.0f;
+        src->play();
+        BGMusic = music;
+        BGsource = src;
+    }
+    AttachedSource = getComponent<eng::AudioSource>();
+    if (soundButton) {
+        const bool off = soundStatus() != 0;
+        if (eng::Text* t = soundText.get()) t->text = off ? "Sounds : Off" : "Sounds : On";
+        setButtonSprite(off ? soundOff : soundOn);
+    }
+}
+
+void AudioManager::update() {
+    if (backgroundMusic) {
+        if (eng::AudioSource* bg = BGsource.get()) bg->volume = soundStatus() != 0 ? 0.0f : musicVolume;
+    }
+    // Effects follow slow motion and fall silent at a time scale of 0.
+    if (eng::AudioSource* s = AttachedSource.get()) s->pitch = eng::Time::timeScale();
+}
+
+void AudioManager::PlaySound(std::string name, bool sound2D) {
+    eng::AudioSource* s = own();
+    if (!s) return;
+    s->spatialBlend = sound2D ? 0.0f : 1.0f;
+    for (const GameSounds& g : gameSounds)
+        if (g.soundName == name) s->playOneShot(g.sound);
+}
+
+void AudioManager::PlaySoundLoop(std::string name, bool sound2D) {
+    eng::AudioSource* s = own();
+    if (!s) return;
+    s->spatialBlend = sound2D ? 0.0f : 1.0f;
+    for (const GameSounds& g : gameSounds)
+        if (g.soundName == name && !s->isPlaying()) s->playOneShot(g.sound);
+}
+
+void AudioManager::PlaySoundAtLocation(std::string name, glm::vec3 location) {
+    if (eng::AudioSource* s = own()) s->spatialBlend = 1.0f;
+    for (const GameSounds& g : gameSounds)
+        if (g.soundName == name) eng::playClipAtPoint(g.sound, location);
+}
+
+void AudioManager::PlayClip(const eng::AudioClipPtr& clip, glm::vec3 position, float volume) {
+    if (!clip) return;
+    eng::Object* o = eng::createObject("One shot audio");
+    o->transform.setPosition(position);
+    auto* src = o->addComponent<eng::AudioSource>();
+    src->spatialBlend = 1.0f;
+    src->clip = clip;
+    src->volume = volume;
+    src->play();
+    eng::destroy(o, clip->length());
+}
+
+void AudioManager::PlayClip(const eng::AudioClipPtr& clip, float volume) {
+    eng::AudioSource* s = own();
+    if (!s || !clip) return;
+    s->volume = volume;
+    s->playOneShot(clip);
+}
+
+void AudioManager::PlayButtonSound() {
+    if (soundStatus() == 0) PlaySound("Button", true);
+}
+
+void AudioManager::PlayButtonSound(std::string name) {
+    if (soundStatus() == 0) PlaySound(std::move(name), true);
+}
+
+void AudioManager::setButtonSprite(const std::shared_ptr<eng::Sprite>& s) {
+    if (eng::Object* b = soundButton.get())
+        if (auto* img = b->getComponent<eng::Image>()) img->sprite = s;
+}
+
+void AudioManager::ToggleSound() {
+    const int a = soundStatus();
+    eng::Settings::setInt(Level_Manager::isSound_Disable, a == 0 ? 1 : 0);
+    if (a != 0) {
+        setButtonSprite(soundOn);
+        eng::AudioListener::setVolume(1.0f);
+    } else {
+        setButtonSprite(soundOff);
+        eng::AudioListener::setVolume(0.0f);
+    }
+}

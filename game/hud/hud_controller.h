@@ -1,0 +1,111 @@
+#pragma once
+// The gameplay scene's heads-up display: objective banners and counters, the train's speed
+// read-out with its limit and overspeed warning, the pop-up line, the truck/train speed switch,
+// farm-machine indicators, the vehicle-choice indicator, the cinematic border and a fade text.
+// Every widget is a scene object wired by the scene; banners and counters show and hide through
+// the bool parameter "Animate" of their animators.
+#include "engine/anim/animator.h"
+#include "engine/core/object.h"
+#include "engine/render/color.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/// One banner or counter slot.
+struct Message {
+    eng::Ref<eng::Image> img;
+    eng::Ref<eng::Text> msg;
+    eng::Ref<eng::Animator> anim; ///< "Animate" true: shown, false: hidden
+    bool used = false;            ///< the slot is showing something
+};
+
+class vHUDController : public eng::Behaviour<vHUDController> {
+public:
+    // Speed read-out (the train's route units per second, shown as they are).
+    eng::Ref<eng::Text> CurrentSpeed;
+    eng::Ref<eng::Text> TargetSpeed;
+    /// Shown beside the read-out while over the limit, so the warning does not rest on colour alone.
+    eng::Ref<eng::Object> overSpeedWarning;
+    eng::Color speedOkColor = eng::Color::green();
+    eng::Color overSpeedColor = eng::Color::red();
+    eng::Ref<eng::Object> TrainSpeed;
+    eng::Ref<eng::Object> TruckSpeed;
+
+    // Pop-up line.
+    eng::Ref<eng::Object> PopUp;
+    eng::Ref<eng::Text> _popUpText;
+    bool showingPopUp = false; ///< a text was set less than 2 seconds ago; new ones are refused
+
+    /// Shown, hidden and set directly by the machines that fill or empty a tank.
+    eng::Ref<eng::Slider> fillPercentage;
+
+    // Fade text.
+    eng::Ref<eng::Text> fadeText;
+    float textDuration = 0.0f; ///< seconds held fully shown
+    float fadeDuration = 0.0f; ///< seconds of each fade, in and out
+    float durationTimer = 0.0f;
+    float timer = 0.0f;
+    bool fade = false; ///< a fade text is running
+
+    std::vector<Message> banners;
+    std::vector<Message> counter;
+    eng::Ref<eng::Animator> cinematicsBorder;
+    eng::Ref<eng::Object> changeVehicle; ///< carries the image of the chosen vehicle
+    std::vector<eng::Ref<eng::Object>> vehicleSelection;
+    std::vector<std::shared_ptr<eng::Sprite>> vehicleSprites;
+    eng::Ref<eng::Object> machineReady;
+    eng::Ref<eng::Object> machineMounted;
+    eng::Ref<eng::CanvasGroup> hudOpacityGroup;
+
+    static vHUDController* instance();
+
+    void start() override;
+    void update() override;
+
+    void SetMessage(std::string msg, int index);
+    void ClearMessage(int index);
+    void ShowCount(int id, int count, int totalCount, int index, bool show);
+    void ClearAll_Count();
+    void UpdateSpeed(float speed, float speedLimit);
+    void UpdateLeftTurn(bool _turn);
+    void UpdateRightTurn(bool _turn);
+    void EnablePopUp(std::string _text);
+    void DisablePopUp();
+    void SwitchSpeed(bool value);
+    void MachineReady(bool isReady);
+    void MachineMounted(bool isMounted);
+    void VehicleSelection_Pressed(int currentVehicle);
+    void StartCinematics();
+    void EndCinematics();
+    void Disable_Hud();
+    void Enable_Hud();
+    void FadeText(std::string textToFade, float textTime, float fadeTime);
+    void ShowText(std::string message);
+
+    eng::Co SimpleDelay(float seconds);
+
+    static void describe(eng::Ops<vHUDController>& ops);
+
+private:
+    static inline eng::Ref<vHUDController> instance_;
+    Message* slot(std::vector<Message>& list, int index, const char* what);
+    eng::Co showBanner(std::string msg, int index);
+    eng::Co counterSequence(int count, int totalCount, int index);
+    void ClearCount(int index);
+};
+
+/// A floating damage number that removes itself.
+class Hitpoint_Text : public eng::Behaviour<Hitpoint_Text> {
+public:
+    eng::Ref<eng::Text> hitpointText;
+
+    void Show(int damage);
+    void DelayedDisabled();
+
+    static void describe(eng::Ops<Hitpoint_Text>& ops);
+};

@@ -1,0 +1,114 @@
+#include "game/menu/store.h"
+
+#include "engine/services/ads.h"
+#include "engine/storage/settings.h"
+#include "game/menu/lock_handler.h"
+#include "game/menu/ui_handler.h"
+#include "game/state/run_state.h"
+
+using eng::Settings;
+
+namespace {
+void hide(const eng::ObjRef& o) {
+    if (eng::Object* p = o.get()) p->setActive(false);
+}
+} // namespace
+
+void Store::describe(eng::Ops<Store>& ops) {
+    ops.op<eng::ObjRef>("DisableButton", &Store::DisableButton);
+    ops.op<int>("GiveReward", &Store::GiveReward);
+    ops.op("OnVideoComplete", &Store::OnVideoComplete);
+    ops.op("UnlockAllLevels", &Store::UnlockAllLevels);
+    ops.op("UnlockAllTrucks", &Store::UnlockAllTrucks);
+    ops.op("UnlockAllTrains", &Store::UnlockAllTrains);
+    ops.op("UnlockAllGame", &Store::UnlockAllGame);
+}
+
+void Store::onEnable() {
+    if (auto* ads = eng::AdService::instance())
+        subscription_ = ads->rewardedVideoCompleted.subscribe(this, [this] { OnVideoComplete(); });
+}
+
+void Store::onDisable() {
+    if (auto* ads = eng::AdService::instance(); ads && subscription_) ads->rewardedVideoCompleted.unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
+void Store::start() {
+    if (Settings::getInt("everythingUnlocked") == 1) {
+        for (auto& b : buttons) hide(b);
+        if (UI_Handler* ui = UI_Handler::instance()) hide(ui->unlockAllGamePanel);
+        return;
+    }
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (Settings::getInt(game::composedKey("item", int(i))) == 1) hide(buttons[i]);
+}
+
+void Store::DisableButton(eng::ObjRef button) { buttonToDisbale = button; }
+
+void Store::GiveReward(int index) {
+    rewardIndex = index;
+    if (auto* ads = eng::AdService::instance(); ads && ads->isRewardedVideoAvailable(kRewardedPlacement)) {
+        ads->showRewardedVideo(kRewardedPlacement);
+    } else {
+        if (eng::Object* p = videoNotAvailablePanel.get()) p->setActive(true);
+        if (ads) ads->loadRewardedVideo(kRewardedPlacement);
+    }
+    isVideoPlayedOnce = true;
+    OnVideoComplete();
+}
+
+void Store::OnVideoComplete() {
+    UI_Handler* ui = UI_Handler::instance();
+    switch (rewardIndex) {
+    case AllLevels:
+        UnlockAllLevels();
+        break;
+    case AllTrucks:
+        UnlockAllTrucks();
+        if (ui) hide(ui->unlockAllTrucksPanel);
+        break;
+    case AllTrains:
+        UnlockAllTrains();
+        if (ui) hide(ui->unlockAllTrainsPanel);
+        break;
+    case Everything:
+        UnlockAllGame();
+        break;
+    case TruckVideo:
+        if (auto* l = lockHandlerTrucks.get()) l->SetVideoPrefs();
+        break;
+    case TrainVideo:
+        if (auto* l = lockHandler.get()) l->SetVideoPrefs();
+        break;
+    default:
+        break;
+    }
+    Settings::setInt(game::composedKey("item", rewardIndex), 1);
+    hide(buttonToDisbale);
+}
+
+void Store::UnlockAllLevels() { Settings::setInt(UI_Handler::UnlockedLevels, 10); }
+
+void Store::UnlockAllTrucks() {
+    for (const auto& k : UI_Handler::unlockedTrucks) Settings::setInt(k, 1);
+}
+
+void Store::UnlockAllTrains() {
+    for (const auto& k : UI_Handler::UnlockedCharacters) Settings::setInt(k, 1);
+}
+
+void Store::UnlockAllGame() {
+    if (!isVideoPlayedOnce) {
+        isVideoPlayedOnce = true;
+        if (auto* ads = eng::AdService::instance()) ads->showRewardedVideo(kRewardedPlacement);
+        return;
+    }
+    UnlockAllLevels();
+    UnlockAllTrucks();
+    UnlockAllTrains();
+    if (UI_Handler* ui = UI_Handler::instance()) hide(ui->unlockAllGamePanel);
+    for (auto& b : buttons) hide(b);
+    for (int n = 0; n <= 3; ++n) Settings::setInt(game::composedKey("item", n), 1);
+    Settings::setInt("everythingUnlocked", 1);
+}

@@ -1,0 +1,135 @@
+#include "content/scenes/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/mesh_builders.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include <functional>
+
+namespace {
+
+struct ShapeCase {
+    const char* name;
+    std::function<std::shared_ptr<eng::Mesh>()> make;
+    glm::vec3 size; // expected bounds
+};
+
+class Shapes : public ::testing::TestWithParam<ShapeCase> {};
+
+// The renderer culls back faces, so a triangle wound the wrong way is a hole in the model.
+TEST_P(Shapes, EveryFaceIsWoundOutwardsWithItsNormal) {
+    const auto& c = GetParam();
+    auto m = c.make();
+    ASSERT_GT(m->triangleCount(), 0u);
+    EXPECT_LT(glm::length(m->bounds().size() - c.size), 1e-4f);
+    const glm::vec3 centre = m->bounds().center();
+    for (size_t i = 0; i < m->indices.size(); i += 3) {
+        glm::vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+                  d = m->positions[m->indices[i + 2]];
+        glm::vec3 n = glm::cross(b - a, d - a);
+        if (glm::length(n) < 1e-9f) continue;
+        glm::vec3 mid = (a + b + d) / 3.0f;
+        EXPECT_GT(glm::dot(n, mid - centre), 0.0f) << "triangle " << i / 3 << " faces inwards";
+        EXPECT_GT(glm::dot(glm::normalize(n), m->normals[m->indices[i]]), 0.99f) << "triangle " << i / 3;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, Shapes,
+    ::testing::Values(ShapeCase{"Box", [] { return eng::meshes::box({2, 1, 3}); }, {2, 1, 3}},
+                      ShapeCase{"Cylinder", [] { return eng::meshes::cylinder(0.5f, 2, 4); }, {1, 2, 1}},
+                      ShapeCase{"Cone", [] { return eng::meshes::cone(1, 1, 8); }, {2, 1, 2}},
+                      ShapeCase{"Sphere", [] { return eng::meshes::sphere(1, 8, 4); }, {2, 2, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshBuilders, PlaneFacesUpAndRailsFollowTheirPath) {
+    auto p = eng::meshes::plane(4, 2, 2, 1);
+    EXPECT_EQ(p->triangleCount(), 4u);
+    for (size_t i = 0; i < p->indices.size(); i += 3) {
+        glm::vec3 a = p->positions[p->indices[i]], b = p->positions[p->indices[i + 1]], c = p->positions[p->indices[i + 2]];
+        EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f);
+    }
+    eng::meshes::RailsOptions o;
+    auto straight = eng::meshes::rails(10.0f, o);
+    const eng::Bounds& b = straight->bounds();
+    EXPECT_NEAR(b.size().x, o.ballastWidth, 1e-4);
+    EXPECT_NEAR(b.min.z, 0.0f, 0.1f);
+    EXPECT_NEAR(b.max.z, 10.0f, 0.1f);
+    // A bend follows the path: it reaches the far point and stays within half a bed of the line.
+    auto bend = eng::meshes::rails({{0, 0, 0}, {0, 0, 10}, {10, 0, 20}}, o);
+    EXPECT_GT(bend->bounds().max.x, 10.0f);
+    EXPECT_GE(bend->bounds().min.x, -o.ballastWidth * 0.5f - 0.05f);
+}
+
+TEST(Text, WrapsAlignsAndDecodes) {
+    auto font = eng::Font::defaultFont();
+    ASSERT_TRUE(font) << "the DejaVu font is missing";
+    auto& atlas = font->atlas(20);
+    eng::TextLayoutOptions o;
+    o.width = 120;
+    auto wrapped = eng::layoutText(atlas, "one two three four five six", o);
+    EXPECT_GT(wrapped.lines, 1);
+    EXPECT_LE(wrapped.size.x, 120.0f);
+    o.align = eng::TextAlign::UpperRight;
+    o.wrap = false;
+    auto right = eng::layoutText(atlas, "end", o);
+    ASSERT_FALSE(right.glyphs.empty());
+    EXPECT_NEAR(right.glyphs.back().max.x, 120.0f, 3.0f);
+    EXPECT_EQ(eng::decodeUtf8("a\xC3\xA9\xFF" "b"), (std::u32string{U'a', U'\u00e9', 0xFFFD, U'b'}));
+    EXPECT_EQ(eng::decodeUtf8("\xE2\x82"), (std::u32string{0xFFFD, 0xFFFD})); // cut short
+}
+
+TEST(CameraProjection, WorldToScreenAndBack) {
+    eng::Screen::setSize(1280, 720);
+    eng::Engine engine;
+    engine.sceneManager().registerScene("c", 0, [](eng::Scene& s) {
+        auto* o = s.createObject("Cam");
+        o->transform.setPosition({0, 2, -10});
+        o->addComponent<eng::Camera>()->fieldOfView = 60;
+    });
+    ASSERT_TRUE(engine.loadSceneNow("c"));
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_TRUE(cam);
+    glm::vec3 centre = cam->worldToScreenPoint({0, 2, 0});
+    EXPECT_NEAR(centre.x, 640, 1e-3);
+    EXPECT_NEAR(centre.y, 360, 1e-3);
+    EXPECT_NEAR(centre.z, 10, 1e-4);
+    // +x is to the right and +y up on screen; the top edge at 30 degrees above the axis.
+    EXPECT_GT(cam->worldToScreenPoint({1, 2, 0}).x, 640);
+    EXPECT_NEAR(cam->worldToScreenPoint({0, 2 + 10 * std::tan(glm::radians(30.0f)), 0}).y, 720, 1e-2);
+    EXPECT_LT(cam->worldToScreenPoint({0, 2, -20}).z, 0); // behind the camera
+    glm::vec3 back = cam->screenToWorldPoint({300, 200, 25});
+    glm::vec3 again = cam->worldToScreenPoint(back);
+    EXPECT_NEAR(again.x, 300, 1e-2);
+    EXPECT_NEAR(again.y, 200, 1e-2);
+    EXPECT_NEAR(again.z, 25, 1e-3);
+}
+
+TEST(OffscreenRendering, GalleryScreenshotHasTheSizeAndContent) {
+    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+    eng::Engine engine;
+    content::registerScenes(engine.sceneManager());
+    ASSERT_TRUE(engine.loadSceneNow("gallery"));
+    std::string why;
+    auto ctx = eng::GlContext::create({.width = 800, .height = 450, .offscreen = true, .visible = false}, &why);
+    ASSERT_TRUE(ctx) << why;
+    auto& rs = eng::RenderSystem::get();
+    ASSERT_TRUE(rs.attach(ctx.get(), false));
+    engine.run(1.0);
+    eng::Bitmap shot = rs.lastFrame();
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 450);
+    EXPECT_GT(shot.distinctColors(200), 100);
+    EXPECT_GT(rs.stats().drawCalls, 5);
+    // Opaque objects sharing a material and mesh are drawn together.
+    EXPECT_LT(rs.stats().drawCalls, rs.stats().objects);
+    rs.detach();
+}
+
+} // namespace

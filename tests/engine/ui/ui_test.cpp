@@ -1,0 +1,235 @@
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
+#include "engine/ui/builder.h"
+#include "engine/ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using eng::Object;
+
+// A canvas laid out for 1280x720 (match 0.5):
+//   "Left"    button, bottom-left corner, 200x100 at (20, 20)
+//   "Right"   button, top-right corner, 200x100, 20 in from both edges
+//   "Cover"   plain image over the right half of Left (blocks the pointer)
+//   "Off"     disabled button in the middle, 120x60
+//   "Ghost"   group that lets the pointer through, holding an image over Off's left half
+//   "Label"   text child of Right, so clicks on it reach Right
+//   "Overlay" second canvas (sorting order 1) whose button sits at the centre-top
+struct UiScene {
+    int clicks[4] = {0, 0, 0, 0};
+
+    void build() {
+        Object* c = eng::createCanvas("Canvas");
+        auto button = [&](const char* name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 size, glm::vec2 pos, int slot) {
+            Object* b = eng::createUiObject(name, c, anchor, size, pos);
+            b->getComponent<eng::RectTransform>()->pivot = pivot;
+            b->addComponent<eng::Image>();
+            b->addComponent<eng::Button>()->onClick.add([this, slot] { ++clicks[slot]; });
+            return b;
+        };
+        Object* left = button("Left", {0, 0}, {0, 0}, {200, 100}, {20, 20}, 0);
+        Object* right = button("Right", {1, 1}, {1, 1}, {200, 100}, {-20, -20}, 1);
+        Object* label = eng::createStretchedUiObject("Label", right);
+        label->addComponent<eng::Text>("Go", 20);
+        Object* cover = eng::createUiObject("Cover", c, {0, 0}, {100, 100}, {120, 20});
+        cover->getComponent<eng::RectTransform>()->pivot = {0, 0};
+        cover->addComponent<eng::Image>();
+        Object* off = button("Off", {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 60}, {0, 0}, 2);
+        off->getComponent<eng::Button>()->interactable = false;
+        Object* ghost = eng::createUiObject("Ghost", c, {0.5f, 0.5f}, {60, 60}, {-30, 0});
+        ghost->addComponent<eng::CanvasGroup>()->blocksRaycasts = false;
+        ghost->addComponent<eng::Image>();
+        Object* top = eng::createCanvas("Overlay", 1);
+        Object* ob = eng::createUiObject("Top", top, {0.5f, 1}, {100, 50}, {0, -25});
+        ob->addComponent<eng::Image>();
+        ob->addComponent<eng::Button>()->onClick.add([this] { ++clicks[3]; });
+        (void)left;
+    }
+};
+
+struct HitCase {
+    const char* name;
+    glm::ivec2 screen;
+    float scale;         // expected canvas scale factor
+    glm::vec2 reference; // probe point in reference (1280x720 canvas) units from the bottom-left
+    const char* hit;     // path of the object hit, "" = nothing
+    const char* handler; // object of the component that takes it, "" = none
+};
+
+class HitTable : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitTable, PointerReachesTheTopMostElement) {
+    const HitCase& c = GetParam();
+    eng::Screen::setSize(c.screen.x, c.screen.y);
+    eng::Engine engine;
+    UiScene ui;
+    engine.sceneManager().registerScene("ui", 0, [&](eng::Scene&) { ui.build(); });
+    ASSERT_TRUE(engine.loadSceneNow("ui"));
+    auto& sys = eng::UiSystem::get();
+    sys.layout();
+    ASSERT_FALSE(sys.canvases().empty());
+    EXPECT_NEAR(sys.canvases().front()->scaleFactor(), c.scale, 1e-3);
+
+    // Canvas units grow by the scale; with a non-16:9 screen the canvas is wider or taller than
+    // the reference, so anchored corners move: probe in the canvas's own units.
+    const glm::vec2 canvas = sys.canvases().front()->size();
+    glm::vec2 p = c.reference;
+    if (c.reference.x > 640) p.x = canvas.x - (1280 - c.reference.x);
+    if (c.reference.y > 360) p.y = canvas.y - (720 - c.reference.y);
+    if (c.reference.x == 640) p.x = canvas.x * 0.5f;
+    if (c.reference.y == 360) p.y = canvas.y * 0.5f;
+    auto hit = sys.raycast(p * c.scale);
+    EXPECT_EQ(hit.object ? hit.object->path() : "", std::string(c.hit));
+    EXPECT_EQ(hit.handler ? hit.handler->object()->path() : "", std::string(c.handler));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, HitTable,
+    ::testing::Values(
+        HitCase{"ReferenceLeftButton", {1280, 720}, 1.0f, {60, 60}, "Canvas/Left", "Canvas/Left"},
+        HitCase{"ReferenceCoverBlocksLeft", {1280, 720}, 1.0f, {180, 60}, "Canvas/Cover", ""},
+        HitCase{"ReferenceMissBelowLeft", {1280, 720}, 1.0f, {60, 10}, "", ""},
+        HitCase{"ReferenceTextReachesItsButton", {1280, 720}, 1.0f, {1200, 650}, "Canvas/Right/Label", "Canvas/Right"},
+        HitCase{"DisabledButtonStillBlocks", {1280, 720}, 1.0f, {680, 360}, "Canvas/Off", "Canvas/Off"},
+        HitCase{"NonBlockingGroupLetsThrough", {1280, 720}, 1.0f, {630, 360}, "Canvas/Off", "Canvas/Off"},
+        HitCase{"HigherCanvasWins", {1280, 720}, 1.0f, {640, 680}, "Overlay/Top", "Overlay/Top"},
+        HitCase{"DoubleSizeLeft", {2560, 1440}, 2.0f, {30, 30}, "Canvas/Left", "Canvas/Left"},
+        HitCase{"DoubleSizeRightEdge", {2560, 1440}, 2.0f, {1255, 695}, "Canvas/Right/Label", "Canvas/Right"},
+        HitCase{"FullHdCover", {1920, 1080}, 1.5f, {219, 119}, "Canvas/Cover", ""},
+        HitCase{"HalfSizeJustOutsideRight", {640, 360}, 0.5f, {1262, 650}, "", ""},
+        // 4:3 with match 0.5: sqrt(1024/1280 * 768/720) = 0.9238; the canvas is 1108 x 831 units.
+        HitCase{"FourByThreeRight", {1024, 768}, 0.92376f, {1100, 690}, "Canvas/Right/Label", "Canvas/Right"},
+        HitCase{"FourByThreeCentre", {1024, 768}, 0.92376f, {690, 360}, "Canvas/Off", "Canvas/Off"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UiFixture : ::testing::Test {
+    eng::Engine engine;
+    UiScene ui;
+    void SetUp() override {
+        eng::Screen::setSize(1280, 720);
+        engine.sceneManager().registerScene("ui", 0, [&](eng::Scene&) { ui.build(); });
+        ASSERT_TRUE(engine.loadSceneNow("ui"));
+    }
+    Object* find(const char* path) { return eng::activeScene()->find(path); }
+};
+
+TEST_F(UiFixture, MouseClickThroughInputPressesTheButtonOnce) {
+    // Pointer positions from the input are window pixels with the origin at the top-left.
+    eng::Input::setPointerPosition({100, 720 - 60});
+    eng::Input::setMouseButton(0, true);
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(find("Canvas/Left")->getComponent<eng::Button>()->isPressed());
+    EXPECT_EQ(ui.clicks[0], 0);
+    eng::Input::setMouseButton(0, false);
+    engine.frame(1.0 / 60);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(ui.clicks[0], 1);
+    EXPECT_FALSE(find("Canvas/Left")->getComponent<eng::Button>()->isPressed());
+}
+
+TEST_F(UiFixture, ReleaseElsewhereIsNoClick) {
+    auto& sys = eng::UiSystem::get();
+    sys.pointerDown({60, 60});
+    sys.pointerUp({600, 600});
+    EXPECT_EQ(ui.clicks[0], 0);
+}
+
+TEST_F(UiFixture, ScriptedClicksReportWhyTheyFail) {
+    auto& sys = eng::UiSystem::get();
+    EXPECT_EQ(sys.click(find("Canvas/Right")), "");
+    EXPECT_EQ(sys.click(find("Canvas/Right/Label")), ""); // the button above the text takes it
+    EXPECT_EQ(ui.clicks[1], 2);
+    EXPECT_EQ(sys.click(find("Canvas/Left")), ""); // its right half is covered, its left half is not
+    EXPECT_EQ(ui.clicks[0], 1);
+    EXPECT_NE(sys.click(find("Canvas/Off")).find("not interactable"), std::string::npos);
+    EXPECT_EQ(ui.clicks[2], 0);
+    find("Canvas/Cover")->getComponent<eng::RectTransform>()->sizeDelta = {400, 200};
+    find("Canvas/Cover")->getComponent<eng::RectTransform>()->anchoredPosition = {0, 0};
+    EXPECT_NE(sys.click(find("Canvas/Left")).find("covered by Canvas/Cover"), std::string::npos);
+    find("Overlay")->setActive(false);
+    EXPECT_NE(sys.click(find("Overlay/Top")).find("not active"), std::string::npos);
+    EXPECT_EQ(sys.clickText("go"), ""); // the loose match ignores case
+    EXPECT_EQ(ui.clicks[1], 3);
+    EXPECT_NE(sys.clickText("Stop").find("no shown text"), std::string::npos);
+}
+
+TEST_F(UiFixture, OpacityGroupStopsInteraction) {
+    auto* group = find("Canvas/Right")->addComponent<eng::CanvasGroup>();
+    group->interactable = false;
+    EXPECT_FALSE(find("Canvas/Right")->getComponent<eng::Button>()->isInteractable());
+    EXPECT_NE(eng::UiSystem::get().click(find("Canvas/Right")).find("not interactable"), std::string::npos);
+    group->interactable = true;
+    EXPECT_EQ(eng::UiSystem::get().click(find("Canvas/Right")), "");
+}
+
+// Records what the event trigger receives, as a subclass of the engine's trigger does.
+class Recorder : public eng::Behaviour<Recorder, eng::EventTrigger> {
+public:
+    std::vector<std::string> got;
+    glm::vec2 lastPress{0};
+    void onPointerDown(const eng::PointerEventData& e) override {
+        got.push_back("down");
+        lastPress = e.pressPosition;
+        EventTrigger::onPointerDown(e);
+    }
+    void onDrag(const eng::PointerEventData& e) override {
+        got.push_back("drag " + std::to_string(int(e.position.x - e.pressPosition.x)));
+    }
+    void onPointerUp(const eng::PointerEventData&) override { got.push_back("up"); }
+};
+
+TEST_F(UiFixture, EventTriggerGetsDownDragUpWithThePressPosition) {
+    Object* pad = eng::createUiObject("Pad", find("Canvas"), {0, 0.5f}, {300, 300}, {200, 0});
+    pad->addComponent<eng::Image>();
+    auto* rec = pad->addComponent<Recorder>();
+    int wired = 0;
+    rec->pointerDown.add([&] { ++wired; });
+    auto& sys = eng::UiSystem::get();
+    sys.pointerDown({200, 360});
+    sys.pointerMove({205, 360}); // inside the drag threshold: no drag yet
+    sys.pointerMove({240, 362});
+    sys.pointerMove({260, 362});
+    sys.pointerUp({260, 362});
+    EXPECT_EQ(rec->got, (std::vector<std::string>{"down", "drag 40", "drag 60", "up"}));
+    EXPECT_EQ(rec->lastPress, glm::vec2(200, 360));
+    EXPECT_EQ(wired, 1);
+}
+
+TEST_F(UiFixture, SliderFollowsTheDragAndClampsItsValue) {
+    Object* s = eng::createUiObject("Slider", find("Canvas"), {0.5f, 0}, {400, 20}, {0, 200});
+    s->addComponent<eng::Image>();
+    Object* fill = eng::createStretchedUiObject("Fill", s);
+    fill->addComponent<eng::Image>();
+    auto* slider = s->addComponent<eng::Slider>();
+    slider->fillRect = fill->getComponent<eng::RectTransform>();
+    slider->maxValue = 100;
+    float notified = -1;
+    slider->onValueChanged.add([&](float v) { notified = v; });
+    slider->setValue(250);
+    EXPECT_EQ(slider->value(), 100);
+    EXPECT_EQ(notified, 100);
+    auto& sys = eng::UiSystem::get();
+    sys.pointerDown({640 - 200 + 100, 200}); // a quarter along the 400-unit track
+    EXPECT_NEAR(slider->value(), 25, 0.01);
+    sys.pointerMove({640 + 100, 200});
+    sys.pointerUp({640 + 100, 200});
+    EXPECT_NEAR(slider->value(), 75, 0.01);
+    sys.layout();
+    EXPECT_NEAR(fill->getComponent<eng::RectTransform>()->frame().screenMax().x, 640 + 100, 0.01);
+}
+
+TEST(CanvasScale, MatchBlendsWidthAndHeightInLogSpace) {
+    const glm::vec2 ref{1280, 720};
+    EXPECT_FLOAT_EQ(eng::canvasScaleFactor({1024, 768}, ref, 0.0f), 0.8f);
+    EXPECT_NEAR(eng::canvasScaleFactor({1024, 768}, ref, 1.0f), 768.0f / 720.0f, 1e-6);
+    EXPECT_NEAR(eng::canvasScaleFactor({1024, 768}, ref, 0.5f), std::sqrt(0.8f * 768.0f / 720.0f), 1e-6);
+    EXPECT_FLOAT_EQ(eng::canvasScaleFactor({0, 768}, ref, 0.5f), 1.0f); // a minimised window
+}
+
+} // namespace
