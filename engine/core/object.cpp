@@ -13,11 +13,37 @@ const Transform* Transform::parentTransform() const {
     return owner_->parent_ ? &owner_->parent_->transform : nullptr;
 }
 
+namespace {
+std::vector<Ref<Object>>& changedTransforms() {
+    static std::vector<Ref<Object>> list;
+    return list;
+}
+} // namespace
+
 void Transform::markDirty() {
     // A dirty transform has only dirty descendants, so the walk stops at the first dirty one.
     if (dirty_) return;
     dirty_ = true;
+    if (watched_ && !queued_) {
+        queued_ = true;
+        changedTransforms().emplace_back(owner_);
+    }
     for (Object* c : owner_->children_) c->transform.markDirty();
+}
+
+void Transform::setWatched(bool on) {
+    watched_ = on;
+    if (on && dirty_ && !queued_) {
+        queued_ = true;
+        changedTransforms().emplace_back(owner_);
+    }
+}
+
+void Transform::takeChanged(std::vector<Ref<Object>>& out) {
+    out.clear();
+    out.swap(changedTransforms());
+    for (const Ref<Object>& r : out)
+        if (Object* o = r.get()) o->transform.queued_ = false;
 }
 
 void Transform::refresh() const {

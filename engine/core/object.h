@@ -58,6 +58,13 @@ public:
     /// Bumped on every change of this transform or an ancestor; lets systems skip unchanged poses.
     uint64_t version() const;
 
+    /// A watched transform is queued (once until taken) whenever it or an ancestor changes, so a
+    /// system with many mostly still objects (physics) looks only at the ones that moved.
+    void setWatched(bool on);
+    /// Moves the watched transforms changed since the last call into `out` (cleared first). The
+    /// one consumer must read each one's pose (which refreshes it) so its next change is queued.
+    static void takeChanged(std::vector<Ref<Object>>& out);
+
 private:
     friend class Object;
     friend class Scene;
@@ -74,6 +81,8 @@ private:
     mutable glm::quat wrot_{1, 0, 0, 0};
     mutable glm::vec3 wscale_{1.0f};
     mutable uint64_t version_ = 0;
+    bool watched_ = false;
+    bool queued_ = false;
 };
 
 class Object : public Identified {

@@ -19,6 +19,10 @@ public:
     /// A closed route: after the last waypoint it runs on to the first.
     bool loop = false;
 
+    WaypointContainer() = default;
+    /// A copy measures its own (remapped) waypoints afresh.
+    WaypointContainer(const WaypointContainer& o) : Behaviour(o), waypoints(o.waypoints), loop(o.loop) {}
+
     int count() const;
     /// Waypoint i (missing or destroyed ones are skipped), or null.
     Object* waypoint(int i) const;
@@ -56,6 +60,12 @@ public:
     float wheelbase = 0.0f;
     /// Height of the object above the route line.
     float heightOffset = 0.0f;
+
+    PathFollower() = default;
+    /// A copy takes the settings, not the progress: it starts its own run.
+    PathFollower(const PathFollower& o)
+        : Behaviour(o), route(o.route), speed(o.speed), selfStart(o.selfStart), moveOntoRoute(o.moveOntoRoute),
+          orientAlongRoute(o.orientAlongRoute), wheelbase(o.wheelbase), heightOffset(o.heightOffset) {}
 
     /// Assigns a route; with `start` the follower starts moving at once, otherwise it waits for
     /// `startMoving()`. The run starts from the route's beginning either way.

@@ -4,12 +4,16 @@
 // object's transform when a script moves it. `isTrigger` makes it a trigger volume: it stops
 // nothing and reports enter / stay / exit to the components of both objects.
 //
-// Fields are read at the next physics step, so a scene or script may change them at any time.
+// Moving a collider's object takes effect at the next physics step. Its shape fields (size,
+// radius, center, isTrigger) and layer may change at any time too; those are re-read within a
+// few steps (they are checked a few dozen colliders per step, so still worlds stay cheap).
 #include "engine/core/object.h"
 #include "engine/physics/world.h"
 
 #include <glm/vec3.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -40,6 +44,10 @@ public:
 
     /// Shape in the object's local space, before scale.
     virtual physics::ShapeDesc shape() const = 0;
+
+protected:
+    /// Whether the shape fields still describe `applied` (cheap: no descriptor is built).
+    virtual bool shapeMatches(const physics::ShapeDesc& applied) const = 0;
 
 private:
     friend class PhysicsSystem;
@@ -81,6 +89,9 @@ public:
         isTrigger = trigger;
     }
     physics::ShapeDesc shape() const override;
+
+protected:
+    bool shapeMatches(const physics::ShapeDesc& a) const override { return a.halfExtents == glm::abs(size) * 0.5f; }
 };
 
 class SphereCollider : public ColliderBehaviour<SphereCollider> {
@@ -92,6 +103,9 @@ public:
         isTrigger = trigger;
     }
     physics::ShapeDesc shape() const override;
+
+protected:
+    bool shapeMatches(const physics::ShapeDesc& a) const override { return a.radius == std::fabs(radius); }
 };
 
 class CapsuleCollider : public ColliderBehaviour<CapsuleCollider> {
@@ -100,6 +114,11 @@ public:
     float height = 2.0f;  ///< end to end, caps included
     int direction = 1;    ///< axis: 0 x, 1 y, 2 z
     physics::ShapeDesc shape() const override;
+
+protected:
+    bool shapeMatches(const physics::ShapeDesc& a) const override {
+        return a.radius == std::fabs(radius) && a.height == std::fabs(height) && a.axis == std::clamp(direction, 0, 2);
+    }
 };
 
 class MeshCollider : public ColliderBehaviour<MeshCollider> {
@@ -108,6 +127,9 @@ public:
     /// Convex hull instead of the triangles; always so on a non-kinematic rigid body.
     bool convex = false;
     physics::ShapeDesc shape() const override;
+
+protected:
+    bool shapeMatches(const physics::ShapeDesc& a) const override { return a.mesh == mesh && a.convex == convex; }
 };
 
 } // namespace eng

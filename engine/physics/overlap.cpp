@@ -1,7 +1,7 @@
 #include "engine/physics/overlap.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/mat3x3.hpp>
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 namespace eng::physics {
 
 bool obbOverlap(const Obb& a, const Obb& b) {
-    const glm::mat3 ra = glm::mat3_cast(a.rotation);
-    const glm::mat3 rb = glm::mat3_cast(b.rotation);
+    const glm::mat3& ra = a.axes;
+    const glm::mat3& rb = b.axes;
     // r[i][j] = dot(a axis i, b axis j), expressed in a's frame.
     float r[3][3];
     float absR[3][3];
@@ -50,7 +50,7 @@ bool obbOverlap(const Obb& a, const Obb& b) {
 }
 
 bool sphereObbOverlap(glm::vec3 center, float radius, const Obb& box) {
-    const glm::vec3 local = glm::inverse(box.rotation) * (center - box.center);
+    const glm::vec3 local = glm::transpose(box.axes) * (center - box.center);
     const glm::vec3 closest = glm::clamp(local, -box.half, box.half);
     const glm::vec3 d = local - closest;
     return glm::dot(d, d) <= radius * radius;

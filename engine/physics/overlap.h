@@ -1,13 +1,13 @@
 #pragma once
 // Closed-form overlap tests used by the trigger pass (no Bullet narrowphase involved).
-#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 namespace eng::physics {
 
 struct Obb {
     glm::vec3 center{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::mat3 axes{1.0f};  ///< columns: the box's local x, y and z in world space
     glm::vec3 half{0.5f};
 };
 

@@ -11,11 +11,7 @@ namespace eng {
 namespace {
 
 enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
-
-bool sameShape(const physics::ShapeDesc& a, const physics::ShapeDesc& b) {
-    return a.type == b.type && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height &&
-           a.axis == b.axis && a.mesh == b.mesh && a.convex == b.convex;
-}
+constexpr std::size_t kFieldChecksPerSync = 16;
 
 physics::Pose objectPose(const Object& o) { return {o.transform.position(), o.transform.rotation()}; }
 
@@ -171,6 +167,8 @@ void PhysicsSystem::sceneUnloading(Scene&) {
     colliders_.clear();
     bodies_.clear();
     dirty_.clear();
+    carried_.clear();
+    watched_.clear();
     queuedExits_.clear();
 }
 
@@ -183,6 +181,8 @@ void PhysicsSystem::add(Collider& c) {
     c.id_ = {};
     c.ownBody_ = {};
     c.dirty_ = true;
+    c.object()->transform.setWatched(true);
+    watched_[c.object()].colliders.push_back(&c);
     colliders_.emplace_back(&c);
     dirty_.emplace_back(&c);
 }
@@ -196,6 +196,7 @@ void PhysicsSystem::remove(Collider& c) {
     detach(c, exits);
     const Ref<Collider> ref(&c);
     std::erase(colliders_, ref);
+    unwatch(c.object(), nullptr, &c);
     deliverNowOrQueue(std::move(exits));
 }
 
@@ -220,6 +221,8 @@ void PhysicsSystem::add(Rigidbody& rb) {
     rb.appliedKinematic_ = rb.isKinematic;
     rb.appliedLayer_ = rb.object()->layer;
     rb.version_ = rb.transform().version();
+    rb.transform().setWatched(true);
+    if (Watched& w = watched_[rb.object()]; !w.rb) w.rb = &rb;
     bodies_.emplace_back(&rb);
     // Colliders below now belong to this body.
     std::vector<physics::TriggerEvent> exits;
@@ -245,7 +248,16 @@ void PhysicsSystem::remove(Rigidbody& rb) {
     exits.insert(exits.end(), more.begin(), more.end());
     rb.id_ = {};
     std::erase(bodies_, ref);
+    unwatch(rb.object(), &rb, nullptr);
     deliverNowOrQueue(std::move(exits));
+}
+
+void PhysicsSystem::unwatch(const Object* o, Rigidbody* rb, Collider* c) {
+    auto it = watched_.find(o);
+    if (it == watched_.end()) return;
+    if (rb && it->second.rb == rb) it->second.rb = nullptr;
+    if (c) std::erase(it->second.colliders, c);
+    if (!it->second.rb && it->second.colliders.empty()) watched_.erase(it);
 }
 
 void PhysicsSystem::markSubtreeDirty(Object* root, std::vector<physics::TriggerEvent>& exits) {
@@ -327,7 +339,7 @@ void PhysicsSystem::detach(Collider& c, std::vector<physics::TriggerEvent>& exit
 }
 
 void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
-    if (!world_->alive(rb.id_)) return;
+    // A registered body of this epoch always has its world body.
     if (rb.isKinematic != rb.appliedKinematic_) {
         world_->setBodyType(rb.id_, rb.isKinematic ? physics::BodyType::Kinematic : physics::BodyType::Dynamic);
         rb.appliedKinematic_ = rb.isKinematic;
@@ -345,10 +357,17 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
         rb.appliedDrag_ = rb.drag;
         rb.appliedAngularDrag_ = rb.angularDrag;
     }
+}
+
+void PhysicsSystem::syncRigidbodyLayer(Rigidbody& rb) {
     if (rb.object()->layer != rb.appliedLayer_) {
         world_->setBodyLayer(rb.id_, rb.object()->layer);
         rb.appliedLayer_ = rb.object()->layer;
     }
+}
+
+void PhysicsSystem::syncRigidbodyPose(Rigidbody& rb) {
+    if (!world_->alive(rb.id_)) return;
     const std::uint64_t v = rb.transform().version();
     if (v != rb.version_) {
         // Moved by a script (or a path follower): kinematic bodies travel there during the
@@ -358,10 +377,10 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
     }
 }
 
-void PhysicsSystem::syncCollider(Collider& c) {
+void PhysicsSystem::syncColliderFields(Collider& c) {
     if (!c.id_.valid()) return;
     Object* o = c.object();
-    if (c.isTrigger != c.appliedTrigger_ || c.center != c.appliedCenter_ || !sameShape(c.shape(), c.appliedShape_)) {
+    if (c.isTrigger != c.appliedTrigger_ || c.center != c.appliedCenter_ || !c.shapeMatches(c.appliedShape_)) {
         std::vector<physics::TriggerEvent> exits;
         detach(c, exits);
         attach(c);
@@ -373,6 +392,11 @@ void PhysicsSystem::syncCollider(Collider& c) {
         if (c.ownBody_.valid()) world_->setBodyLayer(c.ownBody_, o->layer);
         c.appliedLayer_ = o->layer;
     }
+}
+
+void PhysicsSystem::syncColliderPose(Collider& c) {
+    if (!c.id_.valid()) return;
+    Object* o = c.object();
     const std::uint64_t v = o->transform.version();
     if (v == c.version_) return;
     c.version_ = v;
@@ -414,24 +438,41 @@ void PhysicsSystem::sync() {
     }
     for (std::size_t i = 0; i < bodies_.size(); ++i)
         if (Rigidbody* rb = bodies_[i].get()) syncRigidbody(*rb);
-    for (std::size_t i = 0; i < colliders_.size(); ++i)
-        if (Collider* c = colliders_[i].get()) syncCollider(*c);
+    // Poses: only objects whose transform changed since the last look.
+    Transform::takeChanged(changed_);
+    changed_.insert(changed_.end(), carried_.begin(), carried_.end());
+    carried_.clear();
+    for (const ObjRef& r : changed_) {
+        Object* o = r.get();
+        if (!o) continue;
+        (void)o->transform.version();  // refreshed, so its next change is reported again
+        auto it = watched_.find(o);
+        if (it == watched_.end()) continue;
+        if (Rigidbody* rb = it->second.rb) syncRigidbodyPose(*rb);
+        for (Collider* c : it->second.colliders) syncColliderPose(*c);
+    }
+    // Shape fields change rarely: a rolling window of colliders is checked each step.
+    const std::size_t n = colliders_.size();
+    for (std::size_t k = 0; k < std::min(n, kFieldChecksPerSync); ++k) {
+        fieldCursor_ = (fieldCursor_ + 1) % n;
+        if (Collider* c = colliders_[fieldCursor_].get()) syncColliderFields(*c);
+    }
+    if (!bodies_.empty()) {
+        layerCursor_ = (layerCursor_ + 1) % bodies_.size();
+        if (Rigidbody* rb = bodies_[layerCursor_].get()) syncRigidbodyLayer(*rb);
+    }
 }
 
 void PhysicsSystem::fixedStep(float dt) {
     if (!(Time::timeScale() > 0.0f) || !(dt > 0.0f)) return;
     sync();
     world_->step(dt);
-    world_->forEachAwakeDynamic([](physics::BodyId, void* user) {
-        auto* rb = static_cast<Rigidbody*>(user);
-        const physics::Pose p = PhysicsSystem::get().world().bodyPose(rb->id_);
-        rb->transform().setPositionAndRotation(p.position, p.rotation);
-        rb->version_ = rb->transform().version();
-    });
-    // Callbacks may switch colliders off: their exits queue up behind this step's events.
-    const std::vector<physics::TriggerEvent> enters = world_->enters();
-    const std::vector<physics::TriggerEvent> stays = world_->stays();
-    const std::vector<physics::TriggerEvent> exits = world_->exits();
+    writeBackPoses();
+    // Callbacks may switch colliders off: their exits queue up behind this step's events. (The
+    // world's arrays stay put until its next step, so they are read in place.)
+    const auto& enters = world_->enters();
+    const auto& stays = world_->stays();
+    const auto& exits = world_->exits();
     if (enters.empty() && stays.empty() && exits.empty()) return;
     dispatching_ = true;
     deliver(enters, kEnter);
@@ -443,6 +484,29 @@ void PhysicsSystem::fixedStep(float dt) {
         deliver(more, kExit);
     }
     dispatching_ = false;
+}
+
+void PhysicsSystem::writeBackPoses() {
+    physics::World& w = *world_;
+    written_.clear();
+    w.forEachAwakeDynamic([&](physics::BodyId id, void* user) {
+        auto* rb = static_cast<Rigidbody*>(user);
+        const physics::Pose p = w.bodyPose(id);
+        rb->transform().setPositionAndRotation(p.position, p.rotation);
+        rb->version_ = rb->transform().version();
+        written_.push_back(rb->object());
+    });
+    if (written_.empty()) return;
+    // Our own writes need no sync next step; anything else that moved with them (a child of a
+    // moved body) is carried over to the next sync.
+    std::sort(written_.begin(), written_.end());
+    Transform::takeChanged(scratch_);
+    for (const ObjRef& r : scratch_) {
+        Object* o = r.get();
+        if (!o) continue;
+        if (std::binary_search(written_.begin(), written_.end(), o)) continue;
+        carried_.push_back(r);
+    }
 }
 
 void PhysicsSystem::deliverNowOrQueue(std::vector<physics::TriggerEvent>&& exits) {
@@ -466,11 +530,19 @@ namespace {
 void deliverTo(Object* obj, Collider& other, int kind) {
     // Switched-off (or dying) objects hear nothing; the other side still gets its exit.
     if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
-    // A snapshot: handlers may add components.
-    std::vector<Component*> comps;
-    comps.reserve(obj->components().size());
-    for (const auto& p : obj->components()) comps.push_back(p.get());
-    for (Component* c : comps) {
+    // A snapshot: handlers may add components. Objects rarely have more than a handful.
+    const auto& all = obj->components();
+    Component* local[16];
+    std::vector<Component*> heap;
+    Component** comps = local;
+    if (all.size() > 16) {
+        heap.resize(all.size());
+        comps = heap.data();
+    }
+    const std::size_t n = all.size();
+    for (std::size_t i = 0; i < n; ++i) comps[i] = all[i].get();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
         if (!c->isActiveAndEnabled() || c->destroyed()) continue;
         if (kind == kEnter) c->onTriggerEnter(other);
         else if (kind == kStay) c->onTriggerStay(other);

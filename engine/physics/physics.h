@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -41,6 +42,8 @@ public:
     physics::BodyId bodyOf(Rigidbody& rb);
 
     void fixedStep(float dt) override;
+    /// Copies the poses of bodies that moved in the last step to their transforms.
+    void writeBackPoses();
     void sceneUnloading(Scene&) override;
     void sceneLoaded(Scene&) override;
 
@@ -58,7 +61,11 @@ private:
     void attach(Collider& c);
     void detach(Collider& c, std::vector<physics::TriggerEvent>& exits);
     void syncRigidbody(Rigidbody& rb);
-    void syncCollider(Collider& c);
+    void syncRigidbodyPose(Rigidbody& rb);
+    void syncRigidbodyLayer(Rigidbody& rb);
+    void syncColliderFields(Collider& c);
+    void syncColliderPose(Collider& c);
+    void unwatch(const Object* o, Rigidbody* rb, Collider* c);
     void markSubtreeDirty(Object* root, std::vector<physics::TriggerEvent>& exits);
     void deliver(const std::vector<physics::TriggerEvent>& events, int kind);
     void deliverNowOrQueue(std::vector<physics::TriggerEvent>&& exits);
@@ -71,6 +78,19 @@ private:
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<Ref<Collider>> dirty_;
+    std::vector<ObjRef> changed_;
+    std::vector<ObjRef> carried_;   // changed during the step, for the next sync
+    std::vector<ObjRef> scratch_;
+    std::vector<Object*> written_;  // objects whose pose the last step wrote (this step only)
+    // The registered bodies and colliders of each object, to sync an object that moved without
+    // searching its components. Entries leave with their components (disable runs before free).
+    struct Watched {
+        Rigidbody* rb = nullptr;
+        std::vector<Collider*> colliders;
+    };
+    std::unordered_map<const Object*, Watched> watched_;
+    std::size_t fieldCursor_ = 0;
+    std::size_t layerCursor_ = 0;
     bool dispatching_ = false;
     std::vector<physics::TriggerEvent> queuedExits_;
 };

@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kTriggerTag = 1;  // btCollisionObject user index of a trigger collider
 constexpr int kBodyTag = 2;     // ... of a body
+constexpr int kMovingBit = 32;  // in a proxy's filter group, above the layer number
+
+// A proxy's filter group holds its layer and whether its body moves; its mask names the body.
+int filterGroup(int layer, bool moving) { return (layer & 31) | (moving ? kMovingBit : 0); }
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; }
 
@@ -35,6 +39,7 @@ struct World::ColliderRec {
     bool live = false;
     ShapeDesc desc;
     Pose local;
+    btTransform localBt = btTransform::getIdentity();
     glm::vec3 scale{1.0f};
     bool trigger = false;
     int layer = 0;
@@ -69,7 +74,8 @@ struct World::BodyRec {
     std::vector<std::uint32_t> triggers;
     bool inWorld = false;
     btTransform prev = btTransform::getIdentity();
-    bool moved = false;
+    bool moved = false;    // its pose changed in the last step
+    bool touched = false;  // placed, reshaped or given colliders since the last trigger pass
 
     BodyType type() const { return desc.type; }
     bool moving() const { return desc.type != BodyType::Static; }
@@ -86,19 +92,15 @@ struct World::Internals {
         }
     };
 
+    // Everything the filter needs sits in the proxies themselves (see filterGroup): no pointer
+    // chasing for the many overlaps the broadphase reports every step.
     struct Filter : btOverlapFilterCallback {
         World* world = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-            auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-            auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-            int la = 0, lb = 0;
-            bool ma = false, mb = false;
-            std::uint32_t ba = 0, bb = 0;
-            world->describe(a, la, ma, ba);
-            world->describe(b, lb, mb, bb);
-            if (!ma && !mb) return false;  // two static things never report anything
-            if (ba == bb) return false;    // a body against its own triggers
-            return world->layers_.collides(la, lb);
+            const int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
+            if (!((g0 | g1) & kMovingBit)) return false;                          // two static things
+            if (p0->m_collisionFilterMask == p1->m_collisionFilterMask) return false;  // one body
+            return world->layers_.collides(g0 & 31, g1 & 31);
         }
     };
 
@@ -161,25 +163,6 @@ struct World::Internals {
     GhostPairs ghost;
 };
 
-// Layer, "moves" and owning body of a Bullet object, for the broadphase filter.
-void World::describe(const btCollisionObject* obj, int& layer, bool& moving, std::uint32_t& bodyIndex) const {
-    if (obj->getUserIndex() == kTriggerTag) {
-        auto* c = static_cast<const ColliderRec*>(obj->getUserPointer());
-        layer = c->layer;
-        bodyIndex = c->bodyIndex;
-        moving = bodies_[c->bodyIndex]->moving();
-    } else if (obj->getUserIndex() == kBodyTag) {
-        auto* b = static_cast<const BodyRec*>(obj->getUserPointer());
-        layer = b->desc.layer;
-        moving = b->moving();
-        bodyIndex = std::uint32_t(obj->getUserIndex2());
-    } else {
-        layer = 0;
-        moving = true;
-        bodyIndex = 0xFFFFFFFEu;
-    }
-}
-
 World::World() : in_(std::make_unique<Internals>()) {
     in_->filter.world = this;
     in_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&in_->filter);
@@ -195,8 +178,7 @@ World::~World() {
     for (auto& b : bodies_)
         if (b && b->live) removeFromWorld(*b);
     for (auto& c : colliders_)
-        if (c && c->live && c->object && c->object->getBroadphaseHandle())
-            dynamics_->removeCollisionObject(c->object.get());
+        if (c && c->live && c->object) removeTriggerProxy(*c);
     dynamics_.reset();
 }
 
@@ -212,10 +194,7 @@ void World::refreshLayerFiltering() {
     for (auto& b : bodies_)
         if (b && b->live && b->inWorld) dynamics_->refreshBroadphaseProxy(b->rb.get());
     for (auto& c : colliders_)
-        if (c && c->live && c->object && c->object->getBroadphaseHandle()) {
-            dynamics_->refreshBroadphaseProxy(c->object.get());
-            placeTrigger(*c, *bodies_[c->bodyIndex]);
-        }
+        if (c && c->live && c->object) refreshTriggerProxy(*c);
 }
 
 void World::setGravity(glm::vec3 g) { dynamics_->setGravity(toBt(g)); }
@@ -271,6 +250,8 @@ BodyId World::createBody(const BodyDesc& desc) {
     b.rb->setUserPointer(&b);
     b.prev = start;
     b.inWorld = false;
+    b.touched = false;
+    touch(b);
     BodyId id;
     id.index = index;
     id.generation = b.generation;
@@ -305,7 +286,7 @@ std::vector<TriggerEvent> World::destroyBody(BodyId id) {
 
 void World::addToWorld(BodyRec& b) {
     if (b.inWorld) return;
-    dynamics_->addRigidBody(b.rb.get(), 1, -1);
+    dynamics_->addRigidBody(b.rb.get(), filterGroup(b.desc.layer, b.moving()), b.rb->getUserIndex2());
     b.inWorld = true;
     if (b.type() == BodyType::Static) {
         b.rb->forceActivationState(ISLAND_SLEEPING);
@@ -369,8 +350,7 @@ void World::setBodyType(BodyId id, BodyType type) {
         int tf = btCollisionObject::CF_NO_CONTACT_RESPONSE |
                  (type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT);
         c.object->setCollisionFlags(tf);
-        if (c.object->getBroadphaseHandle()) dynamics_->refreshBroadphaseProxy(c.object.get());
-        placeTrigger(c, *b);
+        refreshTriggerProxy(c);
     }
     if (!b->solids.empty() || type == BodyType::Dynamic || type == BodyType::Kinematic) addToWorld(*b);
     if (b->inWorld) {
@@ -414,7 +394,10 @@ void World::setBodyLayer(BodyId id, int layer) {
     BodyRec* b = body(id);
     if (!b || !LayerMatrix::valid(layer) || b->desc.layer == layer) return;
     b->desc.layer = layer;
-    if (b->inWorld) dynamics_->refreshBroadphaseProxy(b->rb.get());
+    if (b->inWorld) {
+        b->rb->getBroadphaseHandle()->m_collisionFilterGroup = filterGroup(layer, b->moving());
+        dynamics_->refreshBroadphaseProxy(b->rb.get());
+    }
 }
 
 int World::bodyLayer(BodyId id) const {
@@ -452,6 +435,7 @@ void World::setBodyPose(BodyId id, const Pose& pose) {
         if (b->type() == BodyType::Dynamic) rb.activate(true);
     }
     b->prev = t;  // a teleport is not a sweep
+    touch(*b);
     for (std::uint32_t ci : b->triggers) placeTrigger(*colliders_[ci], *b);
 }
 
@@ -628,6 +612,7 @@ ColliderId World::addCollider(BodyId bodyId, const ColliderDesc& desc) {
     c.selfIndex = index;
     c.desc = desc.shape;
     c.local = desc.local;
+    c.localBt = toBt(desc.local);
     c.scale = desc.scale;
     c.trigger = desc.trigger;
     c.layer = LayerMatrix::valid(desc.layer) ? desc.layer : 0;
@@ -650,9 +635,8 @@ ColliderId World::addCollider(BodyId bodyId, const ColliderDesc& desc) {
                                                                    : btCollisionObject::CF_KINEMATIC_OBJECT));
         b->triggers.push_back(index);
         c.object->setWorldTransform(b->rb->getWorldTransform() * toBt(c.local));
-        dynamics_->addCollisionObject(c.object.get(), 1, -1);
-        // Never touched by Bullet's per-step box update: we keep its padded box ourselves.
         c.object->forceActivationState(ISLAND_SLEEPING);
+        addTriggerProxy(c);
         placeTrigger(c, *b);
     } else {
         b->solids.push_back(index);
@@ -668,7 +652,7 @@ std::vector<TriggerEvent> World::removeCollider(ColliderId id) {
     exits = dropOverlapsOf(id.index);
     BodyRec& b = *bodies_[c->bodyIndex];
     if (c->trigger) {
-        if (c->object->getBroadphaseHandle()) dynamics_->removeCollisionObject(c->object.get());
+        removeTriggerProxy(*c);
         std::erase(b.triggers, id.index);
         c->object.reset();
     } else {
@@ -687,6 +671,7 @@ std::vector<TriggerEvent> World::removeCollider(ColliderId id) {
 }
 
 void World::rebuildBodyShape(BodyRec& b) {
+    touch(b);
     removeFromWorld(b);
     b.compound.reset();
     btCollisionShape* shape = b.empty.get();
@@ -716,6 +701,7 @@ void World::setColliderLocal(ColliderId id, const Pose& local, glm::vec3 scale) 
     BodyRec& b = *bodies_[c->bodyIndex];
     const bool rescale = scale != c->scale;
     c->local = local;
+    c->localBt = toBt(local);
     if (rescale) {
         c->scale = scale;
         auto shape = makeShape(c->desc, scale, b.type() == BodyType::Dynamic && !c->trigger, this, c->meshVertices,
@@ -764,10 +750,7 @@ void World::setColliderLayer(ColliderId id, int layer) {
     ColliderRec* c = collider(id);
     if (!c || !LayerMatrix::valid(layer) || c->layer == layer) return;
     c->layer = layer;
-    if (c->object && c->object->getBroadphaseHandle()) {
-        dynamics_->refreshBroadphaseProxy(c->object.get());
-        placeTrigger(*c, *bodies_[c->bodyIndex]);
-    }
+    if (c->object) refreshTriggerProxy(*c);
 }
 
 namespace {
@@ -788,8 +771,35 @@ void World::colliderBounds(ColliderId id, glm::vec3& mn, glm::vec3& mx) const {
     mx = toGlm(hi);
 }
 
+// Triggers live in the broadphase only, not in Bullet's object list: the per-object loops of
+// every step (activation, islands, kinematic state, box updates) never see them.
+void World::addTriggerProxy(ColliderRec& c) {
+    btVector3 lo, hi;
+    c.shape->getAabb(c.object->getWorldTransform(), lo, hi);
+    const bool moving = bodies_[c.bodyIndex]->moving();
+    btBroadphaseProxy* proxy = in_->broadphase.createProxy(lo, hi, c.shape->getShapeType(), c.object.get(),
+                                                           filterGroup(c.layer, moving), int(c.bodyIndex),
+                                                           &in_->dispatcher);
+    c.object->setBroadphaseHandle(proxy);
+}
+
+void World::removeTriggerProxy(ColliderRec& c) {
+    btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    if (!proxy) return;
+    in_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &in_->dispatcher);
+    in_->broadphase.destroyProxy(proxy, &in_->dispatcher);
+    c.object->setBroadphaseHandle(nullptr);
+}
+
+void World::refreshTriggerProxy(ColliderRec& c) {
+    removeTriggerProxy(c);
+    addTriggerProxy(c);
+    placeTrigger(c, *bodies_[c.bodyIndex]);
+}
+
 void World::placeTrigger(ColliderRec& c, const BodyRec& b) {
     if (!c.object) return;
+    touch(*bodies_[c.bodyIndex]);
     const btTransform bodyPose = b.type() == BodyType::Kinematic && b.motion && !b.inWorld ? b.motion->target
                                                                                          : b.rb->getWorldTransform();
     c.worldPose = colliderWorld(bodyPose, toBt(c.local));
@@ -813,13 +823,19 @@ void World::step(float dt) {
     if (!(dt > 0.0f)) return;
     for (std::uint32_t index : movingBodies_) {
         BodyRec& b = *bodies_[index];
-        b.prev = b.rb->getWorldTransform();
+        if (b.rb->isActive()) b.prev = b.rb->getWorldTransform();
     }
     dynamics_->stepSimulation(dt, 0, dt);
     for (std::uint32_t index : movingBodies_) {
         BodyRec& b = *bodies_[index];
+        if (!b.rb->isActive()) {  // asleep: did not move
+            b.moved = false;
+            continue;
+        }
         const btTransform& now = b.rb->getWorldTransform();
-        b.moved = now.getOrigin() != b.prev.getOrigin() || now.getRotation() != b.prev.getRotation();
+        const btMatrix3x3& m = now.getBasis();
+        const btMatrix3x3& pm = b.prev.getBasis();
+        b.moved = now.getOrigin() != b.prev.getOrigin() || m[0] != pm[0] || m[1] != pm[1] || m[2] != pm[2];
         if (b.moved)
             for (std::uint32_t ci : b.triggers) placeTrigger(*colliders_[ci], b);
     }
@@ -851,19 +867,24 @@ void World::findTriggerOverlaps() {
             p.aabbMin = c.aabbMin;
             p.aabbMax = c.aabbMax;
         } else {
-            p.pose = b.rb->getWorldTransform() * toBt(c.local);
+            p.pose = b.rb->getWorldTransform() * c.localBt;
             btVector3 lo, hi;
             c.shape->getAabb(p.pose, lo, hi);
             p.aabbMin = toGlm(lo);
             p.aabbMax = toGlm(hi);
         }
-        p.prevPose = (b.moving() && b.moved) ? b.prev * toBt(c.local) : p.pose;
+        p.prevPose = (b.moving() && b.moved) ? b.prev * c.localBt : p.pose;
         return p;
     };
 
     auto exact = [this](const ColliderRec& a, const Posed& pa, const ColliderRec& b, const Posed& pb) {
         const auto obb = [](const ColliderRec& c, const Posed& p) {
-            return Obb{toGlm(p.pose.getOrigin()), toGlm(p.pose.getRotation()), c.boxHalf};
+            const btMatrix3x3& m = p.pose.getBasis();
+            Obb o;
+            o.center = toGlm(p.pose.getOrigin());
+            for (int i = 0; i < 3; ++i) o.axes[i] = toGlm(m.getColumn(i));
+            o.half = c.boxHalf;
+            return o;
         };
         const ShapeType ta = a.desc.type, tb = b.desc.type;
         if (ta == ShapeType::Box && tb == ShapeType::Box) return obbOverlap(obb(a, pa), obb(b, pb));
@@ -901,6 +922,13 @@ void World::findTriggerOverlaps() {
         // Two triggers form one pair, named by the lower index.
         std::uint32_t ka = ti, kb = named;
         if (o.trigger && oi < ti) std::swap(ka, kb);
+        // Nothing moved or changed on either side: the answer is the last step's.
+        if (!tb.moved && !ob.moved && !tb.touched && !ob.touched) {
+            const std::uint64_t key = pairKey(ka, kb);
+            if (!std::binary_search(overlaps_.begin(), overlaps_.end(), key)) return false;
+            scratch_.push_back(key);
+            return true;
+        }
         const ColliderRec& a = t;
         const ColliderRec& b = o;
         const Posed pa = posed(a), pb = posed(b);
@@ -909,6 +937,15 @@ void World::findTriggerOverlaps() {
             return true;
         }
         if (!(tb.moved || ob.moved)) return false;
+        // Outside at both ends yet inside between is only possible when the relative motion
+        // exceeds both boxes' sizes along some axis: almost never, so test that first.
+        {
+            const btVector3 da = pa.pose.getOrigin() - pa.prevPose.getOrigin();
+            const btVector3 db = pb.pose.getOrigin() - pb.prevPose.getOrigin();
+            const glm::vec3 rel = glm::abs(toGlm(db - da));
+            const glm::vec3 reach = (pa.aabbMax - pa.aabbMin) + (pb.aabbMax - pb.aabbMin);
+            if (rel.x <= reach.x && rel.y <= reach.y && rel.z <= reach.z) return false;
+        }
         // Passed right through within the step? Sweep b's box through a's box (in a's frame).
         const btTransform aNow = pa.pose;
         const btTransform aInv = aNow.inverse();
@@ -1012,6 +1049,14 @@ void World::findTriggerOverlaps() {
         exits_.push_back(makeEvent(key));
     }
     overlaps_.swap(scratch_);
+    for (std::uint32_t index : touched_) bodies_[index]->touched = false;
+    touched_.clear();
+}
+
+void World::touch(BodyRec& b) {
+    if (b.touched) return;
+    b.touched = true;
+    touched_.push_back(std::uint32_t(b.rb->getUserIndex2()));
 }
 
 std::uint32_t World::rayCollider(const btCollisionObject* obj, int childIndex) const {
@@ -1108,99 +1153,142 @@ bool raySphere(const btVector3& center, float r, const btVector3& from, const bt
 
 } // namespace
 
+// Tests each candidate's colliders one by one, so a hit names its collider and layers filter
+// per collider.
+struct World::RayWalk : btBroadphaseRayCallback {
+    const World* world = nullptr;
+    std::uint32_t mask = 0;
+    bool triggers = false;
+    const btCollisionObject* skip = nullptr;
+    btVector3 from, dir;
+    float best = 0.0f;
+    std::uint32_t collider = 0xFFFFFFFFu;
+    const btCollisionObject* object = nullptr;
+    btVector3 normal{0, 1, 0};
+
+    void setRay(const btVector3& f, const btVector3& d, float maxT) {
+        from = f;
+        dir = d;
+        best = maxT;
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = maxT;
+    }
+
+    void testCollider(const ColliderRec& c, const btCollisionObject* obj, const btTransform& pose) {
+        if (!((mask >> c.layer) & 1u)) return;
+        float t = 0.0f;
+        btVector3 n;
+        bool hit = false;
+        if (c.desc.type == ShapeType::Box) {
+            hit = rayBox(pose, c.boxHalf, from, dir, best, t, n);
+        } else if (c.desc.type == ShapeType::Sphere) {
+            hit = raySphere(pose.getOrigin(), c.sphereRadius, from, dir, best, t, n);
+        } else {
+            btCollisionWorld::ClosestRayResultCallback r(from, from + dir * best);
+            r.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+            a.setOrigin(from);
+            b.setOrigin(from + dir * best);
+            btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj), c.shape.get(), pose, r);
+            if (r.hasHit()) {
+                hit = true;
+                t = r.m_closestHitFraction * best;
+                n = r.m_hitNormalWorld;
+            }
+        }
+        if (hit && t < best) {
+            best = t;
+            collider = c.selfIndex;
+            object = obj;
+            normal = n;
+        }
+    }
+
+    void visit(const btCollisionObject* obj) {
+        if (obj->getUserIndex() == kTriggerTag) {
+            if (!triggers) return;
+            const auto& c = *static_cast<const ColliderRec*>(obj->getUserPointer());
+            testCollider(c, obj, c.worldPose);
+        } else if (obj->getUserIndex() == kBodyTag) {
+            if (obj == skip || !obj->hasContactResponse()) return;
+            const auto& b = *static_cast<const BodyRec*>(obj->getUserPointer());
+            const btTransform& pose = b.rb->getWorldTransform();
+            for (std::uint32_t si : b.solids) {
+                const ColliderRec& c = *world->colliders_[si];
+                testCollider(c, obj, pose * c.localBt);
+            }
+        }
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        visit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    std::optional<RayHit> result() const {
+        if (collider == 0xFFFFFFFFu) return std::nullopt;
+        const ColliderRec& c = *world->colliders_[collider];
+        RayHit hit;
+        hit.distance = best;
+        hit.point = toGlm(from + dir * best);
+        hit.normal = glm::normalize(toGlm(normal));
+        hit.collider.index = collider;
+        hit.collider.generation = c.generation;
+        hit.user = c.user;
+        hit.bulletObject = object;
+        return hit;
+    }
+};
+
 std::optional<RayHit> World::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                      std::uint32_t layerMask, bool hitTriggers, BodyId ignore) const {
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
     const btVector3 dir = toBt(direction / len);
     const float maxT = std::min(maxDistance, 1e6f);
-    const btVector3 from = toBt(origin), to = from + dir * maxT;
-
-    // Our own walk of the broadphase: each candidate's colliders are tested one by one, so the
-    // hit names its collider and layers filter per collider.
-    struct Walk : btBroadphaseRayCallback {
-        const World* world = nullptr;
-        std::uint32_t mask = 0;
-        bool triggers = false;
-        const btCollisionObject* skip = nullptr;
-        btVector3 from, dir;
-        float best = 0.0f;
-        std::uint32_t collider = 0xFFFFFFFFu;
-        const btCollisionObject* object = nullptr;
-        btVector3 normal{0, 1, 0};
-
-        void testCollider(const ColliderRec& c, const btCollisionObject* obj, const btTransform& pose) {
-            if (!((mask >> c.layer) & 1u)) return;
-            float t = 0.0f;
-            btVector3 n;
-            bool hit = false;
-            if (c.desc.type == ShapeType::Box) {
-                hit = rayBox(pose, c.boxHalf, from, dir, best, t, n);
-            } else if (c.desc.type == ShapeType::Sphere) {
-                hit = raySphere(pose.getOrigin(), c.sphereRadius, from, dir, best, t, n);
-            } else {
-                btCollisionWorld::ClosestRayResultCallback r(from, from + dir * best);
-                r.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-                btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
-                a.setOrigin(from);
-                b.setOrigin(from + dir * best);
-                btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj), c.shape.get(), pose, r);
-                if (r.hasHit()) {
-                    hit = true;
-                    t = r.m_closestHitFraction * best;
-                    n = r.m_hitNormalWorld;
-                }
-            }
-            if (hit && t < best) {
-                best = t;
-                collider = c.selfIndex;
-                object = obj;
-                normal = n;
-            }
-        }
-
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (obj->getUserIndex() == kTriggerTag) {
-                if (!triggers) return true;
-                const auto& c = *static_cast<const ColliderRec*>(obj->getUserPointer());
-                testCollider(c, obj, c.worldPose);
-            } else if (obj->getUserIndex() == kBodyTag) {
-                if (obj == skip || !obj->hasContactResponse()) return true;
-                const auto& b = *static_cast<const BodyRec*>(obj->getUserPointer());
-                const btTransform& pose = b.rb->getWorldTransform();
-                for (std::uint32_t si : b.solids) {
-                    const ColliderRec& c = *world->colliders_[si];
-                    testCollider(c, obj, pose * toBt(c.local));
-                }
-            }
-            return true;
-        }
-    } walk;
+    RayWalk walk;
     walk.world = this;
     walk.mask = layerMask;
     walk.triggers = hitTriggers;
-    walk.from = from;
-    walk.dir = dir;
-    walk.best = maxT;
     if (const BodyRec* b = body(ignore)) walk.skip = b->rb.get();
-    for (int i = 0; i < 3; ++i) {
-        walk.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-        walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0.0f;
-    }
-    walk.m_lambda_max = maxT;
-    in_->broadphase.rayTest(from, to, walk);
-    if (walk.collider == 0xFFFFFFFFu) return std::nullopt;
-    const ColliderRec& c = *colliders_[walk.collider];
-    RayHit hit;
-    hit.distance = walk.best;
-    hit.point = toGlm(from + dir * walk.best);
-    hit.normal = glm::normalize(toGlm(walk.normal));
-    hit.collider.index = walk.collider;
-    hit.collider.generation = c.generation;
-    hit.user = c.user;
-    hit.bulletObject = walk.object;
-    return hit;
+    walk.setRay(toBt(origin), dir, maxT);
+    in_->broadphase.rayTest(toBt(origin), toBt(origin) + dir * maxT, walk);
+    return walk.result();
+}
+
+void World::gatherRayCandidates(glm::vec3 min, glm::vec3 max, std::uint32_t layerMask, BodyId ignore,
+                                RayBatch& out) const {
+    struct Gather : btBroadphaseAabbCallback {
+        const btCollisionObject* skip = nullptr;
+        std::vector<const void*>* out = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj->getUserIndex() == kBodyTag && obj != skip && obj->hasContactResponse()) out->push_back(obj);
+            return true;
+        }
+    } g;
+    out.objects.clear();
+    out.mask = layerMask;
+    out.ignore = ignore;
+    if (const BodyRec* b = body(ignore)) g.skip = b->rb.get();
+    g.out = &out.objects;
+    in_->broadphase.aabbTest(toBt(min), toBt(max), g);
+}
+
+std::optional<RayHit> World::raycast(const RayBatch& batch, glm::vec3 origin, glm::vec3 direction,
+                                     float maxDistance) const {
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
+    const btVector3 dir = toBt(direction / len);
+    RayWalk walk;
+    walk.world = this;
+    walk.mask = batch.mask;
+    walk.setRay(toBt(origin), dir, std::min(maxDistance, 1e6f));
+    for (const void* o : batch.objects) walk.visit(static_cast<const btCollisionObject*>(o));
+    return walk.result();
 }
 
 } // namespace eng::physics

@@ -104,7 +104,7 @@ enum class ForceMode : std::uint8_t { Force, Impulse, Acceleration, VelocityChan
 
 /// Padding of trigger broadphase boxes, metres: bodies moving less than this per step are
 /// found by the broadphase in time; faster ones get an explicit swept query.
-constexpr float kTriggerMargin = 1.0f;
+constexpr float kTriggerMargin = 0.25f;
 
 class World {
 public:
@@ -185,6 +185,18 @@ public:
                                   std::uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false,
                                   BodyId ignore = {}) const;
 
+    /// Rays cast many at a time in one small region (a vehicle's wheels): the solids there are
+    /// gathered once, then each ray is tested against them alone. Valid until the world changes.
+    struct RayBatch {
+        std::vector<const void*> objects;
+        std::uint32_t mask = 0xFFFFFFFFu;
+        BodyId ignore;
+    };
+    void gatherRayCandidates(glm::vec3 min, glm::vec3 max, std::uint32_t layerMask, BodyId ignore,
+                             RayBatch& out) const;
+    std::optional<RayHit> raycast(const RayBatch& batch, glm::vec3 origin, glm::vec3 direction,
+                                  float maxDistance) const;
+
     btDiscreteDynamicsWorld* bullet() { return dynamics_.get(); }
     /// The Bullet object that carries a body (for the vehicle raycaster and the vehicle itself).
     btRigidBody* bulletBody(BodyId id);
@@ -194,6 +206,7 @@ public:
 private:
     struct BodyRec;
     struct ColliderRec;
+    struct RayWalk;
     friend struct Internals;
 
     BodyRec* body(BodyId id);
@@ -204,11 +217,14 @@ private:
     void addToWorld(BodyRec& b);
     void removeFromWorld(BodyRec& b);
     void placeTrigger(ColliderRec& c, const BodyRec& b);
+    void addTriggerProxy(ColliderRec& c);
+    void removeTriggerProxy(ColliderRec& c);
+    void refreshTriggerProxy(ColliderRec& c);
+    void touch(BodyRec& b);
     void refreshLayerFiltering();
     void findTriggerOverlaps();
     std::vector<TriggerEvent> dropOverlapsOf(std::uint32_t colliderIndex);
     TriggerEvent makeEvent(std::uint64_t key) const;
-    void describe(const btCollisionObject* obj, int& layer, bool& moving, std::uint32_t& bodyIndex) const;
     std::uint32_t rayCollider(const btCollisionObject* obj, int childIndex) const;
 
     LayerMatrix layers_;
@@ -223,6 +239,7 @@ private:
     std::vector<std::uint64_t> overlaps_;        // sorted (trigger index << 32 | other index)
     std::vector<std::uint64_t> scratch_;
     std::vector<std::uint64_t> passedThrough_;
+    std::vector<std::uint32_t> touched_;         // bodies with touched set
     std::vector<TriggerEvent> enters_, stays_, exits_;
 
 public:

@@ -35,12 +35,20 @@ struct RaycastVehicle::Impl : btActionInterface {
     struct Raycaster : btVehicleRaycaster {
         physics::World* world = nullptr;
         physics::BodyId chassis;
+        // The solids under the vehicle, gathered once per step for all its wheel rays.
+        physics::World::RayBatch batch;
+        bool batched = false;
         void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
             const glm::vec3 f = toGlm(from), t = toGlm(to);
             const float len = glm::length(t - f);
             if (!(len > 0.0f)) return nullptr;
-            const std::uint32_t mask = world->layerCollisionMask(world->bodyLayer(chassis));
-            auto hit = world->raycast(f, t - f, len, mask, false, chassis);
+            std::optional<physics::RayHit> hit;
+            if (batched) {
+                hit = world->raycast(batch, f, t - f, len);
+            } else {
+                const std::uint32_t mask = world->layerCollisionMask(world->bodyLayer(chassis));
+                hit = world->raycast(f, t - f, len, mask, false, chassis);
+            }
             if (!hit) return nullptr;
             result.m_hitPointInWorld = toBt(hit->point);
             result.m_hitNormalInWorld = toBt(hit->normal);
@@ -59,8 +67,31 @@ struct RaycastVehicle::Impl : btActionInterface {
     void updateAction(btCollisionWorld* w, btScalar dt) override {
         if (!owner->world_.alive(owner->chassis_)) return;
         owner->drive(float(dt));
+        gatherUnderneath();
         vehicle->updateAction(w, dt);
+        raycaster.batched = false;
         antiRoll(float(dt));
+    }
+
+    // One broadphase query for the box that holds every wheel's ray this step.
+    void gatherUnderneath() {
+        const btTransform& chassis = vehicle->getRigidBody()->getCenterOfMassTransform();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+            const btWheelInfo& w = vehicle->getWheelInfo(i);
+            const btVector3 top = chassis * w.m_chassisConnectionPointCS;
+            const btVector3 down = chassis.getBasis() * w.m_wheelDirectionCS;
+            const btVector3 bottom = top + down * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+            lo.setMin(top);
+            lo.setMin(bottom);
+            hi.setMax(top);
+            hi.setMax(bottom);
+        }
+        const btVector3 pad(0.05f, 0.05f, 0.05f);
+        physics::World& world = *raycaster.world;
+        const std::uint32_t mask = world.layerCollisionMask(world.bodyLayer(raycaster.chassis));
+        world.gatherRayCandidates(toGlm(lo - pad), toGlm(hi + pad), mask, raycaster.chassis, raycaster.batch);
+        raycaster.batched = true;
     }
     void debugDraw(btIDebugDraw*) override {}
 

@@ -22,17 +22,14 @@ bool VehicleController::ensureVehicle() {
         vehicle_.reset();
         return false;
     }
+    // The usual case: the vehicle already runs on this body.
+    if (vehicle_ && epoch_ == ps.epoch() && vehicle_->chassis() == rb->body() && ps.world().alive(rb->body()))
+        return true;
+    vehicle_.reset();
     const physics::BodyId body = ps.bodyOf(*rb);
-    if (!body.valid()) {
-        vehicle_.reset();
-        return false;
-    }
-    // A new body (re-enabled object, new scene) needs a new vehicle.
-    if (vehicle_ && (epoch_ != ps.epoch() || !(vehicle_->chassis() == body))) vehicle_.reset();
-    if (!vehicle_) {
-        vehicle_ = std::make_unique<vehicles::RaycastVehicle>(ps.world(), body, tuning);
-        epoch_ = ps.epoch();
-    }
+    if (!body.valid()) return false;
+    vehicle_ = std::make_unique<vehicles::RaycastVehicle>(ps.world(), body, tuning);
+    epoch_ = ps.epoch();
     return true;
 }
 

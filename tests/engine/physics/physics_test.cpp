@@ -132,6 +132,23 @@ TEST_F(World, RaycastHitsSolidsAndSkipsTriggersUnlessAsked) {
     EXPECT_EQ(trig->collider->object()->name, "Volume");
 }
 
+TEST_F(World, MeshGroundCarriesCratesAndAnswersRays) {
+    load([](eng::Scene& s) {
+        auto mesh = std::make_shared<eng::physics::MeshData>();
+        mesh->vertices = {{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}};
+        mesh->indices = {0, 2, 1, 0, 3, 2};
+        eng::Object* g = s.createObject("Terrain");
+        g->addComponent<eng::MeshCollider>()->mesh = mesh;
+        crate(s, {0, 3, 0});
+    });
+    engine.run(3.0, kStep);
+    EXPECT_NEAR(find("Crate")->transform.position().y, 0.5f, 0.06f);
+    auto hit = eng::Physics::raycast({5, 10, 5}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->object()->name, "Terrain");
+    EXPECT_NEAR(hit->distance, 10.0f, 1e-3f);
+}
+
 // --- layer matrix ---------------------------------------------------------------------
 
 TEST(LayerMatrix, IgnoringAPairClearsBothBitsOnly) {

@@ -204,6 +204,62 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const ::testing::TestParamInfo<TriggerCase>& i) { return std::string(i.param.name); });
 
+// Overlap is decided by the shapes, not their bounding boxes: each body stands where the boxes
+// overlap but the shapes do not, then moves to where they do.
+struct ShapeCase {
+    const char* name;
+    std::function<void(eng::Object* volume, eng::Object* body)> shapes;
+    glm::vec3 near;   // bounding boxes overlap, shapes apart
+    glm::vec3 touch;  // shapes overlap
+};
+
+class TriggerShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(TriggerShapes, ExactOutlineDecides) {
+    const ShapeCase& c = GetParam();
+    events().clear();
+    eng::Engine engine;
+    engine.sceneManager().registerScene("S", 0, [&c](eng::Scene& s) {
+        eng::Object* v = s.createObject("Volume");
+        v->addComponent<Recorder>();
+        eng::Object* b = s.createObject("Body");
+        b->transform.setPosition(c.near);
+        auto* rb = b->addComponent<eng::Rigidbody>();
+        rb->isKinematic = true;
+        c.shapes(v, b);
+    });
+    ASSERT_TRUE(engine.loadSceneNow("S"));
+    engine.run(0.1, kStep);
+    EXPECT_TRUE(events().empty());
+    find("Body")->transform.setPosition(c.touch);
+    engine.run(0.1, kStep);
+    EXPECT_EQ(events(), std::vector<std::string>{"Volume enter Body"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TriggerShapes,
+    ::testing::Values(
+        ShapeCase{"SphereAtABoxCorner",
+                  [](eng::Object* v, eng::Object* b) {
+                      v->addComponent<eng::BoxCollider>(glm::vec3(2.0f), glm::vec3(0.0f), true);
+                      b->addComponent<eng::SphereCollider>(1.0f);
+                  },
+                  {1.75f, 1.75f, 1.75f}, {1.5f, 0.0f, 0.0f}},
+        ShapeCase{"TurnedBoxBesideABox",
+                  [](eng::Object* v, eng::Object* b) {
+                      v->addComponent<eng::BoxCollider>(glm::vec3(2.0f), glm::vec3(0.0f), true);
+                      b->transform.setEulerAngles({0, 45, 0});
+                      b->addComponent<eng::BoxCollider>(glm::vec3(2.0f));
+                  },
+                  {2.3f, 0.0f, 1.3f}, {2.2f, 0.0f, 0.0f}},
+        ShapeCase{"CapsuleBesideASphere",  // Bullet's closest-point query
+                  [](eng::Object* v, eng::Object* b) {
+                      v->addComponent<eng::SphereCollider>(2.0f, glm::vec3(0.0f), true);
+                      b->addComponent<eng::CapsuleCollider>();  // radius 0.5, height 2, upright
+                  },
+                  {2.2f, 2.2f, 0.0f}, {2.3f, 0.0f, 0.0f}}),
+    [](const ::testing::TestParamInfo<ShapeCase>& i) { return std::string(i.param.name); });
+
 TEST(Triggers, HandlerSwitchingItsVolumeOffEndsTheContactOnce) {
     // An objective volume that completes on entry and switches itself off (the common case).
     struct Completer : eng::Behaviour<Completer> {
