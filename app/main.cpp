@@ -1,5 +1,6 @@
 #include "app/game.h"
 #include "app/options.h"
+#include "app/sanitizer_options.h"
 
 int main(int argc, char** argv) {
     app::Options opts;
