@@ -1,4 +1,5 @@
 #include "content/proving_ground/proving_ground.h"
+#include "content/daylight.h"
 
 #include "content/audio/sounds.h"
 #include "content/hud/hud_canvas.h"
@@ -275,18 +276,11 @@ eng::Object* railVehicle(eng::Scene& s, const char* name, const char* tag, glm::
 } // namespace
 
 void buildProvingGround(eng::Scene& scene) {
-    eng::RenderSettings& rs = eng::renderSettings();
-    rs.ambientSkyColor = Color::rgb8(172, 200, 228);
-    rs.ambientEquatorColor = Color::rgb8(150, 160, 150);
-    rs.ambientGroundColor = Color::rgb8(96, 92, 80);
-    rs.fog = true;
-    rs.fogColor = Color::rgb8(200, 222, 240);
-    rs.fogDensity = 0.004f;
-    rs.skybox = eng::Material::create("Sky", Color::white(), eng::ShaderKind::Skybox);
-
-    eng::Object* sun = scene.createObject("Sun");
-    sun->transform.setEulerAngles({50, -30, 0});
-    sun->addComponent<eng::Light>();
+    applyDaylight({.ambientSky = Color::rgb8(172, 200, 228), .ambientEquator = Color::rgb8(150, 160, 150),
+                   .ambientGround = Color::rgb8(96, 92, 80), .ambientIntensity = 0.72f,
+                   .skyTop = Color::rgb8(70, 140, 218), .horizon = Color::rgb8(206, 228, 244), .fogStart = 80,
+                   .fogEnd = 320, .sunEuler = {50, -30, 0}, .sunIntensity = 0.82f},
+                  "ProvingSky");
 
     eng::VehicleSettings::instance().controllerType = eng::ControllerType::Desktop;
 
