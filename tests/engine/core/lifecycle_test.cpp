@@ -1,5 +1,7 @@
 #include "probe.h"
 
+#include "engine/core/time.h"
+
 #include <gtest/gtest.h>
 
 using test::journal;
@@ -161,4 +163,22 @@ TEST(SceneLoad, AsyncHoldsActivationUntilAllowed) {
     EXPECT_TRUE(eng::logContains("No scene named Nowhere"));
 }
 
+} // namespace
+
+namespace {
+TEST(Destroy, AfterADelayInScaledTime) {
+    eng::Engine engine;
+    engine.sceneManager().registerScene("S", 0, nullptr);
+    engine.loadSceneNow("S");
+    eng::ObjRef doomed(eng::createObject("Doomed"));
+    eng::destroy(doomed.get(), 0.5f);
+    engine.run(0.4, 0.1);
+    EXPECT_TRUE(doomed);
+    eng::Time::setTimeScale(0);
+    engine.run(2.0, 0.1);
+    EXPECT_TRUE(doomed) << "a paused game holds the delay";
+    eng::Time::setTimeScale(1);
+    engine.run(0.1, 0.1);
+    EXPECT_FALSE(doomed);
+}
 } // namespace
