@@ -48,6 +48,7 @@ const ButtonDef kButtons[] = {
 
 struct State {
     std::array<bool, kKeys> raw{}, cur{}, prev{};
+    std::array<bool, kKeys> consumed{}; // taken by someone this press; hidden until released
     std::array<bool, 3> mouseRaw{}, mouse{}, mousePrev{};
     std::array<bool, kPadButtons> pad{};
     std::array<float, kPadAxes> padAxis{};
@@ -218,6 +219,16 @@ void Input::setCursorVisible(bool v) { st().cursorVisible = v; }
 void Input::setKeyState(Key k, bool down) {
     if (k != Key::Unknown && size_t(k) < kKeys) st().raw[size_t(k)] = down;
 }
+void Input::consumeKey(Key k) {
+    auto& s = st();
+    size_t i = size_t(k);
+    if (k == Key::Unknown || i >= kKeys) return;
+    // Whether it was just pressed or just released, nobody else sees this press.
+    s.consumed[i] = s.cur[i];
+    s.cur[i] = false;
+    s.prev[i] = false;
+}
+
 void Input::setMouseButton(int i, bool down) {
     if (i >= 0 && i < 3) st().mouseRaw[i] = down;
 }
@@ -251,6 +262,11 @@ void Input::beginFrame(float dt) {
     s.cur = s.raw;
     // A gamepad's back button is the back key.
     if (s.pad[size_t(GamepadButton::Back)]) s.cur[size_t(Key::Escape)] = true;
+    for (size_t i = 0; i < kKeys; ++i)
+        if (s.consumed[i]) {
+            if (!s.cur[i]) s.consumed[i] = false;
+            s.cur[i] = false;
+        }
     s.mousePrev = s.mouse;
     s.mouse = s.mouseRaw;
     s.motion = s.motionAccum;

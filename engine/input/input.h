@@ -58,6 +58,10 @@ public:
     static bool cursorVisible();
     static void setCursorVisible(bool v);
 
+    /// Takes this frame's press or release of `k`: later readers see the key up, with no down or
+    /// up edge, until it is released (a full-screen panel that handles the back key uses this).
+    static void consumeKey(Key k);
+
     // Feeding: the window loop, the script runner and tests.
     static void setKeyState(Key k, bool down);
     static void setMouseButton(int i, bool down);

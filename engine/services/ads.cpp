@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 
 #include <nlohmann/json.hpp>
 
@@ -87,6 +88,13 @@ void AdService::closePanel() {
 }
 
 void AdService::beginFrame() {
+    // A full-screen ad owns the back key, as on a phone: it closes the ad when allowed, and the
+    // game under it never sees it.
+    if (panel_ != PanelKind::None && (Input::getKeyDown(Key::Escape) || Input::getKeyUp(Key::Escape))) {
+        bool pressed = Input::getKeyDown(Key::Escape);
+        Input::consumeKey(Key::Escape);
+        if (pressed) closePanel();
+    }
     if (panel_ == PanelKind::RewardedVideo && panelSeconds() + 1e-9 >= kRewardedSeconds) {
         panel_ = PanelKind::None;
         record("rewarded-completed");

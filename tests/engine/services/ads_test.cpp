@@ -1,4 +1,5 @@
 #include "engine/services/ads.h"
+#include "engine/input/input.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,34 @@ TEST(Ads, InterstitialClosesOnlyAfterTwoSecondsAndFillNoneNeverReady) {
     EXPECT_EQ(ads.history(), (std::vector<std::string>{"interstitial 1", "rewarded 5"}));
 }
 
+} // namespace
+
+namespace {
+TEST(Ads, TheBackKeyBelongsToTheAdWhileItIsUp) {
+    World w;
+    auto& ads = eng::AdService::install(eng::AdService::Fill::Ready, false);
+    ads.showInterstitial(6);
+    int backSeen = 0;
+    struct Watcher : eng::Behaviour<Watcher> {
+        int* seen = nullptr;
+        void update() override {
+            if (eng::Input::getKeyDown(eng::Key::Escape) || eng::Input::getKeyUp(eng::Key::Escape)) ++*seen;
+        }
+    };
+    eng::createObject("Menu")->addComponent<Watcher>()->seen = &backSeen;
+    auto tap = [&] {
+        eng::Input::setKeyState(eng::Key::Escape, true);
+        w.seconds(0.2);
+        eng::Input::setKeyState(eng::Key::Escape, false);
+        w.seconds(0.2);
+    };
+    tap(); // too early to close: the ad keeps it anyway
+    EXPECT_EQ(ads.panel(), eng::AdService::PanelKind::Interstitial);
+    w.seconds(2);
+    tap();
+    EXPECT_EQ(ads.panel(), eng::AdService::PanelKind::None);
+    EXPECT_EQ(backSeen, 0) << "the game under the ad never saw the back key";
+    tap();
+    EXPECT_EQ(backSeen, 2) << "with the ad gone the game gets its down and up again";
+}
 } // namespace

@@ -193,6 +193,7 @@ TEST(ExitDialog, ShowsAnInterstitialEachTimeAndQuitsOnYes) {
     }
     EXPECT_TRUE(eng::logContains("In exit"));
     EXPECT_FALSE(eng::Application::quitRequested());
+    w.seconds(2.1); // the last interstitial is gone; while it is up it keeps the back key
     w.tap(eng::Key::Escape);
     EXPECT_EQ(w.click(kPopups + "ExitDialog/Yes"), "");
     EXPECT_TRUE(eng::Application::quitRequested());
