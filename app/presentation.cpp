@@ -23,8 +23,10 @@ void registerPresentationSteps() {
     });
     registerScriptCommand("screenshot", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 1) return "screenshot takes one file name";
-        if (!eng::RenderSystem::get().requestScreenshot(args[0]))
-            return "nothing is rendered: run in a window or with --headless --render";
+        auto& rs = eng::RenderSystem::get();
+        if (!rs.requestScreenshot(args[0])) return "nothing is rendered: run in a window or with --headless --render";
+        // The picture is of the game as the script has it now, before the steps that follow.
+        rs.drawFrame();
         return {};
     });
 }

@@ -12,7 +12,7 @@
 //   expect state POINTER VALUE   fail unless the state dump at the JSON pointer equals VALUE
 //   expect active PATH           fail unless the object at PATH is active
 //   dump FILE                    write the state dump
-//   screenshot FILE              save the next rendered frame
+//   screenshot FILE              save a picture of the game as it is at this step
 //   quit                         end the run
 // Names with spaces are quoted: axis "Mouse X" 0.5. Lines starting with # are comments.
 #include <functional>
