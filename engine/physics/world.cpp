@@ -197,7 +197,13 @@ void World::refreshLayerFiltering() {
         if (c && c->live && c->object) refreshTriggerProxy(*c);
 }
 
-void World::setGravity(glm::vec3 g) { dynamics_->setGravity(toBt(g)); }
+void World::setGravity(glm::vec3 g) {
+    dynamics_->setGravity(toBt(g));
+    // Bullet hands the new gravity to every moving body: those that float keep none.
+    for (auto& b : bodies_)
+        if (b && b->live && b->inWorld && b->type() == BodyType::Dynamic && !b->desc.gravity)
+            b->rb->setGravity(btVector3(0, 0, 0));
+}
 glm::vec3 World::gravity() const { return toGlm(dynamics_->getGravity()); }
 
 World::BodyRec* World::body(BodyId id) {

@@ -116,6 +116,25 @@ TEST_F(World, ChildCollidersMoveWithTheirBody) {
     EXPECT_NEAR(mn.y, 0.0f, 0.05f);
 }
 
+TEST_F(World, ChangingWorldGravityLeavesFloatingBodiesFloating) {
+    load([](eng::Scene& s) {
+        eng::Object* f = s.createObject("Floater");
+        f->transform.setPosition({0, 10, 0});
+        f->addComponent<eng::BoxCollider>();
+        f->addComponent<eng::Rigidbody>()->useGravity = false;
+        crate(s, {5, 10, 0});
+    });
+    engine.run(0.2, kStep);
+    eng::Physics::setGravity({0, -20.0f, 0});
+    engine.run(1.0, kStep);
+    EXPECT_FLOAT_EQ(find("Floater")->transform.position().y, 10.0f);
+    EXPECT_LT(find("Crate")->transform.position().y, 10.0f - 9.0f);  // falls at the new 20 m/s²
+    // Switched back on, it picks up the world's current gravity.
+    find("Floater")->getComponent<eng::Rigidbody>()->useGravity = true;
+    engine.run(0.5, kStep);
+    EXPECT_LT(find("Floater")->transform.position().y, 10.0f - 2.0f);
+}
+
 TEST_F(World, RaycastHitsSolidsAndSkipsTriggersUnlessAsked) {
     load([](eng::Scene& s) {
         floorAt(s, "Floor", 0.0f);
