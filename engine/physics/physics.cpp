@@ -452,9 +452,9 @@ void PhysicsSystem::sync() {
         for (Collider* c : it->second.colliders) syncColliderPose(*c);
     }
     // Shape fields change rarely: a rolling window of colliders is checked each step.
-    const std::size_t n = colliders_.size();
-    for (std::size_t k = 0; k < std::min(n, kFieldChecksPerSync); ++k) {
-        fieldCursor_ = (fieldCursor_ + 1) % n;
+    // A shape change can deliver exits whose handlers switch colliders off: the list may shrink.
+    for (std::size_t k = 0; k < kFieldChecksPerSync && k < colliders_.size(); ++k) {
+        fieldCursor_ = (fieldCursor_ + 1) % colliders_.size();
         if (Collider* c = colliders_[fieldCursor_].get()) syncColliderFields(*c);
     }
     if (!bodies_.empty()) {

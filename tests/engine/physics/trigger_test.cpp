@@ -280,4 +280,40 @@ TEST(Triggers, HandlerSwitchingItsVolumeOffEndsTheContactOnce) {
                                                   "Crate exit Volume"}));
 }
 
+TEST(Triggers, ExitHandlerSwitchingCollidersOffWhileAVolumeChangesShape) {
+    // The volume moves away by a change of its centre (seen by the rolling shape check), and
+    // the crate's exit handler hides props: the collider list shrinks while it is being walked.
+    // (Reading past its end shows in builds with _GLIBCXX_ASSERTIONS or a sanitizer.)
+    struct HideProps : eng::Behaviour<HideProps> {
+        void onTriggerExit(eng::Collider&) override {
+            events().push_back("hide");
+            for (int i = 0; i < 12; ++i) eng::activeScene()->find(("Prop" + std::to_string(i)).c_str())->setActive(false);
+        }
+    };
+    events().clear();
+    eng::Engine engine;
+    engine.sceneManager().registerScene("S", 0, [](eng::Scene& s) {
+        for (int i = 0; i < 12; ++i) {
+            eng::Object* p = s.createObject("Prop" + std::to_string(i));
+            p->transform.setPosition({20.0f + 3.0f * float(i), 0, 0});
+            p->addComponent<eng::BoxCollider>();
+        }
+        volume(s, {0, 0, 0}, glm::vec3(4.0f));
+        crate(s, "Crate", {0, 0, 0}, true)->addComponent<HideProps>();
+    });
+    ASSERT_TRUE(engine.loadSceneNow("S"));
+    engine.run(0.2, kStep);
+    ASSERT_EQ(events(), (std::vector<std::string>{"Volume enter Crate", "Crate enter Volume"}));
+    events().clear();
+    find("Volume")->getComponent<eng::BoxCollider>()->center = {0, 50, 0};
+    engine.run(0.5, kStep);
+    EXPECT_EQ(events(), (std::vector<std::string>{"Volume exit Crate", "Crate exit Volume", "hide"}));
+    for (int i = 0; i < 12; ++i) EXPECT_FALSE(find(("Prop" + std::to_string(i)).c_str())->activeInHierarchy());
+    // Still in step: moving it back is noticed and enters again.
+    events().clear();
+    find("Volume")->getComponent<eng::BoxCollider>()->center = {0, 0, 0};
+    engine.run(0.5, kStep);
+    EXPECT_EQ(events(), (std::vector<std::string>{"Volume enter Crate", "Crate enter Volume"}));
+}
+
 } // namespace
