@@ -164,6 +164,7 @@ void Animator::rebind() {
     for (const Binding& b : bindings_)
         if (!isSwitch(b.property)) apply(b, b.base);
     bindings_.clear();
+    ++bindGeneration_;
     bound_ = false;
     startDefaults();
 }
@@ -238,6 +239,7 @@ glm::vec4 Animator::read(const Object* o, AnimProperty p) const {
 
 void Animator::bind() {
     bindings_.clear();
+    ++bindGeneration_;
     boundController_ = controller.get();
     bound_ = true;
     if (!controller) return;
@@ -328,9 +330,13 @@ void Animator::advance(float dt) {
     }
 
     // Sample: every bound property starts from its default and each layer blends over it.
-    std::vector<glm::vec4> values(bindings_.size());
-    std::vector<bool> switchSet(bindings_.size(), false);
-    for (size_t i = 0; i < bindings_.size(); ++i) values[i] = bindings_[i].base;
+    // Scratch kept across frames: a steady animation allocates nothing.
+    const size_t nb = bindings_.size();
+    std::vector<glm::vec4>& values = values_;
+    std::vector<bool>& switchSet = switchSet_;
+    values.resize(nb);
+    switchSet.assign(nb, false);
+    for (size_t i = 0; i < nb; ++i) values[i] = bindings_[i].base;
     auto stateTime = [](const AnimState& s, float t) {
         if (s.loop && s.length > 0) return std::fmod(std::max(t, 0.0f), s.length);
         return std::clamp(t, 0.0f, std::max(s.length, 0.0f));
@@ -342,8 +348,12 @@ void Animator::advance(float dt) {
         const AnimState& a = L.states[size_t(r.current.state)];
         const AnimState* b = r.next.state >= 0 ? &L.states[size_t(r.next.state)] : nullptr;
         const float w = b && r.fadeLength > 0 ? std::clamp(r.fade / r.fadeLength, 0.0f, 1.0f) : 0.0f;
-        std::vector<glm::vec4> va(bindings_.size()), vb(bindings_.size());
-        std::vector<bool> ha(bindings_.size(), false), hb(bindings_.size(), false);
+        std::vector<glm::vec4>&va = va_, &vb = vb_;
+        std::vector<bool>&ha = ha_, &hb = hb_;
+        va.resize(nb);
+        vb.resize(nb);
+        ha.assign(nb, false);
+        hb.assign(nb, false);
         for (const auto& tr : a.tracks)
             if (int i = bindingFor(tr.path, tr.property); i >= 0) {
                 va[size_t(i)] = tr.sample(stateTime(a, r.current.time));
@@ -370,11 +380,12 @@ void Animator::advance(float dt) {
             values[i] = li == 0 ? layerValue : values[i] + (layerValue - values[i]) * L.weight;
         }
     }
-    // Writing a switch can disable this animator (its own object switched off): copy first.
-    const std::vector<Binding> bindings = bindings_;
-    for (size_t i = 0; i < bindings.size(); ++i) {
-        if (isSwitch(bindings[i].property) && !switchSet[i]) continue;
-        apply(bindings[i], values[i]);
+    // Writing a switch runs handlers (its own object switched off) that may rebind this
+    // animator: its bindings are then new, and the values computed here belong to the old ones.
+    const std::uint64_t generation = bindGeneration_;
+    for (size_t i = 0; i < nb && generation == bindGeneration_; ++i) {
+        if (isSwitch(bindings_[i].property) && !switchSet[i]) continue;
+        apply(bindings_[i], values[i]);
     }
 }
 
@@ -396,7 +407,9 @@ void AnimationSystem::remove(Animator* a) { std::erase(animators_, a); }
 
 void AnimationSystem::afterUpdate() {
     const float scaled = Time::deltaTime(), real = Time::unscaledDeltaTime();
-    const std::vector<Animator*> list = animators_;
+    // A snapshot (advancing can switch animators on or off), kept to reuse its storage.
+    std::vector<Animator*>& list = snapshot_;
+    list.assign(animators_.begin(), animators_.end());
     for (Animator* a : list) {
         if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
         if (!a->isActiveAndEnabled()) continue;

@@ -6,6 +6,7 @@
 // hide its object at its end. Transitions fire on bool parameters and/or at an exit time; code
 // can cross-fade to any state. Properties that no running state animates go back to the values
 // they had when the animator first bound them.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -156,6 +157,10 @@ private:
     std::vector<LayerRun> runs_;
     std::map<std::string, bool, std::less<>> params_;
     std::vector<Binding> bindings_;
+    std::uint64_t bindGeneration_ = 0; ///< bumped whenever bindings_ is rebuilt
+    // Per-frame scratch of advance(), one entry per binding.
+    std::vector<glm::vec4> values_, va_, vb_;
+    std::vector<bool> switchSet_, ha_, hb_;
     bool bound_ = false;
     const AnimatorController* boundController_ = nullptr;
 };
@@ -169,6 +174,7 @@ public:
 
 private:
     std::vector<Animator*> animators_;
+    std::vector<Animator*> snapshot_; ///< afterUpdate's copy of animators_
 };
 
 } // namespace eng

@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/ui.h"
+#include "tests/support/alloc_count.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,34 @@ TEST_F(AnimatorFixture, PausedTimeHoldsNormalAnimatorsButNotUnscaledOnes) {
     run(1.0);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     eng::Time::setTimeScale(1);
+}
+
+TEST(AnimatorFrames, SteadyLoopAllocatesNothing) {
+    if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
+    eng::Engine engine;
+    Object* panel = nullptr;
+    engine.sceneManager().registerScene("a", 0, [&](eng::Scene&) {
+        auto c = std::make_shared<eng::AnimatorController>();
+        c->layers[0]
+            .addState("Idle.Pulse", 1.0f, true)
+            .animate(AnimProperty::Scale, {{0, glm::vec4(1)}, {0.5f, glm::vec4(1.2f)}, {1, glm::vec4(1)}})
+            .animate(AnimProperty::Scale, {{0, glm::vec4(1)}, {1, glm::vec4(2)}}, "Child/Grandchild/Icon");
+        panel = eng::createObject("Panel");
+        eng::createObject("Icon", eng::createObject("Grandchild", eng::createObject("Child", panel)));
+        panel->addComponent<eng::Animator>(c);
+    });
+    ASSERT_TRUE(engine.loadSceneNow("a"));
+    for (int i = 0; i < 30; ++i) engine.frame(1.0 / 60);
+    float lo = 10, hi = 0;
+    const std::uint64_t before = test_support::allocationsOnThisThread();
+    for (int i = 0; i < 90; ++i) {  // one and a half loops
+        engine.frame(1.0 / 60);
+        lo = std::min(lo, panel->transform.localScale().x);
+        hi = std::max(hi, panel->transform.localScale().x);
+    }
+    EXPECT_EQ(test_support::allocationsOnThisThread() - before, 0u);
+    EXPECT_LT(lo, 1.05f);  // still animating
+    EXPECT_GT(hi, 1.15f);
 }
 
 } // namespace
