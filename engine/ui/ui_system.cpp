@@ -75,15 +75,24 @@ void UiSystem::remove(Canvas* c) {
 }
 
 std::vector<Canvas*> UiSystem::canvases() const {
-    std::vector<Canvas*> out = canvases_;
+    std::vector<Canvas*> out;
+    collectCanvases(out);
+    return out;
+}
+
+void UiSystem::collectCanvases(std::vector<Canvas*>& out) const {
+    out.assign(canvases_.begin(), canvases_.end());
     // A canvas inside another canvas's tree is drawn as part of that tree.
     std::erase_if(out, [](Canvas* c) {
         for (Object* p = c->object()->parent(); p; p = p->parent())
             if (auto* pc = p->getComponent<Canvas>(); pc && pc->isActiveAndEnabled()) return true;
         return false;
     });
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    // Stable by sorting order. Insertion sort: a handful of canvases, and std::stable_sort
+    // takes a heap buffer on every call.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 void UiSystem::visit(Object* o, const UiFrame& parent, float alpha, bool interactable, bool blocks, bool root) {
@@ -129,7 +138,8 @@ void UiSystem::visit(Object* o, const UiFrame& parent, float alpha, bool interac
 
 void UiSystem::layout() {
     entries_.clear();
-    for (Canvas* c : canvases()) {
+    collectCanvases(layoutCanvases_);  // reused: laying out every frame allocates nothing
+    for (Canvas* c : layoutCanvases_) {
         const float s = c->scaleFactor();
         UiFrame root;
         root.origin = {0, 0};
@@ -166,8 +176,8 @@ UiSystem::Hit UiSystem::raycast(glm::vec2 p) {
         if (!it->blocksRaycasts || !it->frame.contains(p)) continue;
         if (it->object->destroyed() || !it->object->activeInHierarchy()) continue;
         bool target = false;
-        for (Graphic* g : it->object->getComponents<Graphic>())
-            if (g->raycastTarget && g->isActiveAndEnabled()) target = true;
+        for (const auto& c : it->object->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) target = true;
         if (!target) continue;
         return {it->object, handlerFor(it->object)};
     }
@@ -226,8 +236,12 @@ void UiSystem::draw(UiDrawList& out) {
         if (e.alpha <= 0.0f) continue;
         for (const auto& c : e.object->components())
             if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) s->applyLook();
-        for (Graphic* g : e.object->getComponents<Graphic>())
-            if (g->isActiveAndEnabled()) g->populate(out, e.frame, e.alpha, g->stateTint());
+        // By index, not a copied list: drawing stays free of allocations, and a component added
+        // meanwhile cannot invalidate the walk.
+        const auto& comps = e.object->components();
+        for (std::size_t i = 0; i < comps.size(); ++i)
+            if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->isActiveAndEnabled())
+                g->populate(out, e.frame, e.alpha, g->stateTint());
     }
 }
 

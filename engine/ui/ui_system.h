@@ -70,9 +70,11 @@ private:
     };
     void visit(Object* o, const UiFrame& parent, float alpha, bool interactable, bool blocks, bool root);
     Component* handlerFor(Object* o) const;
+    void collectCanvases(std::vector<Canvas*>& out) const;
 
     std::vector<Canvas*> canvases_;
     std::vector<Entry> entries_;
+    std::vector<Canvas*> layoutCanvases_;
     Ref<Component> pressTarget_;
     PointerEventData press_;
     bool pressed_ = false;

@@ -4,6 +4,8 @@
 #include "engine/render/screen.h"
 #include "engine/ui/builder.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
+#include "tests/support/alloc_count.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,24 @@ TEST(CanvasScale, MatchBlendsWidthAndHeightInLogSpace) {
     EXPECT_NEAR(eng::canvasScaleFactor({1024, 768}, ref, 1.0f), 768.0f / 720.0f, 1e-6);
     EXPECT_NEAR(eng::canvasScaleFactor({1024, 768}, ref, 0.5f), std::sqrt(0.8f * 768.0f / 720.0f), 1e-6);
     EXPECT_FLOAT_EQ(eng::canvasScaleFactor({0, 768}, ref, 0.5f), 1.0f); // a minimised window
+}
+
+TEST_F(UiFixture, SteadyDrawAndRaycastAllocateNothing) {
+    if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
+    eng::UiSystem& ui = eng::UiSystem::get();
+    eng::UiDrawList list;
+    const glm::vec2 points[] = {{60, 70}, {1160, 650}, {640, 360}, {640, 700}, {5, 400}};
+    auto pass = [&] {
+        list.clear();
+        ui.draw(list);
+        for (glm::vec2 p : points) (void)ui.raycast(p);
+    };
+    engine.frame(1.0 / 60);
+    pass();  // the draw list grows to its size once
+    const std::uint64_t before = test_support::allocationsOnThisThread();
+    for (int i = 0; i < 30; ++i) pass();
+    EXPECT_EQ(test_support::allocationsOnThisThread() - before, 0u);
+    EXPECT_EQ(ui.raycast({60, 70}).object, find("Canvas/Left"));  // the pass still does its work
 }
 
 } // namespace
