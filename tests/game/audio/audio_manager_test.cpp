@@ -204,6 +204,28 @@ TEST(TrainSounds, MutedWithSoundOffOrPausedFromTheFirstFrame) {
     }
 }
 
+TEST(TrainSounds, LoopMutedWhilePlayingComesBackAtAPickedVolume) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "sound off");
+        Train t;
+        eng::Random::seed(3);
+        t.set.Play_Running(t.src, true);
+        t.s.frames(1);
+        if (paused) eng::Time::setTimeScale(0.0f);
+        else eng::Settings::setInt("soundStatus", 1);
+        t.set.Play_Running(t.src, true);
+        EXPECT_EQ(t.src->volume, 0.0f);
+        if (paused) eng::Time::setTimeScale(1.0f);
+        else eng::Settings::setInt("soundStatus", 0);
+        t.s.frames(1);
+        t.set.Play_Running(t.src, true);
+        EXPECT_TRUE(t.src->isPlaying());
+        EXPECT_GT(t.src->time(), 0.05f); // the same loop, not restarted
+        EXPECT_GE(t.src->volume, 0.4f);
+        EXPECT_LE(t.src->volume, 0.9f);
+    }
+}
+
 TEST(TrainSounds, MissingClipPlaysNothing) {
     Train t;
     t.set.running.reset();
