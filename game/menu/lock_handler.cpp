@@ -78,7 +78,7 @@ void VehicleLock<Self>::reloadCounter() {
 
 template <class Self>
 void VehicleLock<Self>::writeCounters() {
-    const std::string label = std::to_string(videoCount) + "/3";
+    const std::string label = game::videoCounterText(videoCount);
     setText(videoCountText, label);
     setText(videoCountNotEnoughCash, label);
 }
@@ -163,7 +163,11 @@ void VehicleLock<Self>::SetVideoPrefs() {
     Settings::setInt(game::composedKey("unlockCount", i), videoCount);
     Settings::setInt(game::composedKey("unlockByVideo", i), videoCount);
     writeCounters();
-    if (videoCount == 3) UnlockByVideo();
+    // Train i and truck i share the counter, so it may already stand at 3 or more when this
+    // vehicle's own third video comes in; the flag tells whether it still has to be unlocked.
+    const auto& keys = Self::flagKeys();
+    if (videoCount >= 3 && i >= 0 && size_t(i) < keys.size() && Settings::getInt(keys[size_t(i)], 0) != 1)
+        UnlockByVideo();
 }
 
 template <class Self>

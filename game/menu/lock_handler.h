@@ -13,6 +13,11 @@ namespace eng {
 class Text;
 }
 
+namespace game {
+/// The "n/3" text of a video counter; a shared counter may stand past 3, the text stops there.
+inline std::string videoCounterText(int count) { return std::to_string(count < 3 ? count : 3) + "/3"; }
+} // namespace game
+
 template <class Self>
 class VehicleLock : public eng::Behaviour<Self> {
 public:
