@@ -24,9 +24,11 @@ void registerPresentationSteps() {
     registerScriptCommand("screenshot", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 1) return "screenshot takes one file name";
         auto& rs = eng::RenderSystem::get();
-        if (!rs.requestScreenshot(args[0])) return "nothing is rendered: run in a window or with --headless --render";
+        if (!rs.rendering()) return "nothing is rendered: run in a window or with --headless --render";
         // The picture is of the game as the script has it now, before the steps that follow.
         rs.drawFrame();
+        if (!rs.saveLastFrame(args[0])) return "cannot write " + args[0];
+        eng::log("Screenshot written to " + args[0]);
         return {};
     });
 }

@@ -19,6 +19,8 @@ std::map<std::string, StepHandler>& handlers() {
 }
 
 // How many words each built-in step takes (after its name); -1: handled by a registered command.
+constexpr double kMaxWaitSeconds = 86400.0;
+
 int arity(const std::string& cmd, const std::vector<std::string>& w) {
     if (cmd == "wait") return 1;
     if (cmd == "key") return 2;
@@ -100,13 +102,14 @@ bool ScriptRunner::loadText(const std::string& text, const std::string& name) {
         }
         double d;
         if (cmd == "wait" && (!parseNumber(s.words[1], d) || d < 0)) return fail(s, "wait needs a number of seconds");
+        if (cmd == "wait" && d > kMaxWaitSeconds) return fail(s, "wait is longer than a day");
         if (cmd == "key") {
             if (s.words[1] != "down" && s.words[1] != "up" && s.words[1] != "tap")
                 return fail(s, "key takes down, up or tap");
             if (eng::keyFromName(s.words[2]) == eng::Key::Unknown) return fail(s, "unknown key \"" + s.words[2] + "\"");
         }
-        if (cmd == "axis" && s.words[2] != "off" && !parseNumber(s.words[2], d))
-            return fail(s, "axis needs a value or off");
+        if (cmd == "axis" && s.words[2] != "off" && (!parseNumber(s.words[2], d) || d < -1 || d > 1))
+            return fail(s, "axis needs a value from -1 to 1, or off");
         if (cmd == "button" && s.words[1] != "press" && s.words[1] != "release")
             return fail(s, "button takes press or release");
         if (cmd == "expect" && s.words[1] != "scene" && s.words[1] != "state" && s.words[1] != "active")
@@ -135,7 +138,7 @@ std::string ScriptRunner::run(const ScriptStep& s) {
         }
     } else if (cmd == "axis") {
         if (w[2] == "off") Input::clearAxisOverride(w[1]);
-        else Input::setAxisOverride(w[1], std::stof(w[2]));
+        else Input::setAxisOverride(w[1], float(std::stod(w[2])));
     } else if (cmd == "button") {
         Input::setButtonOverride(w[2], w[1] == "press");
     } else if (cmd == "background") {
@@ -164,8 +167,14 @@ std::string ScriptRunner::run(const ScriptStep& s) {
             } catch (const std::exception&) {
                 return "bad JSON pointer " + w[2];
             }
-            if (!state.contains(ptr)) return "the state has nothing at " + w[2];
-            const auto& v = state.at(ptr);
+            const nlohmann::json* found = nullptr;
+            try {
+                if (state.contains(ptr)) found = &state.at(ptr);
+            } catch (const std::exception&) {
+                found = nullptr; // an index no array can have
+            }
+            if (!found) return "the state has nothing at " + w[2];
+            const auto& v = *found;
             std::string got = v.is_string() ? v.get<std::string>() : v.dump();
             double a, b;
             bool same = got == w[3] || (v.is_number() && parseNumber(w[3], b) && (a = v.get<double>(), std::fabs(a - b) < 1e-6));

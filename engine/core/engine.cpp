@@ -197,6 +197,10 @@ CoHandle Engine::startSequence(Component* owner, Co co, std::string_view name) {
     s->name = std::string(name);
     s->root = co.release();
     s->leaf = s->root;
+    // Listed before it runs, so its first segment can stop it or switch its object off.
+    s->counted = true;
+    ++owner->liveSequences_;
+    (resuming_ ? newSequences_ : sequences_).push_back(std::move(seq));
     // The sequence runs at once up to its first wait, as a call would.
     Sequence* prev = running_;
     running_ = s;
@@ -205,12 +209,9 @@ CoHandle Engine::startSequence(Component* owner, Co co, std::string_view name) {
     s->inResume = false;
     running_ = prev;
     if (s->cancelled || s->root.done()) {
+        s->cancelled = true; // removed (and uncounted) at the next resume pass
         s->destroyFrame();
-        return CoHandle{s->id};
     }
-    s->counted = true;
-    ++owner->liveSequences_;
-    (resuming_ ? newSequences_ : sequences_).push_back(std::move(seq));
     return CoHandle{s->id};
 }
 

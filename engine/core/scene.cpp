@@ -177,7 +177,8 @@ void Scene::markDestroy(Object* o) {
 }
 
 void Scene::markDestroy(Component* c) {
-    if (c->pendingDestroy_) return;
+    // A component of an object already on its way out goes with the object.
+    if (c->pendingDestroy_ || c->object_->pendingDestroy_) return;
     doomedComponents_.push_back(c);
 }
 
@@ -394,7 +395,10 @@ bool SceneManager::applyPendingLoad() {
 
 void SceneManager::unloadActive() {
     if (!active_) return;
-    active_->destroyAll();
+    // Destroy hooks may create objects; those go too, while the scene is still the active one.
+    for (int round = 0; round < 8 && !active_->rootObjects().empty(); ++round) active_->destroyAll();
+    if (!active_->rootObjects().empty())
+        log("Scene " + active_->name() + " kept creating objects while it was unloaded; dropping them");
     active_.reset();
 }
 

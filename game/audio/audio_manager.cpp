@@ -25,6 +25,11 @@ eng::AudioSource* AudioManager::own() {
 void AudioManager::awake() { SetVolume(); }
 
 void AudioManager::SetVolume() {
+    // Sound off silences everything that plays through the listener, effects and horn included.
+    if (soundStatus() == 1) {
+        eng::AudioListener::setVolume(0.0f);
+        return;
+    }
     eng::AudioListener::setVolume(eng::Settings::hasKey("Sound") ? eng::Settings::getFloat("Sound", 1.0f) : 1.0f);
 }
 
@@ -114,11 +119,6 @@ void AudioManager::setButtonSprite(const std::shared_ptr<eng::Sprite>& s) {
 void AudioManager::ToggleSound() {
     const int a = soundStatus();
     eng::Settings::setInt(Level_Manager::isSound_Disable, a == 0 ? 1 : 0);
-    if (a != 0) {
-        setButtonSprite(soundOn);
-        eng::AudioListener::setVolume(1.0f);
-    } else {
-        setButtonSprite(soundOff);
-        eng::AudioListener::setVolume(0.0f);
-    }
+    setButtonSprite(a != 0 ? soundOn : soundOff);
+    SetVolume();
 }

@@ -47,7 +47,7 @@ public:
     void PlayButtonSound();
     void PlayButtonSound(std::string name);
     void ToggleSound();
-    /// The listener volume from the saved float "Sound", else 1.
+    /// The listener volume: 0 with sound off, else the saved float "Sound", else 1.
     void SetVolume();
     void playCollision() {}
     void StopCollisionSound() {}

@@ -39,5 +39,8 @@ void Zombie_Sounds::Play(eng::AudioSource* source, const eng::AudioClipPtr& audi
         // A fresh start must not sound for a frame while paused or with sound off.
         if (mute) source->volume = 0.0f;
         source->play();
+    } else if (!mute && source->volume == 0.0f) {
+        // A loop that kept playing through the mute comes back at a volume from the range.
+        source->volume = eng::Random::range(volume.minValue, volume.maxValue);
     }
 }

@@ -30,6 +30,8 @@ void EnableCamera::SetCamera() {
         if (auto* cc = cam->getComponent<CameraController>()) {
             cc->setEnabled(true);
             cc->target = t;
+            // Its enable hook ran before the target was known: start the follow from the target.
+            cc->ResetCamera();
         }
         switchOff<eng::VehicleCamera>(cam);
         switchOff<eng::OrbitCamera>(cam);

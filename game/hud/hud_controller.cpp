@@ -99,6 +99,8 @@ void vHUDController::ShowCount(int /*id*/, int count, int totalCount, int index,
     Message* m = slot(counter, index, "counter");
     if (!m) return;
     if (show) {
+        m->count = count;
+        m->totalCount = totalCount;
         startCoroutine(counterSequence(count, totalCount, index));
     } else if (m->used) {
         m->used = false;
@@ -118,6 +120,9 @@ eng::Co vHUDController::counterSequence(int count, int totalCount, int index) {
         m->used = true;
         co_await eng::wait(1.0);
         if (!(m = at())) co_return;
+        // A later call may have written a newer count meanwhile; never step back to ours.
+        count = m->count;
+        totalCount = m->totalCount;
     }
     setText(m->msg, eng::formatDigits(count, 2) + "/" + eng::formatDigits(totalCount, 2));
     if (count < totalCount) co_return;

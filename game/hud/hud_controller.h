@@ -22,6 +22,8 @@ struct Message {
     eng::Ref<eng::Text> msg;
     eng::Ref<eng::Animator> anim; ///< "Animate" true: shown, false: hidden
     bool used = false;            ///< the slot is showing something
+    int count = 0;                ///< the latest count asked for, for a write still waiting
+    int totalCount = 0;
 };
 
 class vHUDController : public eng::Behaviour<vHUDController> {

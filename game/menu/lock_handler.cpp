@@ -24,6 +24,7 @@ void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
 // ---- the two kinds -----------------------------------------------------------------------------
 
 int& LockHandler::shownIndex() { return Level_Manager::train; }
+int& LockHandler::lastUnlocked(UI_Handler& ui) { return ui.shipIndex; }
 const std::array<std::string, 4>& LockHandler::flagKeys() { return UI_Handler::UnlockedCharacters; }
 
 void LockHandler::setIndicator() {
@@ -52,6 +53,7 @@ void LockHandler::afterShortCoins() {
 }
 
 int& LockHandlerTrucks::shownIndex() { return Level_Manager::truck; }
+int& LockHandlerTrucks::lastUnlocked(UI_Handler& ui) { return ui.truckIndex; }
 const std::array<std::string, 4>& LockHandlerTrucks::flagKeys() { return UI_Handler::unlockedTrucks; }
 
 void LockHandlerTrucks::setIndicator() {
@@ -78,7 +80,7 @@ void VehicleLock<Self>::reloadCounter() {
 
 template <class Self>
 void VehicleLock<Self>::writeCounters() {
-    const std::string label = std::to_string(videoCount) + "/3";
+    const std::string label = game::videoCounterText(videoCount);
     setText(videoCountText, label);
     setText(videoCountNotEnoughCash, label);
 }
@@ -151,6 +153,7 @@ void VehicleLock<Self>::BuyItem() {
     Settings::setInt(Level_Manager::money, coins - p);
     Settings::setInt(Prefvalue, 1);
     Settings::save();
+    rememberUnlocked();
     self().afterPurchase();
 }
 
@@ -163,15 +166,28 @@ void VehicleLock<Self>::SetVideoPrefs() {
     Settings::setInt(game::composedKey("unlockCount", i), videoCount);
     Settings::setInt(game::composedKey("unlockByVideo", i), videoCount);
     writeCounters();
-    if (videoCount == 3) UnlockByVideo();
+    // Train i and truck i share the counter, so it may already stand at 3 or more when this
+    // vehicle's own third video comes in; the flag tells whether it still has to be unlocked.
+    const auto& keys = Self::flagKeys();
+    if (videoCount >= 3 && i >= 0 && size_t(i) < keys.size() && Settings::getInt(keys[size_t(i)], 0) != 1)
+        UnlockByVideo();
 }
 
 template <class Self>
 void VehicleLock<Self>::UnlockByVideo() {
-    if (!Prefvalue.empty()) Settings::setInt(Prefvalue, 1);
+    if (!Prefvalue.empty()) {
+        Settings::setInt(Prefvalue, 1);
+        rememberUnlocked();
+    }
     eng::log(std::string(Self::unlockLogPrefix()) + Prefvalue);
     self().hideLockPanel();
     setActive(NotEnoughMoney, false);
+}
+
+template <class Self>
+void VehicleLock<Self>::rememberUnlocked() {
+    // Backing out of the carousel from a locked model returns to this one, not an older choice.
+    if (UI_Handler* ui = UI_Handler::instance()) Self::lastUnlocked(*ui) = index;
 }
 
 template class VehicleLock<LockHandler>;

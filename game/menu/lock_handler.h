@@ -12,6 +12,12 @@
 namespace eng {
 class Text;
 }
+class UI_Handler;
+
+namespace game {
+/// The "n/3" text of a video counter; a shared counter may stand past 3, the text stops there.
+inline std::string videoCounterText(int count) { return std::to_string(count < 3 ? count : 3) + "/3"; }
+} // namespace game
 
 template <class Self>
 class VehicleLock : public eng::Behaviour<Self> {
@@ -53,6 +59,8 @@ protected:
     void followShownModel();
     void reloadCounter();
     void writeCounters();
+    /// Makes the model `index` the carousel's last unlocked one.
+    void rememberUnlocked();
 };
 
 class LockHandler : public VehicleLock<LockHandler> {
@@ -61,6 +69,7 @@ public:
 
     // What makes this the train lock.
     static int& shownIndex();
+    static int& lastUnlocked(UI_Handler& ui);
     static const std::array<std::string, 4>& flagKeys();
     static const char* unlockLogPrefix() { return "__________________ train selection pref value: "; }
     void setIndicator();
@@ -73,6 +82,7 @@ public:
 class LockHandlerTrucks : public VehicleLock<LockHandlerTrucks> {
 public:
     static int& shownIndex();
+    static int& lastUnlocked(UI_Handler& ui);
     static const std::array<std::string, 4>& flagKeys();
     static const char* unlockLogPrefix() { return "__________________ truck selection pref value: "; }
     void setIndicator();

@@ -25,6 +25,8 @@ void Store::describe(eng::Ops<Store>& ops) {
 }
 
 void Store::onEnable() {
+    // An offer may have been granted elsewhere (a carousel's unlock-all pop-up) since the last visit.
+    hideTakenOffers();
     if (auto* ads = eng::AdService::instance())
         subscription_ = ads->rewardedVideoCompleted.subscribe(this, [this] { OnVideoComplete(); });
 }
@@ -34,7 +36,9 @@ void Store::onDisable() {
     subscription_ = 0;
 }
 
-void Store::start() {
+void Store::start() { hideTakenOffers(); }
+
+void Store::hideTakenOffers() {
     if (Settings::getInt("everythingUnlocked") == 1) {
         for (auto& b : buttons) hide(b);
         if (UI_Handler* ui = UI_Handler::instance()) hide(ui->unlockAllGamePanel);

@@ -46,5 +46,7 @@ public:
     void UnlockAllGame();
 
 private:
+    void hideTakenOffers();
+
     uint32_t subscription_ = 0;
 };

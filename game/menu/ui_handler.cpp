@@ -35,7 +35,6 @@ constexpr int kPlayInterstitial = 1;
 constexpr int kExitInterstitial = 6;
 
 bool flagSet(const std::string& key) { return Settings::getInt(key, 0) == 1; }
-std::string counterText(int count) { return std::to_string(count) + "/3"; }
 } // namespace
 
 void UI_Handler::describe(eng::Ops<UI_Handler>& ops) {
@@ -392,7 +391,7 @@ void UI_Handler::OnTruckSelect() {
         setActive(truckLockPanel, true);
         if (LockHandlerTrucks* lock = lockHandlerTrucks.get())
             if (eng::Text* label = lock->videoCountText.get())
-                label->text = counterText(Settings::getInt(game::composedKey("unlockCount", t), 0));
+                label->text = game::videoCounterText(Settings::getInt(game::composedKey("unlockCount", t), 0));
     }
 }
 
@@ -436,7 +435,7 @@ void UI_Handler::OnShipSelect() {
         setActive(characterLockPanel, true);
         if (LockHandler* lock = lockHandler.get())
             if (eng::Text* label = lock->videoCountText.get())
-                label->text = counterText(Settings::getInt(game::composedKey("unlockCount", c), 0));
+                label->text = game::videoCounterText(Settings::getInt(game::composedKey("unlockCount", c), 0));
     }
 }
 

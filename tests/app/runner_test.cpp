@@ -79,6 +79,9 @@ TEST(Runner, AFailingStepExitsWithTheLineAndWhy) {
         {"wait soon\n", ":1: wait needs a number of seconds"},
         {"axis \"Mouse X 1\n", ":1: unclosed quote"},
         {"expect state /frameCount 3\n", ":1: expected /frameCount = 3, found 0"},
+        {"axis Vertical 1e39\n", ":1: axis needs a value from -1 to 1, or off"},
+        {"wait 1e300\n", ":1: wait is longer than a day"},
+        {"expect state /run/99999999999999999999999 1\n", ":1: the state has nothing at /run/99999999999999999999999"},
     };
     for (auto& c : cases) {
         auto s = t.write("bad.txt", c.script);

@@ -2,6 +2,8 @@
 
 #include "engine/core/time.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using test::journal;
@@ -180,5 +182,72 @@ TEST(Destroy, AfterADelayInScaledTime) {
     eng::Time::setTimeScale(1);
     engine.run(0.1, 0.1);
     EXPECT_FALSE(doomed);
+}
+} // namespace
+
+namespace {
+// Tears down its sibling helper from its own disable hook, and leaves a marker behind when destroyed.
+class Owner : public eng::Behaviour<Owner> {
+public:
+    bool spawnOnDestroy = false;
+    void onDisable() override {
+        if (auto* h = getComponent<Probe>()) eng::destroy(h);
+    }
+    void onDestroy() override {
+        if (spawnOnDestroy) {
+            eng::Object* m = eng::createObject("Marker");
+            journal().push_back(m ? "marker made" : "no scene");
+        }
+    }
+};
+
+TEST(Destroy, HooksThatDestroyOrCreateDuringTeardownAreSafe) {
+    journal().clear();
+    eng::Engine engine;
+    auto& sm = engine.sceneManager();
+    sm.registerScene("A", 0, [](eng::Scene& s) {
+        auto* o = s.createObject("O");
+        o->addComponent<Owner>()->spawnOnDestroy = true;
+        o->addComponent<Probe>("helper");
+    });
+    sm.registerScene("B", 1, nullptr);
+    engine.loadSceneNow("A");
+    engine.frame(0.1);
+    eng::destroy(sm.activeScene()->find("O"));
+    engine.frame(0.1); // the helper goes with its object, once (ASan checks the memory)
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "destroy helper"), 1);
+    EXPECT_NE(sm.activeScene()->find("Marker"), nullptr);
+
+    sm.activeScene()->find("Marker")->addComponent<Owner>()->spawnOnDestroy = true;
+    journal().clear();
+    engine.loadSceneNow("B");
+    EXPECT_EQ(journal(), std::vector<std::string>{"marker made"}) << "made while the old scene is still active";
+    EXPECT_EQ(sm.activeScene()->objectCount(), 0u) << "and gone with it";
+}
+
+class SelfStopper : public eng::Behaviour<SelfStopper> {
+public:
+    int resumed = 0;
+    bool switchOff = false;
+    eng::Co run() {
+        if (switchOff) object()->setActive(false);
+        else stopAllCoroutines();
+        co_await eng::nextFrame();
+        ++resumed;
+    }
+};
+
+TEST(Sequences, CanBeStoppedInTheirFirstSegment) {
+    eng::Engine engine;
+    engine.sceneManager().registerScene("S", 0, nullptr);
+    engine.loadSceneNow("S");
+    for (bool off : {false, true}) {
+        auto* c = eng::createObject("C")->addComponent<SelfStopper>();
+        c->switchOff = off;
+        c->startCoroutine(c->run());
+        engine.run(0.5, 0.1);
+        EXPECT_EQ(c->resumed, 0) << (off ? "switched its object off" : "stopped itself");
+    }
+    EXPECT_EQ(engine.runningSequences(), 0u);
 }
 } // namespace

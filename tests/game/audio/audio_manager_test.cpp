@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,7 +20,8 @@ eng::AudioClipPtr tone(float seconds, const char* name) {
 }
 
 // A scene with an audio manager (music, a "Button" and a "Checkpoint" effect, a sound button)
-// on the silent output; "soundStatus" is set before the scene starts.
+// on the silent output; "soundStatus" (and the master volume "Sound", when given) is set before
+// the scene starts.
 struct Sound {
     eng::Engine* engine = nullptr;
     std::unique_ptr<eng::Engine> owned;
@@ -27,10 +29,11 @@ struct Sound {
     eng::Image* buttonImage = nullptr;
     std::shared_ptr<eng::Sprite> on = std::make_shared<eng::Sprite>(), off = std::make_shared<eng::Sprite>();
 
-    explicit Sound(int soundStatus, bool music = true) {
+    explicit Sound(int soundStatus, bool music = true, std::optional<float> master = {}) {
         eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
         eng::Settings::openInMemory();
         eng::Settings::setInt("soundStatus", soundStatus);
+        if (master) eng::Settings::setFloat("Sound", *master);
         owned = std::make_unique<eng::Engine>();
         engine = owned.get();
         engine->sceneManager().registerScene("S", 0, nullptr);
@@ -113,6 +116,34 @@ TEST(AudioToggle, FlipsTheSettingSpriteAndListener) {
     EXPECT_EQ(s.am->soundText->text, "Sounds : On"); // the caption is left alone
 }
 
+// The listener carries the effects and the horn, which do not ask the setting themselves: with
+// sound off it is silent from the scene's start and after each toggle; with sound on it is the
+// master volume.
+struct ListenerCase {
+    int soundStatus;
+    std::optional<float> master;
+    float atStart, afterToggle, afterSecondToggle;
+};
+
+class AudioListenerVolume : public ::testing::TestWithParam<ListenerCase> {};
+
+TEST_P(AudioListenerVolume, SilentWithSoundOffElseTheMasterVolume) {
+    const ListenerCase& c = GetParam();
+    eng::AudioListener::setVolume(0.5f); // whatever the previous scene left
+    Sound s(c.soundStatus, true, c.master);
+    EXPECT_EQ(eng::AudioListener::volume(), c.atStart);
+    s.am->ToggleSound();
+    EXPECT_EQ(eng::AudioListener::volume(), c.afterToggle);
+    s.am->ToggleSound();
+    EXPECT_EQ(eng::AudioListener::volume(), c.afterSecondToggle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AudioListenerVolume,
+                         ::testing::Values(ListenerCase{1, std::nullopt, 0.0f, 1.0f, 0.0f},
+                                           ListenerCase{1, 0.6f, 0.0f, 0.6f, 0.0f},
+                                           ListenerCase{0, 0.6f, 0.6f, 0.0f, 0.6f},
+                                           ListenerCase{0, std::nullopt, 1.0f, 0.0f, 1.0f}));
+
 // The train's engine loop on its own source.
 struct Train {
     Sound s{0, false};
@@ -170,6 +201,28 @@ TEST(TrainSounds, MutedWithSoundOffOrPausedFromTheFirstFrame) {
         EXPECT_EQ(t.src->volume, 0.0f);
         t.set.Play_Idle(t.src, true);
         EXPECT_EQ(t.src->volume, 0.0f);
+    }
+}
+
+TEST(TrainSounds, LoopMutedWhilePlayingComesBackAtAPickedVolume) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "sound off");
+        Train t;
+        eng::Random::seed(3);
+        t.set.Play_Running(t.src, true);
+        t.s.frames(1);
+        if (paused) eng::Time::setTimeScale(0.0f);
+        else eng::Settings::setInt("soundStatus", 1);
+        t.set.Play_Running(t.src, true);
+        EXPECT_EQ(t.src->volume, 0.0f);
+        if (paused) eng::Time::setTimeScale(1.0f);
+        else eng::Settings::setInt("soundStatus", 0);
+        t.s.frames(1);
+        t.set.Play_Running(t.src, true);
+        EXPECT_TRUE(t.src->isPlaying());
+        EXPECT_GT(t.src->time(), 0.05f); // the same loop, not restarted
+        EXPECT_GE(t.src->volume, 0.4f);
+        EXPECT_LE(t.src->volume, 0.9f);
     }
 }
 

@@ -153,6 +153,28 @@ TEST(HudCounter, SlotTakenAgainBeforeItsHideStaysShown) {
     EXPECT_TRUE(h.animate(h.hud->counter, 0));
 }
 
+TEST(HudCounter, CallsWithinTheFirstSecondNeverStepBack) {
+    Hud h;
+    h.hud->ShowCount(0, 1, 10, 0, true);
+    h.frames(3);
+    h.hud->ShowCount(0, 2, 10, 0, true); // slot already taken: written at once
+    EXPECT_EQ(h.text(h.hud->counter, 0), "02/10");
+    h.frames(10); // past the first call's wait
+    EXPECT_EQ(h.text(h.hud->counter, 0), "02/10");
+    EXPECT_TRUE(h.animate(h.hud->counter, 0));
+
+    // Completed within the first second: the late write keeps the total and the hide runs once.
+    h.hud->ShowCount(0, 1, 3, 1, true);
+    h.frames(3);
+    h.hud->ShowCount(0, 3, 3, 1, true);
+    h.frames(8);
+    EXPECT_EQ(h.text(h.hud->counter, 1), "03/03");
+    EXPECT_TRUE(h.animate(h.hud->counter, 1));
+    h.frames(3); // a second after the total
+    EXPECT_FALSE(h.animate(h.hud->counter, 1));
+    EXPECT_FALSE(h.hud->counter[1].used);
+}
+
 TEST(HudCounter, HideAndClearAll) {
     Hud h;
     h.hud->ShowCount(0, 1, 4, 0, true);

@@ -94,6 +94,35 @@ TEST(Carousel, BackingOutRestoresTheLastUnlockedModelSeen) {
     }
 }
 
+TEST(Carousel, BackingOutAfterBuyingOrVideoUnlockingKeepsTheNewModel) {
+    for (const Kind* k : {&kTrucks, &kTrains}) {
+        for (bool byVideo : {false, true}) {
+            const std::string label = k->name + std::string(byVideo ? " by video" : " with coins");
+            MenuWorld w(eng::AdService::Fill::None, [] {
+                openLevels();
+                Settings::setInt("money", 5000);
+                Settings::setInt("unlockCount1", 2);
+            });
+            w.enterLevel(k->level);
+            EXPECT_EQ(w.click(k->path + "Next"), ""); // 1: locked
+            if (byVideo) {
+                const std::string popup = kPopups + (k == &kTrucks ? "TruckLocked" : "TrainLocked");
+                EXPECT_EQ(w.click(k->path + "Stats/Select"), "");
+                EXPECT_EQ(w.click(popup + "/Card/Watch"), "");
+                EXPECT_EQ(w.click(kPopups + "VideoNotAvailable/Card/Ok"), "");
+            } else {
+                EXPECT_EQ(w.click(k->path + "Stats/Buy"), "");
+            }
+            ASSERT_EQ(Settings::getInt(std::string(k->flagPrefix) + "2"), 1) << label;
+            EXPECT_EQ(w.ui().*k->lastUnlocked, 1) << label;
+            EXPECT_EQ(w.click(k->path + "Next"), ""); // 2: locked
+            EXPECT_EQ(w.click(k->path + "Back"), "");
+            EXPECT_EQ(*k->chosen, 1) << label;
+            EXPECT_EQ(shownModel(w, *k), 1) << label;
+        }
+    }
+}
+
 TEST(Carousel, ConfirmingALockedModelOpensItsPopupWithTheVideoCount) {
     for (const Kind* k : {&kTrucks, &kTrains}) {
         MenuWorld w(eng::AdService::Fill::Ready, [] {

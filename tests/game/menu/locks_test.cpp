@@ -128,8 +128,44 @@ TEST(Locks, ThreeVideosUnlockAModelAndTrainAndTruckShareTheirCounter) {
     EXPECT_EQ(w.text(kPopups + "TruckLocked/Card/Count"), "3/3");
     EXPECT_EQ(w.click(kPopups + "TruckLocked/Card/Watch"), "");
     EXPECT_EQ(Settings::getInt("unlockCount1"), 4);
-    EXPECT_EQ(Settings::getInt("t2"), 0) << "the unlock fires only when the count becomes exactly 3";
-    EXPECT_EQ(w.text(kPopups + "TruckLocked/Card/Count"), "4/3");
+    EXPECT_EQ(Settings::getInt("unlockByVideo1"), 4);
+    EXPECT_EQ(Settings::getInt("t2"), 1) << "a counter already at 3 unlocks the truck with its next video";
+    EXPECT_EQ(w.text(kPopups + "TruckLocked/Card/Count"), "3/3");
+    EXPECT_FALSE(w.active(kPopups + "TruckLocked"));
+}
+
+TEST(Locks, ASharedCounterPastThreeUnlocksWithTheNextVideoAndShowsThreeOfThree) {
+    // A counter a previous run left at or past 3: the other vehicle of that index was unlocked by
+    // it. Whichever pop-up is open, the text stops at 3 and the next video unlocks this one.
+    struct Case {
+        const Kind* kind;
+        int saved;
+        bool shortOfCoins; // watched from the not-enough-coins pop-up instead of the lock pop-up
+    };
+    for (Case c : {Case{&kTruck, 3, false}, Case{&kTruck, 5, true}, Case{&kTrain, 3, true}, Case{&kTrain, 6, false}}) {
+        const Kind& k = *c.kind;
+        const std::string label = k.name + std::string(" from ") + std::to_string(c.saved);
+        MenuWorld w(eng::AdService::Fill::None, [&] {
+            Settings::setInt("unlockedlevel", 5);
+            Settings::setInt("unlockCount1", c.saved);
+            Settings::setInt("unlockByVideo1", c.saved);
+            Settings::setInt(&k == &kTruck ? "c2" : "t2", 1);
+        });
+        onModelOne(w, k);
+        const std::string popup = kPopups + (c.shortOfCoins ? k.noCoins : k.popup);
+        EXPECT_EQ(w.click(k.path + (c.shortOfCoins ? "Stats/Buy" : "Stats/Select")), "");
+        ASSERT_TRUE(w.active(popup)) << label;
+        EXPECT_EQ(w.text(popup + "/Card/Count"), "3/3") << label;
+        EXPECT_EQ(w.click(popup + "/Card/Watch"), "");
+        EXPECT_EQ(Settings::getInt(k.flag), 1) << label;
+        EXPECT_EQ(Settings::getInt("unlockCount1"), c.saved + 1) << label;
+        EXPECT_EQ(Settings::getInt("unlockByVideo1"), c.saved + 1) << label;
+        EXPECT_EQ(w.text(popup + "/Card/Count"), "3/3") << label;
+        EXPECT_FALSE(w.active(popup)) << label;
+        EXPECT_EQ(w.click(kPopups + "VideoNotAvailable/Card/Ok"), "");
+        EXPECT_EQ(w.click(k.path + "Stats/Select"), "");
+        EXPECT_EQ(w.count(kVehicleConfirmed), 1) << label;
+    }
 }
 
 } // namespace

@@ -81,6 +81,36 @@ TEST(Store, TakenOffersStayHiddenOnLaterVisits) {
         EXPECT_FALSE(w.active(kScreens + "Store/Offers/" + c)) << c;
 }
 
+TEST(Store, AnOfferTakenFromACarouselIsHiddenOnTheNextStoreVisit) {
+    struct Case {
+        int level;
+        const char* carousel;
+        const char* popup;
+        const char* card;
+    };
+    for (Case c : {Case{0, "TruckSelection", "UnlockAllTrucks", "AllTrucks"},
+                   Case{1, "TrainSelection", "UnlockAllTrains", "AllTrains"}}) {
+        MenuWorld w(Fill::None, [] { Settings::setInt("unlockedlevel", 5); });
+        // The first visit of the session shows every offer.
+        EXPECT_EQ(w.click(kScreens + "Main/Store"), "");
+        EXPECT_TRUE(w.active(kScreens + "Store/Offers/" + c.card)) << c.card;
+        EXPECT_EQ(w.click(kScreens + "Store/Back"), "");
+
+        w.enterLevel(c.level);
+        EXPECT_EQ(w.click(kScreens + c.carousel + "/UnlockAll"), "");
+        EXPECT_EQ(w.click(kPopups + c.popup + "/Card/Watch"), "");
+        EXPECT_EQ(w.click(kPopups + "VideoNotAvailable/Card/Ok"), "");
+        ASSERT_EQ(Settings::getInt("item" + std::to_string(c.level == 0 ? Store::AllTrucks : Store::AllTrains)), 1);
+
+        w.ui().Store_Open(w.screen());
+        w.frame();
+        ASSERT_EQ(w.screen(), UI_Handler::StoreScreen);
+        EXPECT_FALSE(w.active(kScreens + "Store/Offers/" + c.card)) << "taken since the last visit: " << c.card;
+        for (const char* other : {"AllLevels", "Everything"})
+            EXPECT_TRUE(w.active(kScreens + "Store/Offers/" + other)) << other << " is still on offer";
+    }
+}
+
 TEST(Store, UnlockEverythingPressedDirectlyOnAFreshStoreFirstOnlyPlaysAVideo) {
     MenuWorld w(Fill::Ready);
     w.ui().Store_Open(0);
