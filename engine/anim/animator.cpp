@@ -121,15 +121,22 @@ void Animator::beginTransition(int layer, int state, float seconds, float offset
     r.fadeLength = seconds;
 }
 
-void Animator::crossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {
+int Animator::enterState(std::string_view state, int& layer, const AnimLayer*& L) {
     if (layer < 0) layer = 0;
-    const AnimLayer* L = layerAt(layer);
+    L = layerAt(layer);
     int idx = L ? L->findState(state) : -1;
     if (idx < 0) {
         log("Animator on " + (object() ? object()->name : std::string()) + ": no state \"" + std::string(state) + "\"");
-        return;
+        return -1;
     }
     if (runs_.empty()) startDefaults();
+    return idx;
+}
+
+void Animator::crossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {
+    const AnimLayer* L = nullptr;
+    int idx = enterState(state, layer, L);
+    if (idx < 0) return;
     const LayerRun& r = runs_[size_t(layer)];
     const AnimState* from = r.current.state >= 0 ? &L->states[size_t(r.current.state)] : nullptr;
     const float base = from && from->length > 0 ? from->length : L->states[size_t(idx)].length;
@@ -137,26 +144,16 @@ void Animator::crossFade(std::string_view state, float normalizedDuration, int l
 }
 
 void Animator::crossFadeInFixedTime(std::string_view state, float seconds, int layer) {
-    if (layer < 0) layer = 0;
-    const AnimLayer* L = layerAt(layer);
-    int idx = L ? L->findState(state) : -1;
-    if (idx < 0) {
-        log("Animator on " + (object() ? object()->name : std::string()) + ": no state \"" + std::string(state) + "\"");
-        return;
-    }
-    if (runs_.empty()) startDefaults();
+    const AnimLayer* L = nullptr;
+    int idx = enterState(state, layer, L);
+    if (idx < 0) return;
     beginTransition(layer, idx, seconds, 0);
 }
 
 void Animator::play(std::string_view state, int layer, float normalizedTime) {
-    if (layer < 0) layer = 0;
-    const AnimLayer* L = layerAt(layer);
-    int idx = L ? L->findState(state) : -1;
-    if (idx < 0) {
-        log("Animator on " + (object() ? object()->name : std::string()) + ": no state \"" + std::string(state) + "\"");
-        return;
-    }
-    if (runs_.empty()) startDefaults();
+    const AnimLayer* L = nullptr;
+    int idx = enterState(state, layer, L);
+    if (idx < 0) return;
     beginTransition(layer, idx, 0, normalizedTime * L->states[size_t(idx)].length);
 }
 

@@ -146,6 +146,8 @@ private:
     };
 
     const AnimLayer* layerAt(int layer) const;
+    /// The index of `state` on `layer` (clamped to 0 and up), with the layers started; -1 and a log line when there is none.
+    int enterState(std::string_view state, int& layer, const AnimLayer*& L);
     void startDefaults();
     void bind();
     int bindingFor(const std::string& path, AnimProperty p) const;
