@@ -67,7 +67,7 @@ static int runHeadless(RunContext& ctx) {
     return ctx.exitCode;
 }
 
-static int runEngine(const Options& o, const std::string& dir);
+static int runEngine(const Options& o);
 
 int runGame(const Options& o) {
     std::signal(SIGINT, onSignal);
@@ -82,7 +82,7 @@ int runGame(const Options& o) {
     if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
     eng::Application::setHeadless(o.headless);
     eng::Settings::open(dir);
-    int code = runEngine(o, dir);
+    int code = runEngine(o);
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();
     eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
@@ -90,8 +90,7 @@ int runGame(const Options& o) {
     return code;
 }
 
-static int runEngine(const Options& o, const std::string& dir) {
-    (void)dir;
+static int runEngine(const Options& o) {
     eng::Engine engine;
     engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
     engine.addSceneChangeHook([] { eng::Analytics::flush(); });

@@ -32,7 +32,9 @@ eng::Image* image(eng::Object* o, std::shared_ptr<eng::Sprite> s, eng::Color c) 
 eng::Object* plate(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                    eng::Color color = kPlate) {
     eng::Object* o = node(parent, std::move(name), anchor, size, pos);
-    auto* img = passive(o->addComponent<eng::Image>(eng::sprites::roundedRect("hud-plate", 64, 64, 16), color));
+    // One texture for every plate, so the HUD's plates draw as one batch.
+    static const std::shared_ptr<eng::Sprite> sprite = eng::sprites::roundedRect("hud-plate", 64, 64, 16);
+    auto* img = passive(o->addComponent<eng::Image>(sprite, color));
     img->type = eng::ImageType::Sliced;
     return o;
 }
