@@ -23,12 +23,6 @@ G* passive(G* g) {
     return g;
 }
 
-eng::Image* image(eng::Object* o, std::shared_ptr<eng::Sprite> s, eng::Color c) {
-    auto* img = o->addComponent<eng::Image>(std::move(s), c);
-    img->preserveAspect = true;
-    return passive(img);
-}
-
 eng::Object* plate(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                    eng::Color color = kPlate) {
     eng::Object* o = node(parent, std::move(name), anchor, size, pos);
