@@ -90,8 +90,7 @@ int runGame(const Options& o) {
     return code;
 }
 
-static int runEngine(const Options& o) {
-    eng::Engine engine;
+void setUpEngine(eng::Engine& engine, const Options& o) {
     engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
     engine.addSceneChangeHook([] { eng::Analytics::flush(); });
     engine.addStateSection("saved", [] {
@@ -136,6 +135,11 @@ static int runEngine(const Options& o) {
     game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
     registerPresentationSteps();
+}
+
+static int runEngine(const Options& o) {
+    eng::Engine engine;
+    setUpEngine(engine, o);
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
