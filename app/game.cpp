@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/presentation.h"
+#include "app/replay.h"
 #include "app/window.h"
 #include "content/save_notice.h"
 #include "content/scenes/scenes.h"
@@ -25,7 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -36,10 +39,33 @@ void onSignal(int sig) {
     g_stop = sig;
     std::signal(sig, SIG_DFL);
 }
+
+// A replay shows the save notice its recorded run showed, whatever the store says now.
+bool g_replaying = false;
+nlohmann::json g_replayNotice;
+
+std::optional<content::SaveNoticeText> saveNotice() {
+    if (!g_replaying) return content::saveNoticeText(eng::Settings::lastOpen());
+    if (!g_replayNotice.is_object()) return std::nullopt;
+    return content::SaveNoticeText{g_replayNotice.value("title", ""), g_replayNotice.value("body", "")};
+}
+
+nlohmann::json noticeJson(const std::optional<content::SaveNoticeText>& n) {
+    return n ? nlohmann::json{{"title", n->title}, {"body", n->body}} : nlohmann::json(nullptr);
+}
 } // namespace
 
 bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     const Options& o = ctx.opts;
+    if (ctx.replay) {
+        std::string why;
+        if (ctx.replay->done() || g_stop) return false;
+        if (!ctx.replay->nextFrame(dt, &why)) {
+            eng::log(why);
+            ctx.exitCode = 1;
+            return false;
+        }
+    }
     if (ctx.script) {
         if (!ctx.script->beforeFrame(dt)) {
             eng::log(ctx.script->error());
@@ -48,9 +74,11 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
         }
         if (ctx.script->quitRequested()) return false;
     }
+    if (ctx.recorder) ctx.recorder->frame(dt);
     ctx.engine.frame(dt);
     ++frames;
     if (ctx.script) ctx.script->afterFrame();
+    if (ctx.replay) return !ctx.replay->done() && !g_stop; // the recording's bounds, nothing else
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && double(frames) * dt + 1e-9 >= *o.seconds) return false;
     if (ctx.script && ctx.script->finished() && !o.frames && !o.seconds) return false;
@@ -60,7 +88,7 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
 
 static int runHeadless(RunContext& ctx) {
     const Options& o = ctx.opts;
-    bool paced = !ctx.script && !o.frames && !o.seconds;
+    bool paced = !ctx.script && !ctx.replay && !o.frames && !o.seconds;
     uint64_t frames = 0;
     auto next = std::chrono::steady_clock::now();
     while (stepFrame(ctx, o.step, frames)) {
@@ -73,11 +101,31 @@ static int runHeadless(RunContext& ctx) {
     return ctx.exitCode;
 }
 
-static int runEngine(const Options& o);
+static int runEngine(const Options& o, ReplayPlayer* replay);
 
-int runGame(const Options& o) {
+int runGame(const Options& given) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    Options o = given;
+    ReplayPlayer replay;
+    std::string replayDir;
+    if (!given.replay.empty()) {
+        std::string why;
+        if (!replay.load(given.replay, &why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+        o = replay.options(given);
+        // A replay starts from the recorded saved values and never touches the player's folder.
+        replayDir = (std::filesystem::temp_directory_path() / "tankline-replay-XXXXXX").string();
+        if (!::mkdtemp(replayDir.data())) {
+            std::fprintf(stderr, "cannot make a folder for the replay's data\n");
+            return 1;
+        }
+        o.dataDir = replayDir;
+        g_replaying = true;
+        g_replayNotice = replay.notice();
+    }
     eng::setDataDir(o.dataDir);
     std::string dir = eng::dataDir();
     if (!eng::setLogFile(dir + "/tankline.log"))
@@ -88,13 +136,15 @@ int runGame(const Options& o) {
     if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
     eng::Application::setHeadless(o.headless);
     eng::Settings::open(dir);
-    int code = runEngine(o);
+    if (g_replaying) replay.prepare();
+    int code = runEngine(o, g_replaying ? &replay : nullptr);
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();
     eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
     eng::Settings::close();
     // A run ended by a signal did not finish what it was asked to do; say so the shell's way.
     if (g_stop && !code) code = 128 + int(g_stop);
+    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
     return code;
 }
 
@@ -142,13 +192,18 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
-    content::showSaveNotice(engine);
+    content::showSaveNotice(engine, saveNotice());
     registerPresentationSteps();
 }
 
-static int runEngine(const Options& o) {
+static int runEngine(const Options& o, ReplayPlayer* replay) {
     eng::Engine engine;
     setUpEngine(engine, o);
+    std::optional<ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        recorder.emplace(o.record, o, noticeJson(saveNotice()));
+        setInputStepObserver([&](const std::vector<std::string>& words) { recorder->inputStep(words); });
+    }
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
@@ -160,13 +215,21 @@ static int runEngine(const Options& o) {
         std::fprintf(stderr, "Unknown scene \"%s\"\n", o.scene.c_str());
         return 2;
     }
-    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script};
+    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, 0, recorder ? &*recorder : nullptr, replay};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
     if (code < 0) {
         OffscreenPresentation offscreen(ctx);
         code = runHeadless(ctx);
         if (!offscreen.finish() && !code) code = 1;
+    }
+    if (recorder) {
+        setInputStepObserver({});
+        std::string why;
+        if (!recorder->finish(&why)) {
+            eng::log(why);
+            code = code ? code : 1;
+        }
     }
     if (!o.dumpState.empty() && !writeStateDump(o.dumpState)) code = code ? code : 1;
     return code;

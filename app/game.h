@@ -8,11 +8,16 @@ class Engine;
 
 namespace app {
 
+class ReplayRecorder;
+class ReplayPlayer;
+
 struct RunContext {
     const Options& opts;
     eng::Engine& engine;
     ScriptRunner* script; // null without --script
     int exitCode = 0;
+    ReplayRecorder* recorder = nullptr; // with --record
+    ReplayPlayer* replay = nullptr;     // with --replay: it feeds every frame and ends the run
 };
 
 /// Sets up the data folder, the log, the engine and the scenes, then runs the game.

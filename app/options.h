@@ -22,6 +22,8 @@ struct Options {
     std::string screenshot;
     std::string ads = "ready"; // ready | none | absent
     double step = 1.0 / 60.0;
+    std::string record; // write a replay of this run here
+    std::string replay; // play this replay back headless (its options replace the others)
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, bad option).

@@ -250,10 +250,36 @@ void Input::clearOverrides() {
     st().buttonOverride.clear();
 }
 
+namespace {
+uint64_t g_resets = 0;
+}
+
 void Input::reset() {
     InputMethod m = st().method;
     st() = State{};
     st().method = m;
+    ++g_resets;
+}
+
+uint64_t Input::resetCount() { return g_resets; }
+
+InputFeed Input::feed() {
+    const auto& s = st();
+    return {s.raw, s.mouseRaw, s.pad, s.padAxis, s.pointer, s.motionAccum, s.scrollAccum, s.axisOverride,
+            s.buttonOverride};
+}
+
+void Input::setFeed(const InputFeed& f) {
+    auto& s = st();
+    s.raw = f.keys;
+    s.mouseRaw = f.mouse;
+    s.pad = f.pad;
+    s.padAxis = f.padAxes;
+    s.pointer = f.pointer;
+    s.motionAccum = f.motion;
+    s.scrollAccum = f.scroll;
+    s.axisOverride = f.axisOverrides;
+    s.buttonOverride = f.buttonOverrides;
 }
 
 void Input::beginFrame(float dt) {
