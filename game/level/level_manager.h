@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 
 #include <string>
+#include <vector>
 
 class Level_Manager : public eng::Behaviour<Level_Manager> {
 public:
@@ -13,6 +14,9 @@ public:
 
     /// The camera object carrying the three camera rigs and the render camera.
     eng::Ref<eng::Object> playerCamera;
+    std::vector<eng::ObjRef> playerTrains; // TEMP until the level frame lands
+    std::vector<eng::ObjRef> playerTools;  // TEMP
+    void FadeOut() {}                      // TEMP
 
     static Level_Manager* instance() { return eng::cachedInstance(instance_); }
 
