@@ -14,6 +14,7 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/canvas.h"
+#include "game/farming/farm_state_dump.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
@@ -134,6 +135,7 @@ static int runEngine(const Options& o) {
     });
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
+    game::registerFarmStateDump(engine);
     content::registerScenes(engine.sceneManager());
     registerPresentationSteps();
 

@@ -1,5 +1,6 @@
 #include "content/scenes/scenes.h"
 
+#include "content/farm_yard/farm_yard.h"
 #include "content/gallery/gallery.h"
 #include "content/gameplay/road_closed.h"
 #include "content/menu/main_menu.h"
@@ -18,6 +19,7 @@ void registerScenes(eng::SceneManager& sm) {
     // Development scenes, outside the build order.
     sm.registerScene("gallery", -1, buildGallery);
     sm.registerScene(kProvingGround, -1, buildProvingGround);
+    sm.registerScene(kFarmYard, -1, buildFarmYard);
 }
 
 } // namespace content

@@ -64,6 +64,8 @@ void FarmingMachinery::SwitchMachines(MachineType _mType) {
     }
     if (_mType != MachineType::None) _machineType = _mType;
     if (MachineryEquipment* e = isImplement(_mType) ? equipmentFor(_mType) : nullptr) e->Enable();
+    // A freshly mounted implement's working part is off, and the HUD says so.
+    isReady = false;
     isMounted = true;
     SwitchSliders(true);
 }
@@ -106,6 +108,7 @@ void FarmingMachinery::Dismount_Machine() {
         }
     }
     isMounted = false;
+    isReady = false; // its working part went down with it
     SwitchSliders(false);
     if (hasStorage())
         if (Fill_Percentage* f = Storage_Percentage.get()) f->ToggleSlider(true);

@@ -60,6 +60,8 @@ TEST(Mounting, MountWhileDrivingPutsTheImplementDownWhereItWas) {
     y.part(MachineType::Spraying_Machine)->onTriggerEnter(*y.body);
     y.pressMount();
     y.part(MachineType::Spraying_Machine)->onTriggerExit(*y.body);
+    y.tractor->ChangeMachineStatus();
+    ASSERT_TRUE(y.tractor->isReady);
     y.tractor->object()->transform.setPosition({5, 0, -40});
     y.tractor->Storage_Percentage->SetMainFill(12.0f);
     y.pressMount();
@@ -75,6 +77,10 @@ TEST(Mounting, MountWhileDrivingPutsTheImplementDownWhereItWas) {
     EXPECT_FALSE(y.tractor->hasStorage());
     EXPECT_FALSE(y.hudFill->object()->activeSelf());
     EXPECT_FALSE(y.hud->machineMounted->activeSelf());
+    // Its working part went with it: nothing reads as ready.
+    EXPECT_FALSE(y.tractor->isReady);
+    y.frames(1);
+    EXPECT_FALSE(y.hud->machineReady->activeSelf());
     // Mounting it again takes the level it was put down with.
     y.tractor->Storage_Percentage->SetMainFill(40.0f);
     y.part(MachineType::Spraying_Machine)->onTriggerEnter(*y.body);
