@@ -107,7 +107,6 @@ Message counterSlot(eng::Object* parent, int i, const std::shared_ptr<const eng:
 HudCanvas buildHud(eng::Scene& scene) {
     HudCanvas out;
     eng::Object* root = canvas(scene, "HUD", 10);
-    root->getComponent<eng::RectTransform>()->stretch();
     auto* group = root->addComponent<eng::CanvasGroup>();
     group->blocksRaycasts = false;
     auto* hud = root->addComponent<vHUDController>();
