@@ -148,12 +148,14 @@ eng::ParticleEmitter* spray(eng::Object* parent, glm::vec3 at, float width, Colo
 }
 
 // The working part: the volume that meets the patches, shown as a faint band on the ground,
-// with the pass's effect.
-eng::Object* workingPart(eng::Object* parent, const char* name, glm::vec3 at, float width, MachineType kind) {
+// with the pass's effect. `height` is the part's height above the ground when the machine stands.
+eng::Object* workingPart(eng::Object* parent, const char* name, glm::vec3 at, float width, MachineType kind,
+                         float height) {
     eng::Object* w = eng::createObject(name, parent);
     w->transform.setLocalPosition(at);
-    part(w, "Zone", eng::meshes::box({width, 0.02f, 1.2f}), palette().zone, {0, 0.02f - at.y, 0});
-    w->addComponent<eng::BoxCollider>(glm::vec3(width, 1.4f, 1.2f), glm::vec3(0, 0.5f - at.y, 0), true);
+    part(w, "Zone", eng::meshes::box({width, 0.02f, 1.2f}), palette().zone, {0, 0.13f - height, 0});
+    // From below the ground to well above the crops, so the suspension's travel never lifts it off.
+    w->addComponent<eng::BoxCollider>(glm::vec3(width, 1.8f, 1.2f), glm::vec3(0, 0.7f - height, 0), true);
     auto* t = w->addComponent<FarmingTrigger>();
     // Collectors fill up, spenders use their tank; the plough, clearer and trolley have none.
     const bool spender = kind == MachineType::Watering_Machine || kind == MachineType::Spraying_Machine ||
@@ -164,11 +166,11 @@ eng::Object* workingPart(eng::Object* parent, const char* name, glm::vec3 at, fl
                        kind == MachineType::Harvestor_Wheat || kind == MachineType::Harvestor_Corn;
     if (dusty) {
         const Color c = kind == MachineType::Plowing_Machine ? Color::rgb8(150, 116, 84) : Color::rgb8(214, 190, 130);
-        t->particle = dust(w, {0, 0.6f - at.y, -0.4f}, width, c)->object();
+        t->particle = dust(w, {0, 0.6f - height, -0.4f}, width, c)->object();
     }
-    if (kind == MachineType::Watering_Machine) spray(w, {0, 0.9f - at.y, 0}, width, Color::rgb8(170, 210, 240));
-    if (kind == MachineType::Spraying_Machine) spray(w, {0, 0.9f - at.y, 0}, width, Color::rgb8(230, 246, 220));
-    if (kind == MachineType::Seeding_Machine) spray(w, {0, 0.7f - at.y, 0}, width, Color::rgb8(230, 210, 150));
+    if (kind == MachineType::Watering_Machine) spray(w, {0, 0.9f - height, 0}, width, Color::rgb8(170, 210, 240));
+    if (kind == MachineType::Spraying_Machine) spray(w, {0, 0.9f - height, 0}, width, Color::rgb8(230, 246, 220));
+    if (kind == MachineType::Seeding_Machine) spray(w, {0, 0.7f - height, 0}, width, Color::rgb8(230, 210, 150));
     w->setActive(false);
     return w;
 }
@@ -277,7 +279,7 @@ FarmingMachinery* buildTractor(eng::Scene& scene, glm::vec3 position, float yaw,
         implementModel(body, kind);
         e->MainObject = body;
         const float width = kind == MachineType::Trolly ? 2.4f : 4.0f;
-        if (kind != MachineType::Trolly) e->InteractingObject = workingPart(body, "Working", {0, 0.2f, -1.0f}, width, kind);
+        if (kind != MachineType::Trolly) e->InteractingObject = workingPart(body, "Working", {0, 0.2f, -1.0f}, width, kind, 1.05f);
         body->setActive(false);
     }
     return m;
@@ -308,7 +310,7 @@ FarmingMachinery* buildHarvester(eng::Scene& scene, MachineType type, glm::vec3 
     header->transform.setLocalPosition({0, 0.2f, 3.6f});
     part(header, "Reel", eng::meshes::cylinder(0.45f, 5.4f, 12), p.harvester, {0, 0.6f, 0}, {0, 0, 90});
     part(header, "Cutter", eng::meshes::box({5.6f, 0.15f, 1.0f}), p.steel, {0, 0.05f, 0.2f});
-    eng::Object* working = workingPart(header, "Working", {0, 0.2f, 0.3f}, 5.2f, type);
+    eng::Object* working = workingPart(header, "Working", {0, 0.2f, 0.3f}, 5.2f, type, 1.55f);
     working->setActive(false);
     m->InteractingObject = working;
     return m;

@@ -39,21 +39,29 @@ public:
     std::vector<eng::Ref<Field_Manager>> fields;
     float reportEvery = 1.0f;
 
+    std::vector<eng::ObjRef> vehicles; ///< the machines Tab cycles through
+    int driven = 0;
+
+    void start() override {
+        // The level manager sets up touch controls for the levels; the yard is driven by keyboard.
+        eng::VehicleSettings::instance().controllerType = eng::ControllerType::Desktop;
+        eng::Input::setActiveInputMethod(eng::InputMethod::Keyboard);
+    }
+
     void update() override {
-        Level_Manager* lm = Level_Manager::instance();
-        if (!lm) return;
+        if (vehicles.empty()) return;
         if (eng::Input::getKeyDown(eng::Key::Tab)) {
-            Level_Manager::train = (Level_Manager::train + 1) % int(lm->playerTrains.size());
-            for (size_t i = 0; i < lm->playerTrains.size(); ++i)
-                if (eng::Object* v = lm->playerTrains[i].get())
-                    if (auto* vc = v->getComponent<eng::VehicleController>()) vc->canControl = int(i) == Level_Manager::train;
+            driven = (driven + 1) % int(vehicles.size());
+            for (size_t i = 0; i < vehicles.size(); ++i)
+                if (eng::Object* v = vehicles[i].get())
+                    if (auto* vc = v->getComponent<eng::VehicleController>()) vc->canControl = int(i) == driven;
             if (eng::VehicleCamera* c = chase.get()) {
-                c->setTarget(lm->playerTrains[size_t(Level_Manager::train)].get());
+                c->setTarget(vehicles[size_t(driven)].get());
                 c->snap();
             }
         }
         if (eng::Input::getKeyDown(eng::Key::F))
-            if (eng::Object* v = lm->playerTrains[size_t(Level_Manager::train)].get()) v->sendMessage("ChangeMachineStatus");
+            if (eng::Object* v = vehicles[size_t(driven)].get()) v->sendMessage("ChangeMachineStatus");
         if (eng::Input::getKeyDown(eng::Key::R))
             if (eng::Object* r = rain.get()) r->setActive(!r->activeSelf());
         since_ += eng::Time::unscaledDeltaTime();
@@ -184,15 +192,14 @@ void buildFarmYard(eng::Scene& scene) {
     eng::Object* rain = buildRain(cam);
     rain->setActive(false);
 
-    auto* lm = scene.createObject("Level_Manager")->addComponent<Level_Manager>();
-    lm->playerCamera = eng::ObjRef(cam);
-    lm->playerTrains = {eng::ObjRef(tractor->object()), eng::ObjRef(harvester->object())};
-    lm->playerTools = tools;
-    Level_Manager::train = 0;
+    // The level manager lists the detached implements, where a dropped one is put down. The
+    // vehicles stay out of its lists: it would park them as a level's trains.
+    scene.createObject("Level_Manager")->addComponent<Level_Manager>()->playerTools = tools;
 
     auto* keys = scene.createObject("FarmYard")->addComponent<FarmYardKeys>();
     keys->chase = eng::Ref<eng::VehicleCamera>(chase);
     keys->rain = rain;
+    keys->vehicles = {eng::ObjRef(tractor->object()), eng::ObjRef(harvester->object())};
     keys->fields = {eng::Ref<Field_Manager>(wheat), eng::Ref<Field_Manager>(corn)};
     keys->object()->addComponent<TakeScreenshot>();
 }

@@ -5,7 +5,8 @@
 
 namespace content {
 
-/// Drops live in a 48 m square around `carrier`, born 14 m above it. Returns the effect object.
+/// Drops fall in a 36 m square centred 14 m ahead of `carrier` (the camera), born above it.
+/// Returns the effect object.
 eng::Object* buildRain(eng::Object* carrier, int drops = 2000);
 
 } // namespace content
