@@ -63,6 +63,19 @@ void Engine::post(std::function<void()> fn) {
     posted_.push_back(std::move(fn));
 }
 
+void Engine::insertSystem(std::type_index type, SystemOrder order, std::unique_ptr<System> s) {
+    if (auto it = systemIndex_.find(type); it != systemIndex_.end()) {
+        systems_[it->second] = std::move(s); // a backend replacing one of its kind keeps the place
+        return;
+    }
+    const auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), order) - systemOrder_.begin();
+    systems_.insert(systems_.begin() + at, std::move(s));
+    systemOrder_.insert(systemOrder_.begin() + at, order);
+    for (auto& [key, index] : systemIndex_)
+        if (index >= size_t(at)) ++index;
+    systemIndex_[type] = size_t(at);
+}
+
 void Engine::runAppEvents() {
     {
         std::lock_guard lock(postMutex_);

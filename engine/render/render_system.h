@@ -20,6 +20,7 @@ class MeshRenderer;
 
 class RenderSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Render;
     RenderSystem();
     ~RenderSystem() override;
 
@@ -39,6 +40,10 @@ public:
     /// Called while a frame is drawn, after the cameras: the UI adds its quads here.
     using Overlay = std::function<void(UiDrawList&)>;
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+
+    /// Extra drawing after each camera's scene, given that camera's view (particles).
+    using ScenePass = std::function<void(const RenderView&)>;
+    void addScenePass(ScenePass pass) { scenePasses_.push_back(std::move(pass)); }
 
     /// Writes the next rendered frame to `path` (PNG). False when nothing renders.
     bool requestScreenshot(const std::string& path);
@@ -73,6 +78,7 @@ private:
     GlContext* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     Overlay overlay_;
+    std::vector<ScenePass> scenePasses_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> renderers_;
