@@ -2,6 +2,7 @@
 
 #include "app/presentation.h"
 #include "app/window.h"
+#include "content/save_notice.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -142,6 +143,7 @@ static int runEngine(const Options& o) {
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
+    content::showSaveNotice(engine);
     registerPresentationSteps();
 
     ScriptRunner script;
