@@ -98,8 +98,7 @@ int runGame(const Options& o) {
     return code;
 }
 
-static int runEngine(const Options& o) {
-    eng::Engine engine;
+void setUpEngine(eng::Engine& engine, const Options& o) {
     engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
     engine.addSceneChangeHook([] { eng::Analytics::flush(); });
     engine.addStateSection("saved", [] {
@@ -145,6 +144,11 @@ static int runEngine(const Options& o) {
     content::registerScenes(engine.sceneManager());
     content::showSaveNotice(engine);
     registerPresentationSteps();
+}
+
+static int runEngine(const Options& o) {
+    eng::Engine engine;
+    setUpEngine(engine, o);
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
