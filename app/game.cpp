@@ -18,6 +18,7 @@
 #include "engine/storage/settings.h"
 #include "engine/ui/canvas.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_state_dump.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
@@ -155,6 +156,7 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
         return out;
     });
     game::registerRunStateDump(engine);
+    game::registerLevelStateDump(engine);
     game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
     content::showSaveNotice(engine);
