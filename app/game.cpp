@@ -2,6 +2,7 @@
 
 #include "app/presentation.h"
 #include "app/window.h"
+#include "content/save_notice.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -97,8 +98,7 @@ int runGame(const Options& o) {
     return code;
 }
 
-static int runEngine(const Options& o) {
-    eng::Engine engine;
+void setUpEngine(eng::Engine& engine, const Options& o) {
     engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
     engine.addSceneChangeHook([] { eng::Analytics::flush(); });
     engine.addStateSection("saved", [] {
@@ -142,7 +142,13 @@ static int runEngine(const Options& o) {
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
+    content::showSaveNotice(engine);
     registerPresentationSteps();
+}
+
+static int runEngine(const Options& o) {
+    eng::Engine engine;
+    setUpEngine(engine, o);
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
