@@ -22,6 +22,7 @@
 #include "game/menu/offer_button.h"
 #include "game/menu/rewarded_video_manger.h"
 #include "game/menu/secondary_button_look.h"
+#include "game/menu/showcase.h"
 #include "game/menu/store.h"
 #include "game/menu/truck_texture_selection.h"
 #include "game/menu/turntable.h"
@@ -92,7 +93,8 @@ void buildShowroom() {
         place(eng::createMeshObject("TankRoof", eng::meshes::cone(r * 1.02f, 1.2f, 20), tankMat, world), {x, h + 0.6f, z});
     }
     auto poleMat = lit("Pole", Color::rgb8(80, 84, 92));
-    for (float x : {-16.0f, 16.0f}) {
+    // The poles stand clear of the main screen's title.
+    for (float x : {-24.0f, 34.0f}) {
         place(eng::createMeshObject("LightPole", eng::meshes::cylinder(0.15f, 9, 8), poleMat, world), {x, 4.5f, 26});
         place(eng::createMeshObject("Lamp", eng::meshes::box({1.4f, 0.3f, 0.6f}), poleMat, world), {x, 9, 26});
     }
@@ -225,11 +227,14 @@ Object* buildMainScreen(Menu& m) {
     ui::button(s, "Exit", "EXIT", {0, 1}, {160, 62}, {95, -42}, bind(m.ui, &UI_Handler::OnExitClick), exit);
 
     // The yard shows the player's chosen truck and train, parked.
-    Object* yard = eng::createObject("Showcase", s);
-    Object* truck = vehicles::buildTruck(Level_Manager::truck, yard);
-    place(truck, {-7.5f, 0.1f, 14.0f}, {0, 128, 0});
-    Object* train = vehicles::buildTrain(Level_Manager::train, yard);
-    place(train, {15.5f, 0.1f, 17.0f}, {0, -68, 0});
+    // Truck left and train right of the buttons, both below the title.
+    auto* yard = eng::createObject("Showcase", s)->addComponent<Showcase>();
+    yard->buildTruck = [](int i, Object* parent) {
+        return place(vehicles::buildTruck(i, parent), {-7.5f, 0.1f, 14.0f}, {0, 128, 0});
+    };
+    yard->buildTrain = [](int i, Object* parent) {
+        return place(vehicles::buildTrain(i, parent), {21.0f, 0.1f, 5.0f}, {0, -150, 0});
+    };
 
     ButtonStyle vip;
     vip.color = Color::rgb8(222, 150, 20);
@@ -260,7 +265,7 @@ Object* buildLevelScreen(Menu& m) {
         Object* pay = ui::node(pic, "Reward", {1, 0}, {190, 46}, {-105, 33});
         ui::background(pay, Color::rgb8(8, 12, 22, 210), 2.0f, false);
         ui::image(ui::node(pay, "Coin", {0, 0.5f}, {34, 34}, {26, 0}), coinSprite(), Color::white());
-        ui::fillLabel(pay, "Amount", "+" + two(cards[size_t(i)].coins), style(28, palette::gold, true), {46, 2, 12, 2});
+        ui::fillLabel(pay, "Amount", std::string("+").append(two(cards[size_t(i)].coins)), style(28, palette::gold, true), {46, 2, 12, 2});
         ui::label(card, "Name", "LEVEL " + two(i + 1) + "  " + cards[size_t(i)].title, {0.5f, 0}, {620, 44},
                    {0, 100}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
         ui::label(card, "Mission", cards[size_t(i)].mission, {0.5f, 0}, {620, 60}, {0, 44},
