@@ -98,9 +98,14 @@ void AdOverlay::afterUpdate() {
     if (Object* b = banner_.get()) b->setActive(ads->bannerVisible() && ads->panel() == K::None);
     if (Object* i = interstitial_.get()) i->setActive(ads->panel() == K::Interstitial);
     if (Object* r = rewarded_.get()) r->setActive(ads->panel() == K::RewardedVideo);
-    std::string consent = "House ad, " + ads->consentLabel();
-    if (auto* t = dynamic_cast<Text*>(consentTextI_.get())) t->text = consent;
-    if (auto* t = dynamic_cast<Text*>(consentTextR_.get())) t->text = consent;
+    // Rewritten only when the consent changed, so a steady frame builds no string.
+    constexpr std::string_view kPrefix = "House ad, ";
+    const std::string_view label = ads->consentLabel();
+    auto shows = [&](const std::string& s) {
+        return s.starts_with(kPrefix) && std::string_view(s).substr(kPrefix.size()) == label;
+    };
+    for (Ref<Component>* ref : {&consentTextI_, &consentTextR_})
+        if (auto* t = dynamic_cast<Text*>(ref->get()); t && !shows(t->text)) t->text.assign(kPrefix).append(label);
     if (ads->panel() == K::Interstitial) {
         int wait = int(std::ceil(AdService::kInterstitialMinSeconds - ads->panelSeconds() - 1e-9));
         if (auto* t = dynamic_cast<Text*>(closeText_.get()))
