@@ -97,7 +97,7 @@ void Level_Manager::awake() {
 
     for (auto& t : playerTrains) setActive(t, false);
     if (size_t(checkedTrain()) < playerTrains.size())
-        if (eng::Object* t = playerTrains[size_t(checkedTrain())].get()) playerTrain = t->getComponent<Train>();
+        if (eng::Object* t = playerTrains[size_t(train)].get()) playerTrain = t->getComponentInChildren<Train>(true);
     if (eng::Object* cam = playerCamera.get()) {
         _playerCamera = cam->getComponent<eng::Camera>();
         if (!_playerCamera) _playerCamera = cam->getComponentInChildren<eng::Camera>(true);
