@@ -2,6 +2,7 @@
 #include "content/daylight.h"
 
 #include "content/audio/sounds.h"
+#include "content/ui_kit.h"
 #include "engine/audio/audio.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
-#include "engine/ui/builder.h"
 #include "engine/ui/ui.h"
 
 namespace content {
@@ -127,9 +127,8 @@ void buildWorld() {
               {0, i * 12.0f, 0});
 }
 
-// A shared look for the widgets.
+// The widgets' own look: pill-shaped controls on a light panel.
 struct Skin {
-    std::shared_ptr<eng::Sprite> round = eng::sprites::roundedRect("Rounded", 48, 48, 16);
     std::shared_ptr<eng::Sprite> pill = eng::sprites::roundedRect("Pill", 40, 40, 20);
     std::shared_ptr<eng::Sprite> knob = eng::sprites::circle("Knob", 48);
     Color panel = Color::rgb8(255, 255, 255, 215);
@@ -138,121 +137,98 @@ struct Skin {
     Color good = Color::rgb8(76, 190, 110);
 };
 
-eng::Text* label(Object* parent, const char* name, const std::string& text, int size, Color color,
-                 eng::TextAlign align = eng::TextAlign::MiddleLeft, bool bold = false) {
-    Object* o = eng::createStretchedUiObject(name, parent);
-    auto* t = o->addComponent<eng::Text>(text, size, color);
-    t->alignment = align;
-    t->bold = bold;
-    return t;
+// A text over its whole parent, without the menu's shadow and shrinking.
+eng::Text* text(Object* parent, const std::string& s, int size, Color color,
+                eng::TextAlign align = eng::TextAlign::MiddleLeft, bool bold = false) {
+    return ui::fillLabel(parent, "Text", s, {.size = size, .color = color, .align = align, .bold = bold, .shadow = false, .fit = false});
 }
 
-eng::Image* panel(Object* o, const Skin& s, Color c, std::shared_ptr<eng::Sprite> sprite = nullptr) {
-    auto* img = o->addComponent<eng::Image>(sprite ? sprite : s.round, c);
+eng::Image* pill(Object* o, const Skin& s, Color c) {
+    auto* img = o->addComponent<eng::Image>(s.pill, c);
     img->type = eng::ImageType::Sliced;
     return img;
 }
 
-Object* button(Object* parent, const Skin& s, const char* name, const char* text, glm::vec2 pos, Color c) {
-    Object* b = eng::createUiObject(name, parent, {0, 1}, {230, 62}, pos);
-    b->getComponent<eng::RectTransform>()->pivot = {0, 1};
-    panel(b, s, c, s.pill);
+Object* button(Object* parent, const Skin& s, const char* name, const char* caption, glm::vec2 pos, Color c) {
+    Object* b = ui::node(parent, name, {0, 1}, {230, 62}, pos, {0, 1});
+    pill(b, s, c);
     b->addComponent<eng::Button>();
-    auto* t = label(b, "Text", text, 24, Color::white(), eng::TextAlign::MiddleCenter, true);
-    t->shadowColor = Color(0, 0, 0, 0.25f);
+    text(b, caption, 24, Color::white(), eng::TextAlign::MiddleCenter, true)->shadowColor = Color(0, 0, 0, 0.25f);
     return b;
 }
 
-void buildUi() {
+void buildUi(eng::Scene& scene) {
     Skin s;
-    Object* canvas = eng::createCanvas("Canvas");
+    Object* canvas = ui::canvas(scene, "Canvas");
 
     // Title, top left.
-    Object* title = eng::createUiObject("Title", canvas, {0, 1}, {640, 60}, {36, -28});
-    title->getComponent<eng::RectTransform>()->pivot = {0, 1};
-    auto* tt = label(title, "Text", "Renderer gallery", 44, Color::white(), eng::TextAlign::UpperLeft, true);
-    tt->shadowColor = Color(0.05f, 0.1f, 0.2f, 0.45f);
+    const Color titleShadow(0.05f, 0.1f, 0.2f, 0.45f);
+    auto* tt = text(ui::node(canvas, "Title", {0, 1}, {640, 60}, {36, -28}, {0, 1}), "Renderer gallery", 44,
+                    Color::white(), eng::TextAlign::UpperLeft, true);
+    tt->shadowColor = titleShadow;
     tt->shadowOffset = {2, -2};
-    Object* sub = eng::createUiObject("Subtitle", canvas, {0, 1}, {700, 34}, {38, -84});
-    sub->getComponent<eng::RectTransform>()->pivot = {0, 1};
-    auto* st = label(sub, "Text", "Box, cylinder, cone, sphere, texture, glass, lamp, rails, fog", 22,
-                     Color::white(), eng::TextAlign::UpperLeft);
-    st->shadowColor = Color(0.05f, 0.1f, 0.2f, 0.45f);
+    text(ui::node(canvas, "Subtitle", {0, 1}, {700, 34}, {38, -84}, {0, 1}),
+         "Box, cylinder, cone, sphere, texture, glass, lamp, rails, fog", 22, Color::white(), eng::TextAlign::UpperLeft)
+        ->shadowColor = titleShadow;
 
     // The widget panel, right side.
-    Object* side = eng::createUiObject("Panel", canvas, {1, 1}, {300, 520}, {-28, -28});
-    side->getComponent<eng::RectTransform>()->pivot = {1, 1};
-    panel(side, s, s.panel);
-    label(eng::createUiObject("Heading", side, {0, 1}, {260, 40}, {20, -16}), "Text", "Widgets", 28, s.ink,
-          eng::TextAlign::MiddleLeft, true)
-        ->object()
-        ->parent()
-        ->getComponent<eng::RectTransform>()
-        ->pivot = {0, 1};
+    Object* side = ui::node(canvas, "Panel", {1, 1}, {300, 520}, {-28, -28}, {1, 1});
+    ui::background(side, s.panel);
+    text(ui::node(side, "Heading", {0, 1}, {260, 40}, {20, -16}, {0, 1}), "Widgets", 28, s.ink,
+         eng::TextAlign::MiddleLeft, true);
 
     Object* play = button(side, s, "PlayButton", "Play", {35, -66}, s.accent);
     Object* off = button(side, s, "DisabledButton", "Disabled", {35, -140}, s.accent);
     off->getComponent<eng::Button>()->interactable = false;
 
     // Slider: track, fill and knob.
-    Object* slider = eng::createUiObject("Slider", side, {0, 1}, {230, 26}, {35, -236});
-    slider->getComponent<eng::RectTransform>()->pivot = {0, 0.5f};
-    panel(slider, s, Color::rgb8(40, 52, 70, 60), s.pill);
-    Object* fillArea = eng::createStretchedUiObject("Fill Area", slider);
-    Object* fill = eng::createStretchedUiObject("Fill", fillArea);
-    panel(fill, s, s.good, s.pill);
-    Object* handleArea = eng::createStretchedUiObject("Handle Slide Area", slider, 13, 0, 13, 0);
+    Object* slider = ui::node(side, "Slider", {0, 1}, {230, 26}, {35, -236}, {0, 0.5f});
+    pill(slider, s, Color::rgb8(40, 52, 70, 60));
+    Object* fill = ui::fill(ui::fill(slider, "Fill Area"), "Fill");
+    pill(fill, s, s.good);
     // The slider stretches the handle over the track's height; the size delta adds to that.
-    Object* handle = eng::createUiObject("Handle", handleArea, {0, 0.5f}, {36, 10});
+    Object* handle = ui::node(ui::fill(slider, "Handle Slide Area", {13, 0, 13, 0}), "Handle", {0, 0.5f}, {36, 10});
     handle->addComponent<eng::Image>(s.knob, Color::white());
     auto* sl = slider->addComponent<eng::Slider>();
     sl->fillRect = fill->getComponent<eng::RectTransform>();
     sl->handleRect = handle->getComponent<eng::RectTransform>();
     sl->maxValue = 100;
     sl->setValue(65);
-    auto* sliderText = label(eng::createUiObject("SliderValue", side, {0, 1}, {230, 30}, {35, -266}), "Text",
-                             "Volume 65", 20, s.ink);
-    sliderText->object()->parent()->getComponent<eng::RectTransform>()->pivot = {0, 1};
+    auto* sliderText = text(ui::node(side, "SliderValue", {0, 1}, {230, 30}, {35, -266}, {0, 1}), "Volume 65", 20, s.ink);
     sl->onValueChanged.add([ref = eng::Ref<eng::Text>(sliderText)](float v) {
         if (auto* t = ref.get()) t->text = "Volume " + std::to_string(int(std::lround(v)));
     });
 
     // Scroll bar.
-    Object* bar = eng::createUiObject("Scrollbar", side, {0, 1}, {230, 18}, {35, -318});
-    bar->getComponent<eng::RectTransform>()->pivot = {0, 0.5f};
-    panel(bar, s, Color::rgb8(40, 52, 70, 50), s.pill);
-    Object* slide = eng::createStretchedUiObject("Sliding Area", bar);
-    Object* knob = eng::createStretchedUiObject("Handle", slide);
-    panel(knob, s, s.ink, s.pill);
+    Object* bar = ui::node(side, "Scrollbar", {0, 1}, {230, 18}, {35, -318}, {0, 0.5f});
+    pill(bar, s, Color::rgb8(40, 52, 70, 50));
+    Object* knob = ui::fill(ui::fill(bar, "Sliding Area"), "Handle");
+    pill(knob, s, s.ink);
     auto* sb = bar->addComponent<eng::Scrollbar>();
     sb->handleRect = knob->getComponent<eng::RectTransform>();
     sb->size = 0.3f;
     sb->setValue(0.35f);
 
     // Wrapped text and a filled image.
-    Object* para = eng::createUiObject("Paragraph", side, {0, 1}, {250, 90}, {25, -346});
-    para->getComponent<eng::RectTransform>()->pivot = {0, 1};
-    label(para, "Text", "Wrapped text stays inside its box and keeps readable at every size. Üñïçødé too.", 18,
-          s.ink, eng::TextAlign::UpperLeft);
-    Object* meter = eng::createUiObject("Meter", side, {0, 1}, {230, 22}, {35, -462});
-    meter->getComponent<eng::RectTransform>()->pivot = {0, 0.5f};
-    panel(meter, s, Color::rgb8(40, 52, 70, 50), s.pill);
-    Object* meterFill = eng::createStretchedUiObject("Fill", meter);
-    auto* mf = meterFill->addComponent<eng::Image>(eng::sprites::verticalGradient("Meter", 32, s.accent, Color::rgb8(232, 84, 70)));
+    text(ui::node(side, "Paragraph", {0, 1}, {250, 90}, {25, -346}, {0, 1}),
+         "Wrapped text stays inside its box and keeps readable at every size. Üñïçødé too.", 18, s.ink,
+         eng::TextAlign::UpperLeft);
+    Object* meter = ui::node(side, "Meter", {0, 1}, {230, 22}, {35, -462}, {0, 0.5f});
+    pill(meter, s, Color::rgb8(40, 52, 70, 50));
+    auto* mf = ui::fill(meter, "Fill")->addComponent<eng::Image>(
+        eng::sprites::verticalGradient("Meter", 32, s.accent, Color::rgb8(232, 84, 70)));
     mf->type = eng::ImageType::Filled;
     mf->fillAmount = 0.42f;
 
     // A half-opaque group and a pulsing badge, bottom left.
-    Object* group = eng::createUiObject("Faded Group", canvas, {0, 0}, {300, 70}, {36, 36});
-    group->getComponent<eng::RectTransform>()->pivot = {0, 0};
+    Object* group = ui::node(canvas, "Faded Group", {0, 0}, {300, 70}, {36, 36}, {0, 0});
     group->addComponent<eng::CanvasGroup>()->alpha = 0.55f;
-    panel(group, s, Color::rgb8(30, 40, 60, 230));
-    label(group, "Text", "  Opacity group 55%", 24, Color::white(), eng::TextAlign::MiddleLeft, true);
+    ui::background(group, Color::rgb8(30, 40, 60, 230));
+    text(group, "  Opacity group 55%", 24, Color::white(), eng::TextAlign::MiddleLeft, true);
 
-    Object* badge = eng::createUiObject("Badge", canvas, {0, 0}, {180, 70}, {366, 36});
-    badge->getComponent<eng::RectTransform>()->pivot = {0, 0};
-    panel(badge, s, s.good, s.pill);
-    label(badge, "Text", "03/10", 32, Color::white(), eng::TextAlign::MiddleCenter, true);
+    Object* badge = ui::node(canvas, "Badge", {0, 0}, {180, 70}, {366, 36}, {0, 0});
+    pill(badge, s, s.good);
+    text(badge, "03/10", 32, Color::white(), eng::TextAlign::MiddleCenter, true);
     auto pulse = std::make_shared<eng::AnimatorController>();
     pulse->bools["Animate"] = true;
     auto& layer = pulse->layers[0];
@@ -272,7 +248,7 @@ void buildUi() {
         });
 
     // The scene opens with a fade from black that switches its image off at the end.
-    Object* fade = eng::createStretchedUiObject("Fade", canvas);
+    Object* fade = ui::fill(canvas, "Fade");
     auto* fi = fade->addComponent<eng::Image>(nullptr, Color::rgb8(10, 14, 22));
     fi->raycastTarget = false;
     auto fades = std::make_shared<eng::AnimatorController>();
@@ -292,9 +268,9 @@ void buildUi() {
 
 } // namespace
 
-void buildGallery(eng::Scene&) {
+void buildGallery(eng::Scene& scene) {
     buildWorld();
-    buildUi();
+    buildUi(scene);
 }
 
 } // namespace content

@@ -23,12 +23,6 @@ G* passive(G* g) {
     return g;
 }
 
-eng::Image* image(eng::Object* o, std::shared_ptr<eng::Sprite> s, eng::Color c) {
-    auto* img = o->addComponent<eng::Image>(std::move(s), c);
-    img->preserveAspect = true;
-    return passive(img);
-}
-
 eng::Object* plate(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                    eng::Color color = kPlate) {
     eng::Object* o = node(parent, std::move(name), anchor, size, pos);
@@ -113,7 +107,6 @@ Message counterSlot(eng::Object* parent, int i, const std::shared_ptr<const eng:
 HudCanvas buildHud(eng::Scene& scene) {
     HudCanvas out;
     eng::Object* root = canvas(scene, "HUD", 10);
-    root->getComponent<eng::RectTransform>()->stretch();
     auto* group = root->addComponent<eng::CanvasGroup>();
     group->blocksRaycasts = false;
     auto* hud = root->addComponent<vHUDController>();

@@ -1,6 +1,7 @@
 #include "content/menu/art.h"
 
 #include "content/menu/painter.h"
+#include "content/ui_kit.h"
 
 #include <cmath>
 #include <functional>
@@ -61,8 +62,6 @@ void drawTrain(Painter& p) {
 std::shared_ptr<eng::Sprite> pillSprite() {
     return cached("pill", [] { return eng::sprites::roundedRect("pill", 64, 64, 32); });
 }
-std::shared_ptr<eng::Sprite> circleSprite() { return cached("circle", [] { return eng::sprites::circle("circle", 64); }); }
-
 std::shared_ptr<eng::Sprite> outlineSprite() {
     return cached("outline", [] {
         Painter p(64, 64, 4);
@@ -192,7 +191,7 @@ std::shared_ptr<eng::Sprite> steeringSprite(bool tilt, bool selected) {
     const std::string name = std::string(tilt ? "Tilt" : "Drag") + (selected ? "On" : "Off");
     return cached(name, [tilt, selected, name] {
         Painter p(160, 160);
-        const Color bg = selected ? palette::orange : Color::rgb8(58, 66, 80);
+        const Color bg = selected ? ui::palette::primary : Color::rgb8(58, 66, 80);
         const Color fg = selected ? Color::white() : Color::rgb8(150, 158, 172);
         p.roundedRect({4, 4}, {156, 156}, 26, Color::rgb8(0, 0, 0, 90));
         p.roundedRect({2, 0}, {154, 150}, 26, bg);

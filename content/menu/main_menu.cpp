@@ -3,7 +3,7 @@
 
 #include "content/menu/art.h"
 #include "content/menu/level_art.h"
-#include "content/menu/ui_kit.h"
+#include "content/ui_kit.h"
 #include "content/vehicles/vehicle_models.h"
 #include "engine/audio/audio.h"
 #include "engine/core/object.h"
@@ -31,8 +31,9 @@ using eng::Color;
 using eng::Object;
 using glm::vec2;
 using glm::vec3;
-using kit::ButtonStyle;
-using kit::TextStyle;
+namespace palette = ui::palette;
+using ui::ButtonStyle;
+using ui::TextStyle;
 
 namespace {
 
@@ -119,15 +120,15 @@ TextStyle style(int size, Color color = palette::text, bool bold = false, eng::T
 }
 
 void screenTitle(Object* screen, const std::string& text) {
-    kit::label(screen, "Title", text, {0.5f, 1}, {560, 64}, {0, -42}, style(44, palette::text, true));
+    ui::label(screen, "Title", text, {0.5f, 1}, {560, 64}, {0, -42}, style(44, palette::text, true));
 }
 
 Object* backButton(Object* screen, std::function<void()> onClick) {
     ButtonStyle b;
-    b.color = palette::blue;
+    b.color = palette::secondary;
     b.icon = icon(Icon::Back);
     b.fontSize = 26;
-    return kit::button(screen, "Back", "BACK", {0, 1}, {170, 62}, {100, -42}, std::move(onClick), b);
+    return ui::button(screen, "Back", "BACK", {0, 1}, {170, 62}, {100, -42}, std::move(onClick), b);
 }
 
 template <class T, class M>
@@ -160,14 +161,14 @@ struct Menu {
 // ---- main screen ------------------------------------------------------------------------------
 
 Object* buildMainScreen(Menu& m) {
-    Object* s = kit::fill("Main", m.screens);
-    kit::label(s, "Title", "TANKLINE", {0.5f, 1}, {900, 120}, {0, -160}, style(104, palette::text, true));
-    kit::label(s, "Subtitle", "OIL TRANSPORT BY ROAD AND RAIL", {0.5f, 1}, {800, 44}, {0, -238}, style(30, palette::gold, true));
+    Object* s = ui::fill(m.screens, "Main");
+    ui::label(s, "Title", "TANKLINE", {0.5f, 1}, {900, 120}, {0, -160}, style(104, palette::text, true));
+    ui::label(s, "Subtitle", "OIL TRANSPORT BY ROAD AND RAIL", {0.5f, 1}, {800, 44}, {0, -238}, style(30, palette::gold, true));
 
     ButtonStyle play;
     play.icon = icon(Icon::Play);
     play.fontSize = 54;
-    kit::button(s, "Play", "PLAY", {0.5f, 0.5f}, {380, 116}, {0, -20}, [ui = eng::Ref<UI_Handler>(m.ui)] {
+    ui::button(s, "Play", "PLAY", {0.5f, 0.5f}, {380, 116}, {0, -20}, [ui = eng::Ref<UI_Handler>(m.ui)] {
         if (UI_Handler* h = ui.get()) h->OnPlayClicked(true);
     }, play);
 
@@ -180,8 +181,8 @@ Object* buildMainScreen(Menu& m) {
     };
     eng::Ref<UI_Handler> ui(m.ui);
     const std::array<Entry, 4> row = {{
-        {"Store", "STORE", Icon::Cart, palette::green, [ui] { if (auto* h = ui.get()) h->Store_Open(UI_Handler::MainScreen); }},
-        {"Settings", "SETTINGS", Icon::Gear, palette::blue, bind(m.ui, &UI_Handler::OnSettingOpen)},
+        {"Store", "STORE", Icon::Cart, palette::good, [ui] { if (auto* h = ui.get()) h->Store_Open(UI_Handler::MainScreen); }},
+        {"Settings", "SETTINGS", Icon::Gear, palette::secondary, bind(m.ui, &UI_Handler::OnSettingOpen)},
         {"RateUs", "RATE US", Icon::Star, Color::rgb8(222, 150, 20), bind(m.ui, &UI_Handler::OnRateUs)},
         {"MoreApps", "MORE GAMES", Icon::Grid, Color::rgb8(126, 84, 204), bind(m.ui, &UI_Handler::OnMoreApps)},
     }};
@@ -190,13 +191,13 @@ Object* buildMainScreen(Menu& m) {
         b.color = row[i].color;
         b.icon = icon(row[i].ic);
         b.fontSize = 27;
-        kit::button(s, row[i].name, row[i].text, {0.5f, 0}, {250, 78}, {(float(i) - 1.5f) * 272.0f, 150}, row[i].fn, b);
+        ui::button(s, row[i].name, row[i].text, {0.5f, 0}, {250, 78}, {(float(i) - 1.5f) * 272.0f, 150}, row[i].fn, b);
     }
     ButtonStyle exit;
-    exit.color = palette::red;
+    exit.color = palette::bad;
     exit.icon = icon(Icon::Power);
     exit.fontSize = 26;
-    kit::button(s, "Exit", "EXIT", {0, 1}, {160, 62}, {95, -42}, bind(m.ui, &UI_Handler::OnExitClick), exit);
+    ui::button(s, "Exit", "EXIT", {0, 1}, {160, 62}, {95, -42}, bind(m.ui, &UI_Handler::OnExitClick), exit);
 
     // The yard shows the player's chosen truck and train, parked.
     Object* yard = eng::createObject("Showcase", s);
@@ -210,7 +211,7 @@ Object* buildMainScreen(Menu& m) {
     vip.icon = icon(Icon::Star);
     vip.fontSize = 22;
     vip.pill = true;
-    kit::button(s, "UnlockEverything", "UNLOCK EVERYTHING", {1, 1}, {300, 54}, {-170, -120},
+    ui::button(s, "UnlockEverything", "UNLOCK EVERYTHING", {1, 1}, {300, 54}, {-170, -120},
                 [p = eng::ObjRef(m.everything)] { if (Object* o = p.get()) o->setActive(true); }, vip);
     return s;
 }
@@ -218,76 +219,76 @@ Object* buildMainScreen(Menu& m) {
 // ---- level selection ---------------------------------------------------------------------------
 
 Object* buildLevelScreen(Menu& m) {
-    Object* s = kit::fill("LevelSelection", m.screens);
+    Object* s = ui::fill(m.screens, "LevelSelection");
     screenTitle(s, "SELECT LEVEL");
     backButton(s, bind(m.ui, &UI_Handler::OnBackLevelClicked));
 
     // The chosen level's preview, mission and pay.
-    Object* preview = kit::node("Preview", s, {0.5f, 0.5f}, {660, 500}, {-200, -20});
-    kit::panel(preview, palette::panel, 1.4f, true);
+    Object* preview = ui::node(s, "Preview", {0.5f, 0.5f}, {660, 500}, {-200, -20});
+    ui::background(preview, palette::panel, 1.4f, true);
     const auto& cards = levelCards();
     for (int i = 0; i < kMenuLevels; ++i) {
-        Object* card = kit::fill("Level" + two(i + 1), preview);
-        Object* pic = kit::node("Picture", card, {0.5f, 1}, {620, 349}, {0, -194.5f});
-        kit::image(pic, levelPreview(i), Color::white());
-        Object* pay = kit::node("Reward", pic, {1, 0}, {190, 46}, {-105, 33});
-        kit::panel(pay, Color::rgb8(8, 12, 22, 210), 2.0f, false);
-        kit::image(kit::node("Coin", pay, {0, 0.5f}, {34, 34}, {26, 0}), coinSprite(), Color::white());
-        kit::fillLabel(pay, "Amount", "+" + two(cards[size_t(i)].coins), style(28, palette::gold, true), 46, 2, 12, 2);
-        kit::label(card, "Name", "LEVEL " + two(i + 1) + "  " + cards[size_t(i)].title, {0.5f, 0}, {620, 44},
+        Object* card = ui::fill(preview, "Level" + two(i + 1));
+        Object* pic = ui::node(card, "Picture", {0.5f, 1}, {620, 349}, {0, -194.5f});
+        ui::image(pic, levelPreview(i), Color::white());
+        Object* pay = ui::node(pic, "Reward", {1, 0}, {190, 46}, {-105, 33});
+        ui::background(pay, Color::rgb8(8, 12, 22, 210), 2.0f, false);
+        ui::image(ui::node(pay, "Coin", {0, 0.5f}, {34, 34}, {26, 0}), coinSprite(), Color::white());
+        ui::fillLabel(pay, "Amount", "+" + two(cards[size_t(i)].coins), style(28, palette::gold, true), {46, 2, 12, 2});
+        ui::label(card, "Name", "LEVEL " + two(i + 1) + "  " + cards[size_t(i)].title, {0.5f, 0}, {620, 44},
                    {0, 100}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
-        kit::label(card, "Mission", cards[size_t(i)].mission, {0.5f, 0}, {620, 60}, {0, 44},
+        ui::label(card, "Mission", cards[size_t(i)].mission, {0.5f, 0}, {620, 60}, {0, 44},
                    style(24, palette::textDim, false, eng::TextAlign::UpperLeft));
         m.ui->LevelImages.push_back(eng::ObjRef(card));
     }
-    kit::iconButton(preview, "Prev", icon(Icon::ArrowLeft), {0, 1}, 64, {48, -180}, [ui = eng::Ref<UI_Handler>(m.ui)] {
+    ui::iconButton(preview, "Prev", icon(Icon::ArrowLeft), {0, 1}, 64, {48, -180}, [ui = eng::Ref<UI_Handler>(m.ui)] {
         if (auto* h = ui.get()) h->Level_Next(-1);
     }, Color::rgb8(20, 30, 48, 210));
-    kit::iconButton(preview, "Next", icon(Icon::ArrowRight), {1, 1}, 64, {-48, -180}, [ui = eng::Ref<UI_Handler>(m.ui)] {
+    ui::iconButton(preview, "Next", icon(Icon::ArrowRight), {1, 1}, 64, {-48, -180}, [ui = eng::Ref<UI_Handler>(m.ui)] {
         if (auto* h = ui.get()) h->Level_Next(+1);
     }, Color::rgb8(20, 30, 48, 210));
 
     // The five level buttons with their highlights, lock marks and video buttons.
-    Object* list = kit::node("Levels", s, {0.5f, 0.5f}, {400, 366}, {390, 44});
+    Object* list = ui::node(s, "Levels", {0.5f, 0.5f}, {400, 366}, {390, 44});
     auto* marks = list->addComponent<LockHandler>();
     marks->type = LockHandler::UI_Type::Level_Selection;
     auto* videos = list->addComponent<RewardedVideoManger>();
     for (int i = 0; i < kMenuLevels; ++i) {
-        Object* row = kit::node("Level" + two(i + 1), list, {0.5f, 1}, {400, 64}, {0, -32.0f - float(i) * 75.0f});
-        auto* bg = kit::panel(row, palette::panelLight, 1.0f, true);
+        Object* row = ui::node(list, "Level" + two(i + 1), {0.5f, 1}, {400, 64}, {0, -32.0f - float(i) * 75.0f});
+        auto* bg = ui::background(row, palette::panelLight, 1.0f, true);
         auto* b = row->addComponent<eng::Button>();
         b->targetGraphic = eng::Ref<eng::Component>(bg);
         b->onClick.add([ui = eng::Ref<UI_Handler>(m.ui), i] {
             if (auto* h = ui.get()) h->Onlevel_click(i);
         });
-        Object* hl = kit::fill("Highlight", row, -4, -4, -4, -4);
-        kit::image(hl, outlineSprite(), palette::orange)->type = eng::ImageType::Sliced;
+        Object* hl = ui::fill(row, "Highlight", {-4, -4, -4, -4});
+        ui::image(hl, outlineSprite(), palette::primary)->type = eng::ImageType::Sliced;
         m.ui->pressedImages.push_back(eng::ObjRef(hl));
-        Object* num = kit::node("Number", row, {0, 0.5f}, {48, 48}, {36, 0});
-        kit::image(num, circleSprite(), palette::orange);
-        kit::fillLabel(num, "Digit", two(i + 1), style(28, palette::text, true));
-        Object* text = kit::fill("Label", row, 72, 0, 12, 0);
-        kit::fillLabel(text, "Text", cards[size_t(i)].title, style(26, palette::text, true, eng::TextAlign::MiddleLeft));
+        Object* num = ui::node(row, "Number", {0, 0.5f}, {48, 48}, {36, 0});
+        ui::image(num, ui::circleSprite(), palette::primary);
+        ui::fillLabel(num, "Digit", two(i + 1), style(28, palette::text, true));
+        Object* text = ui::fill(row, "Label", {72, 0, 12, 0});
+        ui::fillLabel(text, "Text", cards[size_t(i)].title, style(26, palette::text, true, eng::TextAlign::MiddleLeft));
         marks->LevelsText.push_back(eng::ObjRef(text));
-        Object* lock = kit::fill("Lock", row);
-        kit::panel(lock, Color::rgb8(10, 14, 24, 200), 1.0f, true);
-        kit::image(kit::node("Icon", lock, {0, 0.5f}, {34, 34}, {36, 0}), icon(Icon::Lock), palette::textDim);
-        kit::fillLabel(lock, "Text", "LOCKED", style(24, palette::textDim, true, eng::TextAlign::MiddleLeft), 72, 0, 12, 0);
+        Object* lock = ui::fill(row, "Lock");
+        ui::background(lock, Color::rgb8(10, 14, 24, 200), 1.0f, true);
+        ui::image(ui::node(lock, "Icon", {0, 0.5f}, {34, 34}, {36, 0}), icon(Icon::Lock), palette::textDim);
+        ui::fillLabel(lock, "Text", "LOCKED", style(24, palette::textDim, true, eng::TextAlign::MiddleLeft), {72, 0, 12, 0});
         marks->Locks.push_back(eng::ObjRef(lock));
         ButtonStyle v;
-        v.color = palette::green;
+        v.color = palette::good;
         v.icon = icon(Icon::Video);
         v.fontSize = 22;
         v.pill = true;
-        Object* video = kit::button(row, "Video", "UNLOCK", {1, 0.5f}, {150, 46}, {-84, 0},
+        Object* video = ui::button(row, "Video", "UNLOCK", {1, 0.5f}, {150, 46}, {-84, 0},
                                     bind(videos, &RewardedVideoManger::ShowRewardedVideo), v);
         videos->RewardedVideoObject.push_back(eng::ObjRef(video));
     }
     ButtonStyle sel;
-    sel.color = palette::green;
+    sel.color = palette::good;
     sel.icon = icon(Icon::Check);
     sel.fontSize = 34;
-    kit::button(s, "Select", "SELECT", {0.5f, 0.5f}, {400, 82}, {390, -202}, bind(m.ui, &UI_Handler::Onlevel_select), sel);
+    ui::button(s, "Select", "SELECT", {0.5f, 0.5f}, {400, 82}, {390, -202}, bind(m.ui, &UI_Handler::Onlevel_select), sel);
     return s;
 }
 
@@ -307,57 +308,57 @@ struct CarouselParts {
 
 CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool trucks) {
     CarouselParts c;
-    c.screen = kit::fill(name, m.screens);
+    c.screen = ui::fill(m.screens, name);
     // The locked mark: the showroom dims behind the model and a badge says so. It is the screen's
     // first child, so the panel and buttons stay bright.
-    c.badge = kit::fill("LockedMark", c.screen);
+    c.badge = ui::fill(c.screen, "LockedMark");
     c.badge->addComponent<eng::Image>(nullptr, Color::rgb8(6, 10, 20, 90))->raycastTarget = false;
-    Object* badge = kit::node("Badge", c.badge, {0, 1}, {240, 60}, {400, -130});
-    kit::panel(badge, palette::red, 2.0f, false);
-    kit::image(kit::node("Icon", badge, {0, 0.5f}, {34, 34}, {36, 0}), icon(Icon::Lock), palette::text);
-    kit::fillLabel(badge, "Text", "LOCKED", style(30, palette::text, true), 54, 2, 14, 2);
+    Object* badge = ui::node(c.badge, "Badge", {0, 1}, {240, 60}, {400, -130});
+    ui::background(badge, palette::bad, 2.0f, false);
+    ui::image(ui::node(badge, "Icon", {0, 0.5f}, {34, 34}, {36, 0}), icon(Icon::Lock), palette::text);
+    ui::fillLabel(badge, "Text", "LOCKED", style(30, palette::text, true), {54, 2, 14, 2});
 
     screenTitle(c.screen, title);
     UI_Handler* ui = m.ui;
     backButton(c.screen, trucks ? bind(ui, &UI_Handler::OnBack_Truck_Clicked) : bind(ui, &UI_Handler::OnBack_Character_Clicked));
 
-    c.stats = kit::node("Stats", c.screen, {1, 0.5f}, {440, 500}, {-28, -20}, {1, 0.5f});
-    kit::panel(c.stats, palette::panel, 1.4f, true);
+    c.stats = ui::node(c.screen, "Stats", {1, 0.5f}, {440, 500}, {-28, -20}, {1, 0.5f});
+    ui::background(c.stats, palette::panel, 1.4f, true);
     static const std::array<const char*, 4> statNames = {"DURABILITY", "ARMOUR", "SPEED", "HANDLING"};
     static const std::array<Color, 4> statColors = {Color::rgb8(92, 200, 96), Color::rgb8(80, 160, 240),
                                                     Color::rgb8(246, 146, 30), Color::rgb8(236, 84, 180)};
     for (size_t i = 0; i < 4; ++i) {
         const float y = -128.0f - float(i) * 54.0f;
-        kit::label(c.stats, std::string("Stat") + statNames[i], statNames[i], {0, 1}, {160, 32}, {100, y},
+        ui::label(c.stats, std::string("Stat") + statNames[i], statNames[i], {0, 1}, {160, 32}, {100, y},
                    style(22, palette::textDim, true, eng::TextAlign::MiddleLeft));
-        c.bars[i] = kit::bar(c.stats, std::string("Bar") + statNames[i], {1, 1}, {240, 20}, {-146, y}, 0, 100, statColors[i]);
+        c.bars[i] = ui::bar(c.stats, std::string("Bar") + statNames[i], {1, 1}, {240, 20}, {-146, y}, 0, 100, statColors[i]);
     }
     // Price and lock state: the "owned" line shows once the price row is hidden.
-    kit::label(c.stats, "Owned", "OWNED", {0.5f, 0}, {400, 50}, {0, 150}, style(30, palette::green, true));
-    c.priceRow = kit::node("PriceRow", c.stats, {0.5f, 0}, {400, 56}, {0, 150});
-    kit::panel(c.priceRow, Color::rgb8(34, 50, 74), 1.0f, false); // opaque: it hides the "owned" line
-    kit::image(kit::node("Lock", c.priceRow, {0, 0.5f}, {36, 36}, {34, 0}), icon(Icon::Lock), palette::textDim);
-    kit::label(c.priceRow, "Caption", "PRICE", {0, 0.5f}, {120, 40}, {120, 0}, style(24, palette::textDim, true));
-    kit::image(kit::node("Coin", c.priceRow, {1, 0.5f}, {36, 36}, {-170, 0}), coinSprite(), Color::white());
-    c.price = kit::label(c.priceRow, "Price", "", {1, 0.5f}, {140, 44}, {-84, 0},
+    ui::label(c.stats, "Owned", "OWNED", {0.5f, 0}, {400, 50}, {0, 150}, style(30, palette::good, true));
+    c.priceRow = ui::node(c.stats, "PriceRow", {0.5f, 0}, {400, 56}, {0, 150});
+    ui::background(c.priceRow, Color::rgb8(34, 50, 74), 1.0f, false); // opaque: it hides the "owned" line
+    ui::image(ui::node(c.priceRow, "Lock", {0, 0.5f}, {36, 36}, {34, 0}), icon(Icon::Lock), palette::textDim);
+    ui::label(c.priceRow, "Caption", "PRICE", {0, 0.5f}, {120, 40}, {120, 0}, style(24, palette::textDim, true));
+    ui::image(ui::node(c.priceRow, "Coin", {1, 0.5f}, {36, 36}, {-170, 0}), coinSprite(), Color::white());
+    c.price = ui::label(c.priceRow, "Price", "", {1, 0.5f}, {140, 44}, {-84, 0},
                          style(32, palette::gold, true, eng::TextAlign::MiddleLeft));
     ButtonStyle buy;
-    buy.color = palette::orange;
+    buy.color = palette::primary;
     buy.icon = coinSprite();
     buy.fontSize = 30;
-    c.buy = kit::button(c.stats, "Buy", "BUY", {0, 0}, {188, 74}, {110, 72}, nullptr, buy);
+    c.buy = ui::button(c.stats, "Buy", "BUY", {0, 0}, {188, 74}, {110, 72}, nullptr, buy);
     ButtonStyle sel;
-    sel.color = palette::green;
+    sel.color = palette::good;
     sel.icon = icon(Icon::Check);
     sel.fontSize = 30;
-    c.select = kit::button(c.stats, "Select", "SELECT", {1, 0}, {188, 74}, {-110, 72},
+    c.select = ui::button(c.stats, "Select", "SELECT", {1, 0}, {188, 74}, {-110, 72},
                            trucks ? bind(ui, &UI_Handler::OnTruckSelect) : bind(ui, &UI_Handler::OnShipSelect), sel);
     ButtonStyle all;
     all.color = Color::rgb8(222, 150, 20);
     all.icon = icon(Icon::Video);
     all.fontSize = 20;
     all.pill = true;
-    kit::button(c.screen, "UnlockAll", trucks ? "UNLOCK ALL TRUCKS" : "UNLOCK ALL TRAINS", {1, 1}, {300, 50},
+    ui::button(c.screen, "UnlockAll", trucks ? "UNLOCK ALL TRUCKS" : "UNLOCK ALL TRAINS", {1, 1}, {300, 50},
                 {-178, -112}, [p = eng::ObjRef(trucks ? m.allTrucks : m.allTrains)] {
                     if (Object* o = p.get()) o->setActive(true);
                 }, all);
@@ -372,23 +373,23 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
         model->transform.setLocalPosition({0, 0.3f, 0});
         model->transform.setLocalEulerAngles({0, -35, 0});
         model->addComponent<Turntable>()->degreesPerSecond = 18.0f;
-        Object* plate = kit::node("Plate", slot, {1, 0.5f}, {400, 90}, {-248, 178});
-        kit::label(plate, "Name", stats[size_t(i)].name, {0.5f, 1}, {400, 48}, {0, -24}, style(36, palette::text, true));
-        kit::label(plate, "Tag", stats[size_t(i)].specialisedName, {0.5f, 0}, {400, 34}, {0, 17}, style(24, palette::textDim));
+        Object* plate = ui::node(slot, "Plate", {1, 0.5f}, {400, 90}, {-248, 178});
+        ui::label(plate, "Name", stats[size_t(i)].name, {0.5f, 1}, {400, 48}, {0, -24}, style(36, palette::text, true));
+        ui::label(plate, "Tag", stats[size_t(i)].specialisedName, {0.5f, 0}, {400, 34}, {0, 17}, style(24, palette::textDim));
         (trucks ? ui->trucks : ui->Cars).push_back(eng::ObjRef(slot));
     }
 
-    kit::iconButton(c.screen, "Prev", icon(Icon::ArrowLeft), {0, 0.5f}, 84, {80, -10},
+    ui::iconButton(c.screen, "Prev", icon(Icon::ArrowLeft), {0, 0.5f}, 84, {80, -10},
                     trucks ? bind(ui, &UI_Handler::PrevTruck) : bind(ui, &UI_Handler::PrevShip));
-    kit::iconButton(c.screen, "Next", icon(Icon::ArrowRight), {1, 0.5f}, 84, {-540, -10},
+    ui::iconButton(c.screen, "Next", icon(Icon::ArrowRight), {1, 0.5f}, 84, {-540, -10},
                     trucks ? bind(ui, &UI_Handler::NextTruck) : bind(ui, &UI_Handler::NextShip));
 
     // Position indicator under the model (an indicator only: it takes no input).
-    Object* ind = kit::node("Indicator", c.screen, {0, 0}, {300, 16}, {400, 96}, {0.5f, 0.5f});
-    kit::panel(ind, palette::barBack, 0.4f, false);
-    Object* area = kit::fill("SlidingArea", ind, 2, 2, 2, 2);
-    Object* handle = kit::fill("Handle", area);
-    kit::panel(handle, palette::gold, 0.3f, false);
+    Object* ind = ui::node(c.screen, "Indicator", {0, 0}, {300, 16}, {400, 96}, {0.5f, 0.5f});
+    ui::background(ind, palette::barBack, 0.4f, false);
+    Object* area = ui::fill(ind, "SlidingArea", {2, 2, 2, 2});
+    Object* handle = ui::fill(area, "Handle");
+    ui::background(handle, palette::gold, 0.3f, false);
     auto* sb = ind->addComponent<eng::Scrollbar>();
     sb->size = 0.25f;
     sb->interactable = false;
@@ -421,23 +422,23 @@ void wireLock(Lock* lock, const CarouselParts& c, const std::array<int, 4>& pric
 // ---- the other screens -------------------------------------------------------------------------
 
 Object* buildUpgradeScreen(Menu& m) {
-    Object* s = kit::fill("Upgrades", m.screens);
+    Object* s = ui::fill(m.screens, "Upgrades");
     screenTitle(s, "UPGRADES");
     backButton(s, bind(m.ui, &UI_Handler::OnBack_Weapon_Clicked));
-    Object* cardObj = kit::node("Card", s, {0.5f, 0.5f}, {640, 340}, {0, 0});
-    kit::panel(cardObj, palette::panel, 1.4f, true);
-    Object* preview = kit::node("Preview", cardObj, {0.5f, 1}, {120, 120}, {0, -90});
-    kit::image(preview, icon(Icon::Truck), palette::gold);
+    Object* cardObj = ui::node(s, "Card", {0.5f, 0.5f}, {640, 340}, {0, 0});
+    ui::background(cardObj, palette::panel, 1.4f, true);
+    Object* preview = ui::node(cardObj, "Preview", {0.5f, 1}, {120, 120}, {0, -90});
+    ui::image(preview, icon(Icon::Truck), palette::gold);
     m.ui->soldierWeapon = eng::ObjRef(preview);
-    kit::label(cardObj, "Text", "Tanker upgrades are on their way.", {0.5f, 0.5f}, {560, 50}, {0, -10}, style(28));
+    ui::label(cardObj, "Text", "Tanker upgrades are on their way.", {0.5f, 0.5f}, {560, 50}, {0, -10}, style(28));
     ButtonStyle sel;
-    sel.color = palette::green;
-    kit::button(cardObj, "Select", "SELECT", {0.5f, 0}, {260, 74}, {0, 64}, bind(m.ui, &UI_Handler::OnWeaponSelect), sel);
+    sel.color = palette::good;
+    ui::button(cardObj, "Select", "SELECT", {0.5f, 0}, {260, 74}, {0, 64}, bind(m.ui, &UI_Handler::OnWeaponSelect), sel);
     return s;
 }
 
 Object* buildStoreScreen(Menu& m) {
-    Object* s = kit::fill("Store", m.screens);
+    Object* s = ui::fill(m.screens, "Store");
     screenTitle(s, "STORE");
     backButton(s, bind(m.ui, &UI_Handler::Store_Close));
     m.store = s->addComponent<Store>();
@@ -450,70 +451,70 @@ Object* buildStoreScreen(Menu& m) {
         Color color;
     };
     const std::array<Offer, 4> offers = {{
-        {"AllLevels", "ALL LEVELS", "Open every level at once.", Icon::Road, palette::blue},
-        {"AllTrucks", "ALL TRUCKS", "Every truck in the garage is yours.", Icon::Truck, palette::orange},
-        {"AllTrains", "ALL TRAINS", "Every locomotive on the turntable.", Icon::Train, palette::red},
+        {"AllLevels", "ALL LEVELS", "Open every level at once.", Icon::Road, palette::secondary},
+        {"AllTrucks", "ALL TRUCKS", "Every truck in the garage is yours.", Icon::Truck, palette::primary},
+        {"AllTrains", "ALL TRAINS", "Every locomotive on the turntable.", Icon::Train, palette::bad},
         {"Everything", "EVERYTHING", "All levels, trucks and trains.", Icon::Star, Color::rgb8(222, 150, 20)},
     }};
-    Object* row = kit::node("Offers", s, {0.5f, 0.5f}, {1160, 400}, {0, -10});
+    Object* row = ui::node(s, "Offers", {0.5f, 0.5f}, {1160, 400}, {0, -10});
     for (size_t i = 0; i < offers.size(); ++i) {
         const Offer& o = offers[i];
-        Object* card = kit::node(o.name, row, {0.5f, 0.5f}, {272, 400}, {(float(i) - 1.5f) * 292.0f, 0});
-        kit::panel(card, palette::panel, 1.4f, true);
-        Object* badge = kit::node("Badge", card, {0.5f, 1}, {130, 130}, {0, -90});
-        kit::image(badge, circleSprite(), o.color);
-        kit::image(kit::fill("Icon", badge, 26, 26, 26, 26), icon(o.ic), palette::text);
-        kit::label(card, "Title", o.title, {0.5f, 1}, {250, 44}, {0, -190}, style(30, palette::text, true));
-        kit::label(card, "Text", o.text, {0.5f, 1}, {232, 70}, {0, -250}, style(21, palette::textDim));
+        Object* card = ui::node(row, o.name, {0.5f, 0.5f}, {272, 400}, {(float(i) - 1.5f) * 292.0f, 0});
+        ui::background(card, palette::panel, 1.4f, true);
+        Object* badge = ui::node(card, "Badge", {0.5f, 1}, {130, 130}, {0, -90});
+        ui::image(badge, ui::circleSprite(), o.color);
+        ui::image(ui::fill(badge, "Icon", {26, 26, 26, 26}), icon(o.ic), palette::text);
+        ui::label(card, "Title", o.title, {0.5f, 1}, {250, 44}, {0, -190}, style(30, palette::text, true));
+        ui::label(card, "Text", o.text, {0.5f, 1}, {232, 70}, {0, -250}, style(21, palette::textDim));
         ButtonStyle w;
-        w.color = palette::green;
+        w.color = palette::good;
         w.icon = icon(Icon::Video);
         w.fontSize = 24;
         const int reward = int(i) + 1;
-        kit::button(card, "Watch", "WATCH VIDEO", {0.5f, 0}, {232, 66}, {0, 54},
+        ui::button(card, "Watch", "WATCH VIDEO", {0.5f, 0}, {232, 66}, {0, 54},
                     [st = eng::Ref<Store>(m.store), ui = eng::Ref<UI_Handler>(m.ui), c = eng::ObjRef(card), reward] {
                         if (Store* x = st.get()) x->DisableButton(c);
                         if (UI_Handler* h = ui.get()) h->GiveReward(reward);
                     }, w);
         m.store->buttons.push_back(eng::ObjRef(card));
     }
-    kit::label(s, "Note", "Offers you take stay unlocked for good.", {0.5f, 0}, {800, 40}, {0, 104}, style(26, palette::textDim));
+    ui::label(s, "Note", "Offers you take stay unlocked for good.", {0.5f, 0}, {800, 40}, {0, 104}, style(26, palette::textDim));
     return s;
 }
 
 Object* buildSettingsScreen(Menu& m) {
-    Object* s = kit::fill("Settings", m.screens);
+    Object* s = ui::fill(m.screens, "Settings");
     screenTitle(s, "SETTINGS");
     backButton(s, bind(m.ui, &UI_Handler::OnSettingBack));
-    Object* cardObj = kit::node("Card", s, {0.5f, 0.5f}, {760, 440}, {0, -10});
-    kit::panel(cardObj, palette::panel, 1.4f, true);
+    Object* cardObj = ui::node(s, "Card", {0.5f, 0.5f}, {760, 440}, {0, -10});
+    ui::background(cardObj, palette::panel, 1.4f, true);
 
-    Object* sound = kit::node("Sound", cardObj, {0.5f, 1}, {700, 150}, {0, -100});
-    kit::label(sound, "Caption", "SOUND", {0, 0.5f}, {200, 50}, {110, 0}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
-    Object* btn = kit::iconButton(sound, "Button", icon(Icon::Speaker), {0.5f, 0.5f}, 110, {10, 0},
-                                  bind(m.ui, &UI_Handler::ToggleSound), palette::blue);
+    Object* sound = ui::node(cardObj, "Sound", {0.5f, 1}, {700, 150}, {0, -100});
+    ui::label(sound, "Caption", "SOUND", {0, 0.5f}, {200, 50}, {110, 0}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
+    Object* btn = ui::iconButton(sound, "Button", icon(Icon::Speaker), {0.5f, 0.5f}, 110, {10, 0},
+                                  bind(m.ui, &UI_Handler::ToggleSound), palette::secondary);
     // The button shows one of two icons: replace the generic one with the on and off states.
     if (Object* generic = btn->find("Icon")) generic->setActive(false);
-    Object* on = kit::fill("On", btn, 26, 26, 26, 26);
-    kit::image(on, icon(Icon::Speaker), palette::text);
-    Object* off = kit::fill("Off", btn, 26, 26, 26, 26);
-    kit::image(off, icon(Icon::SpeakerMuted), palette::text);
+    Object* on = ui::fill(btn, "On", {26, 26, 26, 26});
+    ui::image(on, icon(Icon::Speaker), palette::text);
+    Object* off = ui::fill(btn, "Off", {26, 26, 26, 26});
+    ui::image(off, icon(Icon::SpeakerMuted), palette::text);
     m.ui->soundOn = eng::ObjRef(on);
     m.ui->soundOff = eng::ObjRef(off);
 
     // A switch beside the button: tapping it toggles the sound; its slider shows the state.
-    Object* sw = kit::node("Switch", sound, {1, 0.5f}, {150, 64}, {-120, 0});
-    auto* swBack = kit::panel(sw, palette::barBack, 2.0f, true);
+    Object* sw = ui::node(sound, "Switch", {1, 0.5f}, {150, 64}, {-120, 0});
+    auto* swBack = ui::background(sw, palette::barBack, 2.0f, true);
     auto* swButton = sw->addComponent<eng::Button>();
     swButton->targetGraphic = eng::Ref<eng::Component>(swBack);
     swButton->onClick.add(bind(m.ui, &UI_Handler::ToggleSound));
-    Object* area = kit::fill("FillArea", sw, 4, 4, 4, 4);
-    Object* fillObj = kit::fill("Fill", area);
-    kit::panel(fillObj, palette::green, 2.0f, false);
-    Object* handleArea = kit::fill("HandleArea", sw, 30, 0, 30, 0);
-    Object* handle = kit::node("Handle", handleArea, {0, 0.5f}, {56, 56}, {0, 0});
+    Object* area = ui::fill(sw, "FillArea", {4, 4, 4, 4});
+    Object* fillObj = ui::fill(area, "Fill");
+    ui::background(fillObj, palette::good, 2.0f, false);
+    Object* handleArea = ui::fill(sw, "HandleArea", {30, 0, 30, 0});
+    Object* handle = ui::node(handleArea, "Handle", {0, 0.5f}, {56, 56}, {0, 0});
     handle->getComponent<eng::RectTransform>()->sizeDelta = {56, -8};
-    kit::image(handle, circleSprite(), palette::text);
+    ui::image(handle, ui::circleSprite(), palette::text);
     auto* slider = sw->addComponent<eng::Slider>();
     slider->minValue = 0;
     slider->maxValue = 1;
@@ -524,20 +525,20 @@ Object* buildSettingsScreen(Menu& m) {
     slider->handleRect = eng::Ref<eng::RectTransform>(handle->getComponent<eng::RectTransform>());
     slider->setValueWithoutNotify(1);
     m.ui->soundSlider = eng::Ref<eng::Slider>(slider);
-    kit::label(sound, "OffLabel", "OFF", {1, 0.5f}, {60, 30}, {-230, 0}, style(20, palette::textDim, true));
-    kit::label(sound, "OnLabel", "ON", {1, 0.5f}, {60, 30}, {-14, 0}, style(20, palette::textDim, true));
+    ui::label(sound, "OffLabel", "OFF", {1, 0.5f}, {60, 30}, {-230, 0}, style(20, palette::textDim, true));
+    ui::label(sound, "OnLabel", "ON", {1, 0.5f}, {60, 30}, {-14, 0}, style(20, palette::textDim, true));
 
-    Object* steer = kit::node("Steering", cardObj, {0.5f, 0}, {700, 230}, {0, 140});
-    kit::label(steer, "Caption", "STEERING", {0, 0.5f}, {220, 50}, {120, 20}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
+    Object* steer = ui::node(cardObj, "Steering", {0.5f, 0}, {700, 230}, {0, 140});
+    ui::label(steer, "Caption", "STEERING", {0, 0.5f}, {220, 50}, {120, 20}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
     // The buttons open with the mode saved last time.
     const bool tilt = eng::Settings::getInt(UI_Handler::controlUsed, 0) == 1;
     auto mode = [&](const char* name, const char* text, bool isTilt, float x, void (UI_Handler::*fn)()) {
-        Object* b = kit::node(name, steer, {0.5f, 0.5f}, {150, 150}, {x, 20});
+        Object* b = ui::node(steer, name, {0.5f, 0.5f}, {150, 150}, {x, 20});
         auto* img = b->addComponent<eng::Image>(steeringSprite(isTilt, isTilt == tilt), Color::white());
         auto* button = b->addComponent<eng::Button>();
         button->targetGraphic = eng::Ref<eng::Component>(img);
         button->onClick.add(bind(m.ui, fn));
-        kit::label(steer, std::string(name) + "Label", text, {0.5f, 0.5f}, {150, 34}, {x, -80}, style(24, palette::textDim, true));
+        ui::label(steer, std::string(name) + "Label", text, {0.5f, 0.5f}, {150, 34}, {x, -80}, style(24, palette::textDim, true));
         return img;
     };
     m.ui->Drag = eng::Ref<eng::Image>(mode("Drag", "DRAG", false, 10, &UI_Handler::ToggleDrag));
@@ -552,57 +553,57 @@ Object* buildSettingsScreen(Menu& m) {
 // ---- top bar, pop-ups and loading ------------------------------------------------------------
 
 void buildTopBar(Menu& m, Object* canvas) {
-    Object* bar = kit::node("TopBar", canvas, {0.5f, 1}, {0, 84}, {0, 0}, {0.5f, 1});
+    Object* bar = ui::node(canvas, "TopBar", {0.5f, 1}, {0, 84}, {0, 0}, {0.5f, 1});
     auto* rt = bar->getComponent<eng::RectTransform>();
     rt->anchorMin = {0, 1};
     rt->anchorMax = {1, 1};
-    Object* coins = kit::node("Coins", bar, {1, 0.5f}, {230, 58}, {-140, 0});
-    kit::panel(coins, palette::panel, 2.0f, false);
-    kit::image(kit::node("Coin", coins, {0, 0.5f}, {46, 46}, {32, 0}), coinSprite(), Color::white());
-    auto* amount = kit::fillLabel(coins, "Amount", "0000", style(34, palette::gold, true, eng::TextAlign::MiddleRight), 60, 2, 22, 2);
+    Object* coins = ui::node(bar, "Coins", {1, 0.5f}, {230, 58}, {-140, 0});
+    ui::background(coins, palette::panel, 2.0f, false);
+    ui::image(ui::node(coins, "Coin", {0, 0.5f}, {46, 46}, {32, 0}), coinSprite(), Color::white());
+    auto* amount = ui::fillLabel(coins, "Amount", "0000", style(34, palette::gold, true, eng::TextAlign::MiddleRight), {60, 2, 22, 2});
     m.ui->moneyText.push_back(eng::Ref<eng::Text>(amount));
 }
 
 eng::Text* bodyText(Object* card, const std::string& text, float y, float height = 90) {
-    return kit::label(card, "Text", text, {0.5f, 1}, {card->getComponent<eng::RectTransform>()->sizeDelta.x - 60, height},
+    return ui::label(card, "Text", text, {0.5f, 1}, {card->getComponent<eng::RectTransform>()->sizeDelta.x - 60, height},
                       {0, y}, style(24, palette::textDim));
 }
 
 Object* closeX(Object* popup, std::function<void()> fn) {
-    Object* c = kit::card(popup);
-    return kit::iconButton(c, "Close", icon(Icon::Close), {1, 1}, 54, {-38, -37}, std::move(fn), palette::red);
+    Object* c = ui::card(popup);
+    return ui::iconButton(c, "Close", icon(Icon::Close), {1, 1}, 54, {-38, -37}, std::move(fn), palette::bad);
 }
 
 Object* watchButton(Object* card, vec2 anchor, vec2 pos, std::function<void()> fn, float width = 250) {
     ButtonStyle w;
-    w.color = palette::green;
+    w.color = palette::good;
     w.icon = icon(Icon::Video);
     w.fontSize = 24;
-    return kit::button(card, "Watch", "WATCH VIDEO", anchor, {width, 70}, pos, std::move(fn), w);
+    return ui::button(card, "Watch", "WATCH VIDEO", anchor, {width, 70}, pos, std::move(fn), w);
 }
 
 Object* okButton(Object* card, std::function<void()> fn) {
     ButtonStyle b;
-    b.color = palette::blue;
-    return kit::button(card, "Ok", "OK", {0.5f, 0}, {220, 68}, {0, 58}, std::move(fn), b);
+    b.color = palette::secondary;
+    return ui::button(card, "Ok", "OK", {0.5f, 0}, {220, 68}, {0, 58}, std::move(fn), b);
 }
 
 template <class Lock>
 Object* vehicleLockPopup(Menu& m, const char* name, const char* title, int reward, Lock* lock, bool train) {
-    Object* p = kit::popup(m.popups, name, {640, 380}, title);
-    Object* c = kit::card(p);
+    Object* p = ui::popup(m.popups, name, {640, 380}, title);
+    Object* c = ui::card(p);
     bodyText(c, "Buy it with coins, or watch 3 videos to unlock it for free.", -118, 70);
-    kit::label(c, "Caption", "VIDEOS WATCHED", {0.5f, 1}, {300, 36}, {-60, -198}, style(24, palette::text, true));
-    lock->videoCountText = eng::Ref<eng::Text>(kit::label(c, "Count", "0/3", {0.5f, 1}, {120, 50}, {140, -198},
+    ui::label(c, "Caption", "VIDEOS WATCHED", {0.5f, 1}, {300, 36}, {-60, -198}, style(24, palette::text, true));
+    lock->videoCountText = eng::Ref<eng::Text>(ui::label(c, "Count", "0/3", {0.5f, 1}, {120, 50}, {140, -198},
                                                           style(38, palette::gold, true)));
     watchButton(c, {0.5f, 0}, {-150, 64}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
         if (auto* h = ui.get()) h->GiveReward(reward);
     });
     ButtonStyle buy;
-    buy.color = palette::orange;
+    buy.color = palette::primary;
     buy.icon = coinSprite();
     buy.fontSize = 26;
-    kit::button(c, "Buy", "BUY", {0.5f, 0}, {250, 70}, {150, 64}, [l = eng::Ref<Lock>(lock), pr = eng::ObjRef(p)] {
+    ui::button(c, "Buy", "BUY", {0.5f, 0}, {250, 70}, {150, 64}, [l = eng::Ref<Lock>(lock), pr = eng::ObjRef(p)] {
         Lock* h = l.get();
         if (!h) return;
         h->BuyItem();
@@ -618,17 +619,17 @@ Object* vehicleLockPopup(Menu& m, const char* name, const char* title, int rewar
 
 template <class Lock>
 Object* noCoinsPopup(Menu& m, const char* name, int reward, Lock* lock, bool train) {
-    Object* p = kit::popup(m.popups, name, {640, 440}, "NOT ENOUGH COINS");
-    Object* c = kit::card(p);
+    Object* p = ui::popup(m.popups, name, {640, 440}, "NOT ENOUGH COINS");
+    Object* c = ui::card(p);
     bodyText(c, "Finish levels to earn more coins, or watch 3 videos to unlock it for free.", -118, 70);
-    Object* have = kit::node("Have", c, {0.5f, 1}, {300, 48}, {0, -192});
-    kit::label(have, "Caption", "YOU HAVE", {0, 0.5f}, {150, 40}, {75, 0}, style(24, palette::text, true));
-    kit::image(kit::node("Coin", have, {0.5f, 0.5f}, {36, 36}, {20, 0}), coinSprite(), Color::white());
+    Object* have = ui::node(c, "Have", {0.5f, 1}, {300, 48}, {0, -192});
+    ui::label(have, "Caption", "YOU HAVE", {0, 0.5f}, {150, 40}, {75, 0}, style(24, palette::text, true));
+    ui::image(ui::node(have, "Coin", {0.5f, 0.5f}, {36, 36}, {20, 0}), coinSprite(), Color::white());
     m.ui->moneyText.push_back(eng::Ref<eng::Text>(
-        kit::label(have, "Amount", "0000", {1, 0.5f}, {110, 44}, {-55, 0}, style(30, palette::gold, true))));
-    kit::label(c, "Caption", "VIDEOS WATCHED", {0.5f, 1}, {300, 36}, {-60, -248}, style(24, palette::text, true));
+        ui::label(have, "Amount", "0000", {1, 0.5f}, {110, 44}, {-55, 0}, style(30, palette::gold, true))));
+    ui::label(c, "Caption", "VIDEOS WATCHED", {0.5f, 1}, {300, 36}, {-60, -248}, style(24, palette::text, true));
     lock->videoCountNotEnoughCash = eng::Ref<eng::Text>(
-        kit::label(c, "Count", "0/3", {0.5f, 1}, {120, 50}, {140, -248}, style(38, palette::gold, true)));
+        ui::label(c, "Count", "0/3", {0.5f, 1}, {120, 50}, {140, -248}, style(38, palette::gold, true)));
     watchButton(c, {0.5f, 0}, {0, 64}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
         if (auto* h = ui.get()) h->GiveReward(reward);
     }, 300);
@@ -640,8 +641,8 @@ Object* noCoinsPopup(Menu& m, const char* name, int reward, Lock* lock, bool tra
 }
 
 Object* unlockAllPopup(Menu& m, const char* name, const char* title, const char* text, int reward) {
-    Object* p = kit::popup(m.popups, name, {640, 360}, title);
-    Object* c = kit::card(p);
+    Object* p = ui::popup(m.popups, name, {640, 360}, title);
+    Object* c = ui::card(p);
     bodyText(c, text, -100, 70);
     watchButton(c, {0.5f, 0}, {0, 66}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
         if (auto* h = ui.get()) h->GiveReward(reward);
@@ -651,47 +652,47 @@ Object* unlockAllPopup(Menu& m, const char* name, const char* title, const char*
 }
 
 Object* messagePopup(Menu& m, const char* name, const char* title, const char* text) {
-    Object* p = kit::popup(m.popups, name, {600, 330}, title);
-    Object* c = kit::card(p);
+    Object* p = ui::popup(m.popups, name, {600, 330}, title);
+    Object* c = ui::card(p);
     bodyText(c, text, -112, 90);
     okButton(c, [ui = eng::Ref<UI_Handler>(m.ui), self = eng::ObjRef(p)] { if (auto* h = ui.get()) h->OnOk_Click_Car(self); });
     return p;
 }
 
 void buildExitDialog(Menu& m) {
-    Object* mask = kit::fill("Mask", m.popups);
+    Object* mask = ui::fill(m.popups, "Mask");
     mask->addComponent<eng::Image>(nullptr, palette::dim)->raycastTarget = true;
     m.ui->mask = eng::ObjRef(mask);
-    Object* dialog = kit::node("ExitDialog", m.popups, {0.5f, 0.5f}, {600, 330}, {0, 0});
-    kit::panel(dialog, palette::card, 1.4f, true);
-    Object* head = kit::node("Header", dialog, {0.5f, 1}, {600, 74}, {0, -37});
-    kit::panel(head, palette::panelLight, 1.4f, false);
-    kit::fillLabel(head, "Title", "EXIT GAME", style(36, palette::gold, true), 24, 6, 24, 6);
-    kit::label(dialog, "Text", "Do you really want to leave? Your progress is saved.", {0.5f, 1}, {540, 90}, {0, -140},
+    Object* dialog = ui::node(m.popups, "ExitDialog", {0.5f, 0.5f}, {600, 330}, {0, 0});
+    ui::background(dialog, palette::card, 1.4f, true);
+    Object* head = ui::node(dialog, "Header", {0.5f, 1}, {600, 74}, {0, -37});
+    ui::background(head, palette::panelLight, 1.4f, false);
+    ui::fillLabel(head, "Title", "EXIT GAME", style(36, palette::gold, true), {24, 6, 24, 6});
+    ui::label(dialog, "Text", "Do you really want to leave? Your progress is saved.", {0.5f, 1}, {540, 90}, {0, -140},
                style(26, palette::textDim));
     ButtonStyle no;
-    no.color = palette::blue;
-    kit::button(dialog, "No", "NO", {0.5f, 0}, {220, 70}, {-130, 60}, bind(m.ui, &UI_Handler::OnNo), no);
+    no.color = palette::secondary;
+    ui::button(dialog, "No", "NO", {0.5f, 0}, {220, 70}, {-130, 60}, bind(m.ui, &UI_Handler::OnNo), no);
     ButtonStyle yes;
-    yes.color = palette::red;
-    kit::button(dialog, "Yes", "YES", {0.5f, 0}, {220, 70}, {130, 60}, bind(m.ui, &UI_Handler::OnYes), yes);
+    yes.color = palette::bad;
+    ui::button(dialog, "Yes", "YES", {0.5f, 0}, {220, 70}, {130, 60}, bind(m.ui, &UI_Handler::OnYes), yes);
     m.ui->exitDialog = eng::ObjRef(dialog);
     mask->setActive(false);
 }
 
 void buildLoading(Menu& m, Object* canvas) {
-    Object* l = kit::fill("Loading", canvas);
+    Object* l = ui::fill(canvas, "Loading");
     l->addComponent<eng::Image>(eng::sprites::verticalGradient("LoadingBack", 256, Color::rgb8(16, 34, 66), Color::rgb8(6, 10, 22)),
                                 Color::white())
         ->raycastTarget = true;
-    kit::image(kit::node("Icon", l, {0.5f, 0.5f}, {150, 150}, {0, 150}), icon(Icon::Truck), palette::gold);
-    kit::label(l, "Title", "LOADING", {0.5f, 0.5f}, {600, 80}, {0, 30}, style(60, palette::text, true));
-    eng::Slider* bar = kit::bar(l, "Bar", {0.5f, 0.5f}, {760, 34}, {0, -60}, 0, 100, palette::orange);
-    auto* pct = kit::label(l, "Percent", "0%", {0.5f, 0.5f}, {200, 44}, {0, -112}, style(30, palette::gold, true));
+    ui::image(ui::node(l, "Icon", {0.5f, 0.5f}, {150, 150}, {0, 150}), icon(Icon::Truck), palette::gold);
+    ui::label(l, "Title", "LOADING", {0.5f, 0.5f}, {600, 80}, {0, 30}, style(60, palette::text, true));
+    eng::Slider* bar = ui::bar(l, "Bar", {0.5f, 0.5f}, {760, 34}, {0, -60}, 0, 100, palette::primary);
+    auto* pct = ui::label(l, "Percent", "0%", {0.5f, 0.5f}, {200, 44}, {0, -112}, style(30, palette::gold, true));
     bar->onValueChanged.add([t = eng::Ref<eng::Text>(pct)](float v) {
         if (eng::Text* x = t.get()) x->text = std::to_string(int(v)) + "%";
     });
-    kit::label(l, "Tip", "Tip: keep under the speed limit and stop fully at stations.", {0.5f, 0}, {900, 40}, {0, 90},
+    ui::label(l, "Tip", "Tip: keep under the speed limit and stop fully at stations.", {0.5f, 0}, {900, 40}, {0, 90},
                style(24, palette::textDim));
     m.ui->loadingImage = eng::ObjRef(l);
     m.ui->loadingSlider = {eng::Ref<eng::Slider>(bar)};
@@ -715,17 +716,17 @@ void buildMainMenu(eng::Scene& scene) {
     Object* canvas = ui::canvas(scene, "MenuCanvas");
     // Children draw in order: the strip behind the titles, the screens, the loading screen, the
     // coin bar (always in sight) and the pop-ups.
-    Object* strip = kit::node("TitleStrip", canvas, {0.5f, 1}, {0, 84}, {0, 0}, {0.5f, 1});
+    Object* strip = ui::node(canvas, "TitleStrip", {0.5f, 1}, {0, 84}, {0, 0}, {0.5f, 1});
     strip->getComponent<eng::RectTransform>()->anchorMin = {0, 1};
     strip->getComponent<eng::RectTransform>()->anchorMax = {1, 1};
     strip->addComponent<eng::Image>(eng::sprites::verticalGradient("TitleStrip", 64, Color::rgb8(8, 14, 26, 210),
                                                                   Color::rgb8(8, 14, 26, 120)),
                                     Color::white())
         ->raycastTarget = false;
-    m.screens = kit::fill("Screens", canvas);
+    m.screens = ui::fill(canvas, "Screens");
     buildLoading(m, canvas);
     buildTopBar(m, canvas);
-    m.popups = kit::fill("Popups", canvas);
+    m.popups = ui::fill(canvas, "Popups");
     m.allTrucks = unlockAllPopup(m, "UnlockAllTrucks", "UNLOCK ALL TRUCKS", "Watch one video to unlock every truck.", Store::AllTrucks);
     m.allTrains = unlockAllPopup(m, "UnlockAllTrains", "UNLOCK ALL TRAINS", "Watch one video to unlock every train.", Store::AllTrains);
     m.everything = unlockAllPopup(m, "UnlockEverything", "UNLOCK EVERYTHING",

@@ -35,8 +35,7 @@ void buildStartupScene(eng::Scene& scene) {
         w->addComponent<eng::Image>(eng::sprites::circle("Wheel", 32), eng::Color::rgb8(28, 30, 36));
     }
 
-    eng::Object* dialog = scene.createObject("TermsPanel", root);
-    dialog->addComponent<eng::RectTransform>()->stretch();
+    eng::Object* dialog = fill(root, "TermsPanel");
     fillPanel(dialog, "Mask", palette::dim);
     eng::Object* card = panel(dialog, "Card", {0.5f, 0.5f}, {820, 470}, {0, 0}, palette::paper);
     eng::Text* head = label(card, "Heading", "Terms and privacy", 44, {0.5f, 1.0f}, {760, 70}, {0, -55});

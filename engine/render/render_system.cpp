@@ -162,6 +162,7 @@ void RenderSystem::drawFrame() {
             items_.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld()});
         }
         renderer_->drawScene(view, light, items_);
+        for (const auto& pass : scenePasses_) pass(view);
     }
     if (cams.empty()) {
         // Nothing looks at the scene: a plain backdrop so the UI still reads.

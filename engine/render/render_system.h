@@ -40,6 +40,10 @@ public:
     using Overlay = std::function<void(UiDrawList&)>;
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
 
+    /// Extra drawing after each camera's scene, given that camera's view (particles).
+    using ScenePass = std::function<void(const RenderView&)>;
+    void addScenePass(ScenePass pass) { scenePasses_.push_back(std::move(pass)); }
+
     /// Writes the next rendered frame to `path` (PNG). False when nothing renders.
     bool requestScreenshot(const std::string& path);
     /// A screenshot was asked for and the frame that meets it has not been drawn yet.
@@ -73,6 +77,7 @@ private:
     GlContext* context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     Overlay overlay_;
+    std::vector<ScenePass> scenePasses_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> renderers_;

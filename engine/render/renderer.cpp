@@ -226,6 +226,9 @@ struct Renderer::Impl {
     glm::ivec2 size{0};
     RenderStats stats;
     std::vector<glm::mat4> instances;
+    // The previous frame's end. Nothing else ever waits for an offscreen frame, so without it the
+    // driver would queue frame after frame (software GL grows by megabytes a frame).
+    GLsync frameDone = nullptr;
 
     void destroyTargets() {
         GLuint fbos[] = {msFbo, frameFbo};
@@ -287,6 +290,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() {
     auto& d = *impl_;
     if (d.generation != GlContext::generation() || !GlContext::current()) return;
+    if (d.frameDone) glDeleteSync(d.frameDone);
     d.destroyTargets();
     glDeleteProgram(d.mesh.id);
     glDeleteProgram(d.sky.id);
@@ -564,6 +568,14 @@ void Renderer::endFrame() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.haveFrame = true;
+    // Keep at most one frame in flight: wait for the one before, then mark this one. The CPU
+    // still builds frame N+1 while the rasteriser finishes frame N.
+    if (d.frameDone) {
+        glClientWaitSync(d.frameDone, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5'000'000'000));
+        glDeleteSync(d.frameDone);
+    }
+    d.frameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 Bitmap Renderer::capture() {

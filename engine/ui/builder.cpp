@@ -1,13 +1,20 @@
 #include "engine/ui/builder.h"
 
+#include "engine/core/scene.h"
+
 namespace eng {
 
-Object* createCanvas(std::string name, int sortingOrder) {
-    Object* o = createObject(std::move(name));
+Object* createCanvas(Scene& scene, std::string name, int sortingOrder) {
+    Object* o = scene.createObject(std::move(name));
     o->layer = 5; // the UI layer, so 3D cameras can leave it out of their culling mask
     o->addComponent<RectTransform>()->stretch();
     o->addComponent<Canvas>()->sortingOrder = sortingOrder;
     return o;
+}
+
+Object* createCanvas(std::string name, int sortingOrder) {
+    Scene* s = activeScene();
+    return s ? createCanvas(*s, std::move(name), sortingOrder) : nullptr;
 }
 
 Object* createUiObject(std::string name, Object* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {

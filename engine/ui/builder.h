@@ -8,7 +8,11 @@
 
 namespace eng {
 
-/// A root object with a Canvas (reference 1280x720) and a stretched RectTransform.
+class Scene;
+
+/// A root object of `scene` with a Canvas (reference 1280x720) and a stretched RectTransform.
+Object* createCanvas(Scene& scene, std::string name, int sortingOrder = 0);
+/// The same in the active scene.
 Object* createCanvas(std::string name, int sortingOrder = 0);
 /// An object with a RectTransform under `parent`, anchored at `anchor` with `size`, its pivot
 /// `position` canvas units from the anchor.

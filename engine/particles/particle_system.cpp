@@ -1,0 +1,200 @@
+#include "engine/particles/particle_system.h"
+
+#include "engine/core/time.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/render_gl.h"
+#include "engine/render/render_system.h"
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace eng {
+namespace {
+
+// Four corners from the vertex id make a quad per instance. A square faces the eye; a stretched
+// one keeps its long side along its axis and turns about it to face the eye.
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec4 aCenterSize;
+layout(location = 1) in vec4 aAxis;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vec3 c = aCenterSize.xyz;
+    float halfSize = aCenterSize.w * 0.5;
+    vec3 right = uCamRight * halfSize;
+    vec3 up = uCamUp * halfSize;
+    if (dot(aAxis.xyz, aAxis.xyz) > 1e-10) {
+        up = aAxis.xyz;
+        vec3 side = cross(normalize(up), c - uEye);
+        float l = length(side);
+        right = l > 1e-6 ? side / l * halfSize : uCamRight * halfSize;
+    }
+    vLocal = corner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(c + right * corner.x + up * corner.y, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    // Soft round edge: full in the middle, fading to nothing at the rim.
+    float r = length(vLocal);
+    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+    if (a <= 0.004) discard;
+    oColor = vec4(vColor.rgb, a);
+}
+)";
+
+} // namespace
+
+struct ParticleSystem::Gpu {
+    uint32_t generation = 0;
+    GLuint program = 0, vao = 0, vbo = 0;
+    GLint viewProj = -1, eye = -1, camRight = -1, camUp = -1;
+    size_t bufferBytes = 0;
+
+    bool ensure() {
+        if (!GlContext::current()) return false;
+        if (program && generation == GlContext::generation()) return true;
+        *this = {};
+        generation = GlContext::generation();
+        program = gl::buildProgram("particles", kParticleVs, kParticleFs);
+        if (!program) return false;
+        viewProj = glGetUniformLocation(program, "uViewProj");
+        eye = glGetUniformLocation(program, "uEye");
+        camRight = glGetUniformLocation(program, "uCamRight");
+        camUp = glGetUniformLocation(program, "uCamUp");
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        const GLsizei stride = sizeof(Instance);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, centerSize)));
+        glVertexAttribDivisor(0, 1);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, axis)));
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribDivisor(2, 1);
+        glBindVertexArray(0);
+        return true;
+    }
+    void release() {
+        if (!program || generation != GlContext::generation() || !GlContext::current()) return;
+        glDeleteProgram(program);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+    }
+};
+
+ParticleSystem::ParticleSystem() : gpu_(std::make_unique<Gpu>()) { instances_.reserve(kBudget); }
+ParticleSystem::~ParticleSystem() { gpu_->release(); }
+
+void ParticleSystem::add(ParticleEmitter* e) {
+    if (std::find(emitters_.begin(), emitters_.end(), e) == emitters_.end()) emitters_.push_back(e);
+    if (!hooked_) {
+        // The render system calls back after each camera's scene; it finds this system again by
+        // type, so nothing dangles whichever of the two goes first.
+        hooked_ = true;
+        RenderSystem::get().addScenePass([](const RenderView& view) {
+            if (auto* ps = Engine::current().findSystem<ParticleSystem>()) ps->draw(view);
+        });
+    }
+}
+
+void ParticleSystem::remove(ParticleEmitter* e) { std::erase(emitters_, e); }
+
+int ParticleSystem::reserve(int wanted) {
+    const int granted = std::clamp(wanted, 0, budgetLeft());
+    reserved_ += granted;
+    return granted;
+}
+
+void ParticleSystem::release(int granted) { reserved_ = std::max(0, reserved_ - granted); }
+
+void ParticleSystem::step(float dt) {
+    for (ParticleEmitter* e : emitters_) e->simulate(dt);
+}
+
+int ParticleSystem::aliveCount() const {
+    int n = 0;
+    for (const ParticleEmitter* e : emitters_) n += e->aliveCount();
+    return n;
+}
+
+const std::vector<ParticleSystem::Instance>& ParticleSystem::gather() {
+    instances_.clear();
+    for (const ParticleEmitter* e : emitters_) {
+        const Particle* ps = e->particles();
+        for (int i = 0; i < e->aliveCount(); ++i) {
+            const Particle& p = ps[i];
+            const float size = e->sizeAt(p);
+            glm::vec4 axis(0.0f);
+            const float speed2 = glm::dot(p.velocity, p.velocity);
+            if (e->stretch > 1.0f && speed2 > 1e-8f)
+                axis = glm::vec4(p.velocity * (size * 0.5f * e->stretch / std::sqrt(speed2)), 0.0f);
+            instances_.push_back({glm::vec4(p.position, size), axis, e->colorAt(p).packed()});
+        }
+    }
+    return instances_;
+}
+
+void ParticleSystem::afterUpdate() { step(Time::deltaTime()); }
+
+void ParticleSystem::sceneUnloading(Scene&) { emitters_.clear(); }
+
+void ParticleSystem::draw(const RenderView& view) {
+    if (emitters_.empty()) return;
+    const auto& list = gather();
+    if (list.empty() || !gpu_->ensure()) return;
+    Gpu& g = *gpu_;
+    GLint saved[4];
+    glGetIntegerv(GL_VIEWPORT, saved);
+    const glm::ivec4 vp = view.viewport;
+    if (vp.z > 0 && vp.w > 0) glViewport(vp.x, vp.y, vp.z, vp.w);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const size_t bytes = list.size() * sizeof(Instance);
+    if (bytes > g.bufferBytes) {
+        g.bufferBytes = std::max(bytes, size_t(kBudget) * sizeof(Instance) / 4);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.bufferBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
+    glUseProgram(g.program);
+    const glm::mat4 viewProj = view.projection * view.view;
+    const glm::mat4 inv = glm::inverse(view.view);
+    glUniformMatrix4fv(g.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(g.eye, 1, glm::value_ptr(view.eye));
+    const glm::vec3 right = glm::normalize(glm::vec3(inv[0])), up = glm::normalize(glm::vec3(inv[1]));
+    glUniform3fv(g.camRight, 1, glm::value_ptr(right));
+    glUniform3fv(g.camUp, 1, glm::value_ptr(up));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.size()));
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glViewport(saved[0], saved[1], saved[2], saved[3]);
+}
+
+} // namespace eng
