@@ -2,6 +2,7 @@
 
 #include "app/presentation.h"
 #include "app/window.h"
+#include "content/save_notice.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -29,7 +30,12 @@
 namespace app {
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+// The run ends at the next frame and saves as on a normal exit; a second signal ends it at once,
+// should that shutdown ever hang.
+void onSignal(int sig) {
+    g_stop = sig;
+    std::signal(sig, SIG_DFL);
+}
 } // namespace
 
 bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
@@ -87,11 +93,12 @@ int runGame(const Options& o) {
     eng::Analytics::shutdown();
     eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
     eng::Settings::close();
+    // A run ended by a signal did not finish what it was asked to do; say so the shell's way.
+    if (g_stop && !code) code = 128 + int(g_stop);
     return code;
 }
 
-static int runEngine(const Options& o) {
-    eng::Engine engine;
+void setUpEngine(eng::Engine& engine, const Options& o) {
     engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
     engine.addSceneChangeHook([] { eng::Analytics::flush(); });
     engine.addStateSection("saved", [] {
@@ -135,7 +142,13 @@ static int runEngine(const Options& o) {
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
     content::registerScenes(engine.sceneManager());
+    content::showSaveNotice(engine);
     registerPresentationSteps();
+}
+
+static int runEngine(const Options& o) {
+    eng::Engine engine;
+    setUpEngine(engine, o);
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {

@@ -2,27 +2,67 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
 namespace app {
+namespace {
+
+template <class T>
+std::string show(T v) {
+    if constexpr (std::is_integral_v<T>) return std::to_string(v);
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// Reads the whole of `text` as a T: no sign on unsigned numbers, nothing left over, no overflow,
+// nothing infinite or NaN; then [lo, hi]. The message names the range, CLI11 adds the option.
+template <class T>
+T parseNumber(const std::string& name, const std::string& text, T lo, T hi) {
+    T v{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    bool ok = ec == std::errc() && ptr == end && !text.empty();
+    if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);
+    if (!ok || v < lo || v > hi)
+        throw CLI::ValidationError(name, "expected a number from " + show(lo) + " to " + show(hi) +
+                                             ", got \"" + text + "\"");
+    return v;
+}
+
+// Every number on the command line goes through here, so none reaches the game unchecked.
+template <class T, class Target>
+CLI::Option* addNumber(CLI::App& cli, const std::string& name, Target& target, T lo, T hi, const std::string& help) {
+    return cli.add_option_function<std::string>(
+                  name, [&target, name, lo, hi](const std::string& s) { target = parseNumber<T>(name, s, lo, hi); },
+                  help)
+        ->type_name(std::is_floating_point_v<T> ? "NUMBER" : "INT");
+}
+
+} // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tankline: drive the tanker truck and the oil train through ten levels."};
     cli.add_flag("--headless", o.headless, "Run without a window, GPU or sound device, with a fixed step");
     cli.add_flag("--render", o.render, "With --headless: render offscreen (for screenshots)");
-    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time")->check(CLI::PositiveNumber);
-    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    addNumber(cli, "--seconds", o.seconds, 1e-3, kMaxRunSeconds, "Stop after this many seconds of game time");
+    addNumber(cli, "--frames", o.frames, uint64_t(1), kMaxRunFrames, "Stop after this many frames");
     cli.add_option("--data-dir", o.dataDir, "Folder for saved progress, the log and analytics");
-    cli.add_option("--seed", o.seed, "Seed of the random source");
-    cli.add_option("--script", o.script, "Play the timed input of this script file")->check(CLI::ExistingFile);
+    addNumber(cli, "--seed", o.seed, uint64_t(0), UINT64_MAX, "Seed of the random source");
+    cli.add_option("--script", o.script, "Play the timed input of this script file");
     cli.add_option("--dump-state", o.dumpState, "Write the game state as JSON to this file at exit");
     cli.add_option("--scene", o.scene, "Start in this scene instead of build index 0");
     cli.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG at exit");
     cli.add_option("--ads", o.ads, "Rewarded videos: ready, none (never ready) or absent (no ad service)")
         ->check(CLI::IsMember({"ready", "none", "absent"}));
-    cli.add_option("--step", o.step, "Headless fixed frame step in seconds")->check(CLI::Range(0.001, 0.5));
+    addNumber(cli, "--step", o.step, 0.001, 0.5, "Headless fixed frame step in seconds");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // Help and version exit 0; every refused command line exits 1.
+        return cli.exit(e) == 0 ? 0 : 1;
     }
     return std::nullopt;
 }

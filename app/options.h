@@ -5,6 +5,10 @@
 
 namespace app {
 
+/// Bounds of a run: a week of game time, or as many frames at 60 a second.
+inline constexpr double kMaxRunSeconds = 7 * 24 * 3600.0;
+inline constexpr uint64_t kMaxRunFrames = uint64_t(kMaxRunSeconds) * 60;
+
 struct Options {
     bool headless = false;
     bool render = false; // headless, but render offscreen

@@ -10,19 +10,16 @@
 namespace app {
 
 void registerPresentationSteps() {
-    registerScriptCommand("click", [](const std::vector<std::string>& args) -> std::string {
-        if (args.size() != 1) return "click takes one object path";
+    registerScriptCommand("click", "PATH", [](const std::vector<std::string>& args) -> std::string {
         eng::Scene* scene = eng::activeScene();
         eng::Object* o = scene ? scene->find(args[0]) : nullptr;
         if (!o) return "no object at " + args[0];
         return eng::UiSystem::get().click(o);
     });
-    registerScriptCommand("click-text", [](const std::vector<std::string>& args) -> std::string {
-        if (args.size() != 1) return "click-text takes one text (quote it when it has blanks)";
+    registerScriptCommand("click-text", "TEXT", [](const std::vector<std::string>& args) -> std::string {
         return eng::UiSystem::get().clickText(args[0]);
     });
-    registerScriptCommand("screenshot", [](const std::vector<std::string>& args) -> std::string {
-        if (args.size() != 1) return "screenshot takes one file name";
+    registerScriptCommand("screenshot", "FILE", [](const std::vector<std::string>& args) -> std::string {
         auto& rs = eng::RenderSystem::get();
         if (!rs.rendering()) return "nothing is rendered: run in a window or with --headless --render";
         // The picture is of the game as the script has it now, before the steps that follow.

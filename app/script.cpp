@@ -3,36 +3,44 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/storage/whole_file.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace app {
 namespace {
 
-std::map<std::string, StepHandler>& handlers() {
-    static std::map<std::string, StepHandler> h;
+struct Command {
+    std::string usage; // the argument words, e.g. "PATH"
+    StepHandler handler;
+};
+
+std::map<std::string, Command>& handlers() {
+    static std::map<std::string, Command> h;
     return h;
 }
 
-// How many words each built-in step takes (after its name); -1: handled by a registered command.
 constexpr double kMaxWaitSeconds = 86400.0;
 
-int arity(const std::string& cmd, const std::vector<std::string>& w) {
-    if (cmd == "wait") return 1;
-    if (cmd == "key") return 2;
-    if (cmd == "axis") return 2;
-    if (cmd == "button") return 2;
-    if (cmd == "background" || cmd == "foreground" || cmd == "quit") return 0;
-    if (cmd == "expect") {
-        if (w.size() >= 2 && w[1] == "state") return 3;
-        return 2;
-    }
-    if (cmd == "dump") return 1;
-    return -1;
+// The argument words of each built-in step; "expect" goes by its second word.
+const char* builtinUsage(const std::string& cmd, const std::vector<std::string>& w) {
+    if (cmd == "wait") return "SECONDS";
+    if (cmd == "key") return "down|up|tap KEY";
+    if (cmd == "axis") return "NAME VALUE";
+    if (cmd == "button") return "press|release NAME";
+    if (cmd == "background" || cmd == "foreground" || cmd == "quit") return "";
+    if (cmd == "expect") return w.size() >= 2 && w[1] == "state" ? "state POINTER VALUE" : "scene|active NAME";
+    if (cmd == "dump") return "FILE";
+    return nullptr;
+}
+
+size_t wordCount(const std::string& usage) {
+    std::vector<std::string> w;
+    splitWords(usage, w);
+    return w.size();
 }
 
 bool parseNumber(const std::string& s, double& out) {
@@ -47,7 +55,9 @@ bool parseNumber(const std::string& s, double& out) {
 
 } // namespace
 
-void registerScriptCommand(const std::string& name, StepHandler handler) { handlers()[name] = std::move(handler); }
+void registerScriptCommand(const std::string& name, const std::string& usage, StepHandler handler) {
+    handlers()[name] = {usage, std::move(handler)};
+}
 
 bool splitWords(const std::string& line, std::vector<std::string>& out) {
     out.clear();
@@ -71,14 +81,12 @@ bool splitWords(const std::string& line, std::vector<std::string>& out) {
 }
 
 bool ScriptRunner::load(const std::string& path) {
-    std::ifstream f(path);
-    if (!f) {
-        error_ = path + ": cannot be read";
+    std::string text, why;
+    if (!eng::readRegularFile(path, kMaxScriptBytes, text, &why)) {
+        error_ = path + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return loadText(ss.str(), path);
+    return loadText(text, path);
 }
 
 bool ScriptRunner::loadText(const std::string& text, const std::string& name) {
@@ -94,12 +102,12 @@ bool ScriptRunner::loadText(const std::string& text, const std::string& name) {
         ScriptStep s{n, {}};
         if (!splitWords(line, s.words)) return fail(s, "unclosed quote");
         const std::string& cmd = s.words[0];
-        int want = arity(cmd, s.words);
-        if (want < 0) {
-            if (!handlers().count(cmd)) return fail(s, "unknown step \"" + cmd + "\"");
-        } else if (int(s.words.size()) - 1 != want) {
-            return fail(s, "\"" + cmd + "\" takes " + std::to_string(want) + " argument(s)");
-        }
+        std::string usage;
+        if (const char* u = builtinUsage(cmd, s.words)) usage = u;
+        else if (auto it = handlers().find(cmd); it != handlers().end()) usage = it->second.usage;
+        else return fail(s, "unknown step \"" + cmd + "\"");
+        if (s.words.size() - 1 != wordCount(usage))
+            return fail(s, "the step is written \"" + cmd + (usage.empty() ? "" : " ") + usage + "\"");
         double d;
         if (cmd == "wait" && (!parseNumber(s.words[1], d) || d < 0)) return fail(s, "wait needs a number of seconds");
         if (cmd == "wait" && d > kMaxWaitSeconds) return fail(s, "wait is longer than a day");
@@ -114,6 +122,13 @@ bool ScriptRunner::loadText(const std::string& text, const std::string& name) {
             return fail(s, "button takes press or release");
         if (cmd == "expect" && s.words[1] != "scene" && s.words[1] != "state" && s.words[1] != "active")
             return fail(s, "expect takes scene, state or active");
+        if (cmd == "expect" && s.words[1] == "state") {
+            try {
+                nlohmann::json::json_pointer check(s.words[2]);
+            } catch (const std::exception&) {
+                return fail(s, "bad JSON pointer " + s.words[2]);
+            }
+        }
         steps_.push_back(std::move(s));
     }
     return true;
@@ -148,7 +163,8 @@ std::string ScriptRunner::run(const ScriptStep& s) {
     } else if (cmd == "quit") {
         quit_ = true;
     } else if (cmd == "dump") {
-        if (!writeStateDump(w[1])) return "cannot write " + w[1];
+        std::string why;
+        if (!writeStateDump(w[1], &why)) return why;
     } else if (cmd == "expect") {
         auto& sm = eng::Engine::current().sceneManager();
         if (w[1] == "scene") {
@@ -161,12 +177,7 @@ std::string ScriptRunner::run(const ScriptStep& s) {
             if (!o->activeInHierarchy()) return w[2] + " is not active";
         } else {
             nlohmann::json state = eng::Engine::current().dumpState();
-            nlohmann::json::json_pointer ptr;
-            try {
-                ptr = nlohmann::json::json_pointer(w[2]);
-            } catch (const std::exception&) {
-                return "bad JSON pointer " + w[2];
-            }
+            const nlohmann::json::json_pointer ptr(w[2]); // checked when the script loaded
             const nlohmann::json* found = nullptr;
             try {
                 if (state.contains(ptr)) found = &state.at(ptr);
@@ -175,13 +186,13 @@ std::string ScriptRunner::run(const ScriptStep& s) {
             }
             if (!found) return "the state has nothing at " + w[2];
             const auto& v = *found;
-            std::string got = v.is_string() ? v.get<std::string>() : v.dump();
+            std::string got = v.is_string() ? v.get<std::string>() : jsonText(v);
             double a, b;
             bool same = got == w[3] || (v.is_number() && parseNumber(w[3], b) && (a = v.get<double>(), std::fabs(a - b) < 1e-6));
             if (!same) return "expected " + w[2] + " = " + w[3] + ", found " + got;
         }
     } else {
-        return handlers()[cmd](std::vector<std::string>(w.begin() + 1, w.end()));
+        return handlers()[cmd].handler(std::vector<std::string>(w.begin() + 1, w.end()));
     }
     return {};
 }
@@ -213,14 +224,21 @@ void ScriptRunner::afterFrame() {
     tapped_.clear();
 }
 
-bool writeStateDump(const std::string& path) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        eng::log("Cannot write the state dump to " + path);
+std::string jsonText(const nlohmann::json& j, int indent) {
+    // Saved strings come from a file and may hold any bytes; a dump shows them, it never fails on them.
+    return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool writeStateDump(const std::string& path, std::string* why) {
+    const std::string text = jsonText(eng::Engine::current().dumpState(), 2) + '\n';
+    std::string reason;
+    if (!eng::writeWholeFile(path, text, &reason)) {
+        std::string line = "cannot write the state dump to " + path + ": " + reason;
+        eng::log(line);
+        if (why) *why = std::move(line);
         return false;
     }
-    f << eng::Engine::current().dumpState().dump(2) << '\n';
-    return bool(f);
+    return true;
 }
 
 } // namespace app

@@ -15,6 +15,9 @@
 //   screenshot FILE              save a picture of the game as it is at this step
 //   quit                         end the run
 // Names with spaces are quoted: axis "Mouse X" 0.5. Lines starting with # are comments.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,9 +31,10 @@ struct ScriptStep {
 };
 
 /// Handlers that other layers add (the UI adds "click", rendering "screenshot").
-/// A handler returns an empty string on success or the reason it failed.
+/// A handler returns an empty string on success or the reason it failed. `usage` names the
+/// arguments ("PATH"), one word each; loading a script checks every step has exactly those.
 using StepHandler = std::function<std::string(const std::vector<std::string>& args)>;
-void registerScriptCommand(const std::string& name, StepHandler handler);
+void registerScriptCommand(const std::string& name, const std::string& usage, StepHandler handler);
 
 class ScriptRunner {
 public:
@@ -61,7 +65,14 @@ private:
 /// Splits a line into words; double quotes group words; false on an unclosed quote.
 bool splitWords(const std::string& line, std::vector<std::string>& out);
 
-/// Writes the engine's state dump to `path`; false with a log line when it cannot.
-bool writeStateDump(const std::string& path);
+/// Writes the engine's state dump to `path`; false with a log line (and `why`) naming the file
+/// and the reason when it cannot.
+bool writeStateDump(const std::string& path, std::string* why = nullptr);
+
+/// JSON text that never fails: bytes that are not UTF-8 become U+FFFD.
+std::string jsonText(const nlohmann::json& j, int indent = -1);
+
+/// Script files are small; anything larger is not a script.
+inline constexpr std::size_t kMaxScriptBytes = 1u << 20;
 
 } // namespace app

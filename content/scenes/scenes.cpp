@@ -3,6 +3,7 @@
 #include "content/gallery/gallery.h"
 #include "content/gameplay/road_closed.h"
 #include "content/menu/main_menu.h"
+#include "content/places/showcase.h"
 #include "content/proving_ground/proving_ground.h"
 #include "content/startup/startup_scene.h"
 
@@ -18,6 +19,7 @@ void registerScenes(eng::SceneManager& sm) {
     // Development scenes, outside the build order.
     sm.registerScene("gallery", -1, buildGallery);
     sm.registerScene(kProvingGround, -1, buildProvingGround);
+    sm.registerScene(kPlacesShowcase, -1, buildPlacesShowcase);
 }
 
 } // namespace content

@@ -1,5 +1,7 @@
 #include "content/vehicles/vehicle_models.h"
 
+#include "content/model_kit.h"
+
 #include "engine/core/object.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/material.h"
@@ -21,106 +23,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Adds a flat quad whose front faces `outward`, whatever order the corners come in.
-void quad(eng::Mesh& m, vec3 a, vec3 b, vec3 c, vec3 d, vec3 outward, Color col, glm::vec2 ua = {0, 0},
-          glm::vec2 ub = {0, 1}, glm::vec2 uc = {1, 1}, glm::vec2 ud = {1, 0}) {
-    vec3 n = glm::cross(b - a, c - a);
-    if (glm::dot(n, n) < 1e-12f) n = glm::cross(c - a, d - a);
-    if (glm::dot(n, outward) < 0) {
-        std::swap(b, d);
-        std::swap(ub, ud);
-        n = -n;
-    }
-    float len = glm::length(n);
-    n = len > 0 ? n / len : vec3(0, 1, 0);
-    uint32_t i = m.addVertex(a, n, ua, col);
-    m.addVertex(b, n, ub, col);
-    m.addVertex(c, n, uc, col);
-    m.addVertex(d, n, ud, col);
-    m.indices.insert(m.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
-}
-
-void tri(eng::Mesh& m, vec3 a, vec3 b, vec3 c, vec3 outward, Color col, glm::vec2 ua, glm::vec2 ub, glm::vec2 uc) {
-    vec3 n = glm::cross(b - a, c - a);
-    if (glm::dot(n, outward) < 0) {
-        std::swap(b, c);
-        std::swap(ub, uc);
-        n = -n;
-    }
-    float len = glm::length(n);
-    n = len > 0 ? n / len : vec3(0, 1, 0);
-    uint32_t i = m.addVertex(a, n, ua, col);
-    m.addVertex(b, n, ub, col);
-    m.addVertex(c, n, uc, col);
-    m.indices.insert(m.indices.end(), {i, i + 1, i + 2});
-}
-
-// Collects the parts of one model into a vertex-coloured mesh.
-struct Shape {
-    std::shared_ptr<eng::Mesh> mesh = std::make_shared<eng::Mesh>("Vehicle");
-
-    void box(vec3 c, vec3 size, Color col) { eng::meshes::addBox(*mesh, c, glm::mat3(1.0f), size, col); }
-    void boxRotX(vec3 c, vec3 size, float degrees, Color col) {
-        glm::mat3 r = glm::mat3(glm::rotate(glm::mat4(1.0f), glm::radians(degrees), vec3(1, 0, 0)));
-        eng::meshes::addBox(*mesh, c, r, size, col);
-    }
-    /// A box whose top face is lowered by `drop` at its front (+z) edge: noses and windscreens.
-    void wedge(vec3 c, vec3 size, float drop, Color col) {
-        const vec3 h = size * 0.5f;
-        std::array<vec3, 8> p = {
-            c + vec3(-h.x, -h.y, -h.z), c + vec3(h.x, -h.y, -h.z), c + vec3(h.x, -h.y, h.z),
-            c + vec3(-h.x, -h.y, h.z),  c + vec3(-h.x, h.y, -h.z), c + vec3(h.x, h.y, -h.z),
-            c + vec3(h.x, h.y - drop, h.z), c + vec3(-h.x, h.y - drop, h.z)};
-        hexa(p, col);
-    }
-    /// Eight corners: bottom four then top four, each ring in the same order.
-    void hexa(const std::array<vec3, 8>& p, Color col) {
-        vec3 centre(0);
-        for (auto& v : p) centre += v;
-        centre /= 8.0f;
-        auto face = [&](int a, int b, int c, int d) {
-            vec3 mid = (p[a] + p[b] + p[c] + p[d]) * 0.25f;
-            quad(*mesh, p[a], p[b], p[c], p[d], mid - centre, col);
-        };
-        face(0, 1, 2, 3);
-        face(4, 5, 6, 7);
-        face(0, 1, 5, 4);
-        face(1, 2, 6, 5);
-        face(2, 3, 7, 6);
-        face(3, 0, 4, 7);
-    }
-    void append(const std::shared_ptr<eng::Mesh>& part, const glm::mat4& t) { mesh->append(*part, t); }
-    /// Cylinder along x (axles, wheels).
-    void cylX(vec3 c, float r, float len, Color col, int seg = 14) {
-        glm::mat4 t = glm::translate(glm::mat4(1.0f), c) * glm::rotate(glm::mat4(1.0f), kPi / 2, vec3(0, 0, 1));
-        append(eng::meshes::cylinder(r, len, seg, col), t);
-    }
-    /// Cylinder along z (boilers, exhausts lying down).
-    void cylZ(vec3 c, float r, float len, Color col, int seg = 16) {
-        glm::mat4 t = glm::translate(glm::mat4(1.0f), c) * glm::rotate(glm::mat4(1.0f), kPi / 2, vec3(1, 0, 0));
-        append(eng::meshes::cylinder(r, len, seg, col), t);
-    }
-    void cylY(vec3 c, float r, float len, Color col, int seg = 12) {
-        append(eng::meshes::cylinder(r, len, seg, col), glm::translate(glm::mat4(1.0f), c));
-    }
-    void sphere(vec3 c, float r, Color col) {
-        append(eng::meshes::sphere(r, 12, 6, col), glm::translate(glm::mat4(1.0f), c));
-    }
-    /// A road wheel: tyre, rim and hub, on the side given by the sign of c.x.
-    void wheel(vec3 c, float r, float w, Color rim) {
-        const float out = c.x < 0 ? -1.0f : 1.0f;
-        cylX(c, r, w, Color::rgb8(34, 34, 38), 16);
-        cylX(c + vec3(out * w * 0.5f, 0, 0), r * 0.62f, 0.04f, rim, 16);
-        cylX(c + vec3(out * (w * 0.5f + 0.03f), 0, 0), r * 0.22f, 0.05f, Color::rgb8(70, 70, 76), 8);
-    }
-    void axle(float z, float r, float halfTrack, float w, Color rim, bool twin = false) {
-        for (float s : {-1.0f, 1.0f}) {
-            wheel({s * halfTrack, r, z}, r, w, rim);
-            if (twin) wheel({s * (halfTrack - w - 0.04f), r, z}, r, w, rim);
-        }
-        cylX({0, r, z}, 0.09f, halfTrack * 2.0f - w, Color::rgb8(40, 40, 44), 6);
-    }
-};
+using model::quad;
+using model::Shape;
+using model::tri;
 
 /// A lying tank with UVs for a livery: u runs once around (0 at the top, 0.25 on the +x side),
 /// v along its length; its ends are shallow domes.
@@ -520,7 +425,7 @@ std::shared_ptr<eng::Material> playerTruckLivery() {
 eng::Object* buildTruck(int index, eng::Object* parent) {
     const TruckDesign& d = kTrucks[size_t(std::clamp(index, 0, kTruckCount - 1))];
     eng::Object* root = eng::createObject(kTruckNames[size_t(std::clamp(index, 0, kTruckCount - 1))], parent);
-    Shape body;
+    Shape body("Vehicle");
     glm::mat4 tankAt(1.0f);
     d.build(body, tankAt);
     meshChild("Body", body.mesh, bodyMaterial("TruckBody"), root);
@@ -534,7 +439,7 @@ eng::Object* buildTruck(int index, eng::Object* parent) {
 eng::Object* buildTrain(int index, eng::Object* parent) {
     const int i = std::clamp(index, 0, kTrainCount - 1);
     eng::Object* root = eng::createObject(kTrainNames[size_t(i)], parent);
-    Shape body;
+    Shape body("Vehicle");
     kTrains[size_t(i)](body);
     meshChild("Body", body.mesh, bodyMaterial("TrainBody"), root);
     eng::Object* track = meshChild("Track", eng::meshes::rails(14.0f), bodyMaterial("Track"), root);

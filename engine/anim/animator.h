@@ -170,6 +170,7 @@ private:
 /// Advances every enabled animator after the frame update, in scaled or real time.
 class AnimationSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Animation;
     void add(Animator* a);
     void remove(Animator* a);
     void afterUpdate() override;

@@ -89,7 +89,8 @@ void destroyWhenSilent(AudioSource* source);
 /// The engine's audio: owns the output, advances every sound by the frame's real time,
 /// follows the listener and the application pause.
 class AudioSystem : public System {
-  public:
+public:
+    static constexpr SystemOrder order = SystemOrder::Audio;
     AudioSystem();
     ~AudioSystem() override;
 

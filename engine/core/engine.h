@@ -4,6 +4,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/events.h"
 #include "engine/core/scene.h"
+#include "engine/core/system_order.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -11,13 +12,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 namespace eng {
 
-/// A subsystem that plugs into the frame (physics, rendering, audio, the settings store).
+/// A subsystem that plugs into the frame (physics, rendering, audio, the settings store). Each
+/// concrete system names its place in the frame: `static constexpr SystemOrder order = ...;`.
 class System {
 public:
     virtual ~System() = default;
@@ -48,6 +51,9 @@ public:
 
     /// Runs one frame of `realSeconds` of wall-clock (or fixed headless) time.
     void frame(double realSeconds);
+    /// One fixed step: the components' fixed updates, then every system's. A frame runs as many
+    /// as its time holds; benchmarks time one alone.
+    void fixedStep();
     /// Runs frames of `step` seconds until `seconds` have passed.
     void run(double seconds, double step = 1.0 / 60.0);
     /// Loads a scene now, outside the frame (start-up and tests).
@@ -60,24 +66,21 @@ public:
 
     template <class S>
     S& system() {
-        auto key = std::type_index(typeid(S));
-        auto it = systemIndex_.find(key);
-        if (it != systemIndex_.end()) return *static_cast<S*>(systems_[it->second].get());
-        systems_.push_back(std::make_unique<S>());
-        systemIndex_[key] = systems_.size() - 1;
-        return *static_cast<S*>(systems_.back().get());
+        if (S* s = findSystem<S>()) return *s;
+        return addSystem(std::make_unique<S>());
     }
     template <class S>
     S* findSystem() {
         auto it = systemIndex_.find(std::type_index(typeid(S)));
         return it == systemIndex_.end() ? nullptr : static_cast<S*>(systems_[it->second].get());
     }
-    /// Registers a system built elsewhere (a backend chosen at start-up).
+    /// Registers a system built elsewhere (a backend chosen at start-up), in its place in the frame.
     template <class S>
     S& addSystem(std::unique_ptr<S> s) {
-        systems_.push_back(std::move(s));
-        systemIndex_[std::type_index(typeid(S))] = systems_.size() - 1;
-        return *static_cast<S*>(systems_.back().get());
+        static_assert(std::is_same_v<std::remove_cv_t<decltype(S::order)>, SystemOrder>, "a system names its SystemOrder");
+        S& ref = *s;
+        insertSystem(std::type_index(typeid(S)), S::order, std::move(s));
+        return ref;
     }
 
     /// Called at the end of every frame after deferred destroys (the settings store commits here).
@@ -131,16 +134,19 @@ private:
         ObjRef obj;
         double due;
     };
+    void walk(Scene& scene, FrameHook hook, void (Component::*fn)());
     void resumeSequences();
     void runInvokes();
     friend class SceneManager;
     void sceneUnloading();
     void sceneLoaded();
     void runAppEvents();
+    void insertSystem(std::type_index type, SystemOrder order, std::unique_ptr<System> s);
 
     SceneManager scenes_;
     Clock clock_;
-    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<std::unique_ptr<System>> systems_; // sorted by SystemOrder
+    std::vector<SystemOrder> systemOrder_;         // the order of each entry of systems_
     std::unordered_map<std::type_index, size_t> systemIndex_;
     std::vector<std::function<void()>> endHooks_;
     std::vector<std::function<void()>> sceneHooks_;

@@ -17,6 +17,7 @@ struct RenderView;
 
 class ParticleSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Particles;
     /// Particles every emitter's pool together may hold.
     static constexpr int kBudget = 16384;
 

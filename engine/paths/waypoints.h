@@ -112,6 +112,7 @@ private:
 /// Moves every enabled path follower once per frame, after the frame updates.
 class PathSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Paths;
     void afterUpdate() override;
     void sceneUnloading(Scene&) override { followers_.clear(); }
     void add(PathFollower* f);

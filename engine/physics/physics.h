@@ -25,6 +25,7 @@ struct RaycastHit {
 
 class PhysicsSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Physics;
     PhysicsSystem();
     ~PhysicsSystem() override;
 

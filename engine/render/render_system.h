@@ -20,6 +20,7 @@ class MeshRenderer;
 
 class RenderSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Render;
     RenderSystem();
     ~RenderSystem() override;
 

@@ -14,6 +14,7 @@ class Button;
 
 class AdOverlay : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::AdOverlay;
     /// What the panels say; set by the game's content.
     struct Texts {
         std::string bannerText = "Advertisement";

@@ -14,6 +14,7 @@ namespace eng {
 
 class AdService : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Ads;
     enum class Fill { Ready, None }; // whether a rewarded video is ever ready
     enum class PanelKind { None, Interstitial, RewardedVideo };
 

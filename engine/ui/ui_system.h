@@ -18,6 +18,7 @@ class Graphic;
 
 class UiSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Ui;
     UiSystem();
     static UiSystem& get() { return Engine::current().system<UiSystem>(); }
     static UiSystem* find() { return Engine::exists() ? Engine::current().findSystem<UiSystem>() : nullptr; }

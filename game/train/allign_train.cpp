@@ -29,7 +29,9 @@ void AllignTrain::SetYourPosition(Train* _train) {
     else t.setPosition(first);
 }
 
-void AllignTrain::update() {
+// Late, after every frame update: the train has set this frame's speed whichever of them the scene
+// made first, so all vehicles hand their followers the same speed for the next move.
+void AllignTrain::lateUpdate() {
     eng::PathFollower* f = _spline.get();
     if (f && _mainTrain) {
         f->setSpeed(_mainTrain->speed);

@@ -14,7 +14,7 @@ public:
     eng::Ref<eng::PathFollower> _spline; ///< the follower on this object, taken at creation
 
     void awake() override;
-    void update() override;
+    void lateUpdate() override;
 
     /// Stores the train and puts the vehicle at its starting place.
     void SetYourPosition(Train* _train);

@@ -1,4 +1,5 @@
 #include "app/script.h"
+#include "tests/support/run_game.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code;
-    std::string err;
-};
-
-// Runs the game binary headless with `args`; stderr is captured.
-RunResult runGame(const std::string& args) {
-    fs::path errFile = fs::temp_directory_path() / ("tankline-err-" + std::to_string(::getpid()));
-    std::string cmd = std::string(TANKLINE_BIN) + " --headless " + args + " 2>" + errFile.string() + " >/dev/null";
-    int st = std::system(cmd.c_str());
-    std::ifstream f(errFile);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    fs::remove(errFile);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ss.str()};
-}
+using RunResult = testing_support::GameRun;
+RunResult runGame(const std::string& args) { return testing_support::runTankline(args); }
 
 std::string slurp(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -82,6 +69,12 @@ TEST(Runner, AFailingStepExitsWithTheLineAndWhy) {
         {"axis Vertical 1e39\n", ":1: axis needs a value from -1 to 1, or off"},
         {"wait 1e300\n", ":1: wait is longer than a day"},
         {"expect state /run/99999999999999999999999 1\n", ":1: the state has nothing at /run/99999999999999999999999"},
+        // Arguments are checked when the script loads, before the failing first step is reached.
+        {"expect scene Nowhere\nclick\n", ":2: the step is written \"click PATH\""},
+        {"expect scene Nowhere\nclick-text\n", ":2: the step is written \"click-text TEXT\""},
+        {"expect scene Nowhere\nscreenshot a.png b.png\n", ":2: the step is written \"screenshot FILE\""},
+        {"expect scene Nowhere\nquit now\n", ":2: the step is written \"quit\""},
+        {"expect scene Nowhere\nexpect state frameCount 1\n", ":2: bad JSON pointer frameCount"},
     };
     for (auto& c : cases) {
         auto s = t.write("bad.txt", c.script);
@@ -92,6 +85,24 @@ TEST(Runner, AFailingStepExitsWithTheLineAndWhy) {
     RunResult r = runGame("--data-dir " + (t.path / "d").string() + " --scene NoSuchScene --frames 1");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("Unknown scene"), std::string::npos);
+}
+
+// The README's example script, as printed, on a fresh data folder (its dump goes to a test folder).
+TEST(Runner, TheReadmeExampleRunsAsPrinted) {
+    std::istringstream readme(slurp(fs::path(TANKLINE_CONTENT_DIR) / ".." / "README.md"));
+    std::string line, script;
+    while (std::getline(readme, line) && line.rfind("A script holds one step a line", 0) != 0) {
+    }
+    while (std::getline(readme, line) && line.rfind("    ", 0) != 0) {
+    }
+    for (; readme && line.rfind("    ", 0) == 0; std::getline(readme, line)) script += line.substr(4) + "\n";
+    ASSERT_NE(script.find("dump /tmp/state.json"), std::string::npos) << script;
+    TempDir t;
+    script.replace(script.find("/tmp/state.json"), 15, (t.path / "state.json").string());
+    auto file = t.write("example.txt", script);
+    RunResult r = runGame("--data-dir " + (t.path / "fresh").string() + " --script " + file.string());
+    EXPECT_EQ(r.code, 0) << script << r.err;
+    EXPECT_NE(slurp(t.path / "state.json").find("\"MainMenu\""), std::string::npos);
 }
 
 TEST(Runner, SplitWordsKeepsQuotedNames) {

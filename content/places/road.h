@@ -1,0 +1,22 @@
+#pragma once
+// Roads and railway lines laid along ground polylines, cut into pieces of about a hundred
+// units so the renderer can leave out what the camera does not see.
+#include "content/places/polyline.h"
+
+namespace eng {
+class Object;
+}
+
+namespace content::places {
+
+/// Height of the road surface above the ground.
+inline constexpr float kRoadSurface = 0.04f;
+
+/// An asphalt road of `width` along `centre` (rounded corners already applied), with edge
+/// lines and a dashed centre line; drawn only, the ground under it carries the vehicles.
+eng::Object* buildRoad(eng::Object* parent, const Polyline& centre, float width);
+
+/// A railway track (ballast, sleepers and two rails) along `line`.
+eng::Object* buildRails(eng::Object* parent, const Polyline& line);
+
+} // namespace content::places
