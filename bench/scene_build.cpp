@@ -2,7 +2,7 @@
 // fresh process each time, so nothing made once per process (pictures, sounds) is already
 // there. Reported per scene in milliseconds (goal: at most 100 for every scene).
 #include "bench/child_seconds.h"
-#include "bench/game_scene.h"
+#include "app/headless_game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 // Builds `scene` as the game does and runs its first frame; prints the seconds that took.
 int buildChild(const std::string& scene) {
     const auto t0 = Clock::now();
-    bench_support::GameScene g(scene);
+    app::HeadlessGame g(scene);
     g.frames(1);
     std::printf("%.6f\n", std::chrono::duration<double>(Clock::now() - t0).count());
     return 0;

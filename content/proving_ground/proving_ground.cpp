@@ -21,7 +21,9 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/enable_camera.h"
 #include "game/hud/hud_controller.h"
+#include "game/level/gate.h"
 #include "game/level/level_manager.h"
+#include "game/train/station_stop.h"
 
 #include <memory>
 
@@ -110,28 +112,6 @@ public:
     void TrainAtStation() {
         if (audio) audio->PlaySound("Checkpoint_Checker", true);
         if (vHUDController* hud = vHUDController::instance()) hud->ShowText("Train at the station");
-    }
-};
-
-/// A gate of the truck's course: reports the first pass of the player's vehicle.
-class Gate : public eng::Behaviour<Gate> {
-public:
-    eng::Ref<ProvingGroundShow> show;
-    int number = 0;
-    bool passed = false;
-    void onTriggerEnter(eng::Collider& other) override {
-        if (passed || other.tag() != "Player" || !show) return;
-        passed = true;
-        show->GatePassed(number);
-    }
-};
-
-/// The station: tells the show when the locomotive rolls in.
-class StationStop : public eng::Behaviour<StationStop> {
-public:
-    eng::Ref<ProvingGroundShow> show;
-    void onTriggerEnter(eng::Collider& other) override {
-        if (other.tag() == "TrainEngine" && show) show->TrainAtStation();
     }
 };
 
@@ -329,11 +309,8 @@ void buildProvingGround(eng::Scene& scene) {
     eng::Object* gates[] = {volume(scene, "GateA", {12, 5, 1}, {0, 2.5f, -60}, zone),
                             volume(scene, "GateB", {12, 5, 1}, {0, 2.5f, 40}, zone),
                             volume(scene, "RampTop", {8, 4, 4}, {-14, 7.0f, 112}, zone)};
-    for (int i = 0; i < 3; ++i) {
-        auto* g = gates[i]->addComponent<Gate>();
-        g->show = show;
-        g->number = i + 1;
-    }
+    for (int i = 0; i < 3; ++i)
+        gates[i]->addComponent<Gate>()->onPassed.add(eng::call(show, &ProvingGroundShow::GatePassed, i + 1));
     show->gates = 3;
 
     // The truck.
@@ -358,7 +335,9 @@ void buildProvingGround(eng::Scene& scene) {
                                      start - glm::vec3(0, 0, 13.0f * float(i)), 11.0f, route, true, tankPaint, dark, true);
         show->wagons.push_back(w->getComponent<eng::PathFollower>());
     }
-    volume(scene, "Station", {6, 5, 10}, {150, 2.5f, 0}, zone)->addComponent<StationStop>()->show = show;
+    volume(scene, "Station", {6, 5, 10}, {150, 2.5f, 0}, zone)
+        ->addComponent<StationStop>()
+        ->onTrainArrived.add(eng::call(show, &ProvingGroundShow::TrainAtStation));
     show->locomotive = loco->getComponent<eng::PathFollower>();
     auto* locoSource = loco->addComponent<eng::AudioSource>();
     locoSource->spatialBlend = 1.0f;

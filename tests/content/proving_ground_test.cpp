@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/paths/waypoints.h"
 #include "engine/vehicles/vehicle_controller.h"
+#include "game/hud/hud_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ TEST(ProvingGround, TruckDrivesThroughAGateAndTheTrainLaps) {
     engine.run(10.0, 1.0 / 60);
     EXPECT_TRUE(eng::logContains("Trigger GateA: enter TankerTruck (Player)"));
     EXPECT_TRUE(eng::logContains("Trigger GateA: exit TankerTruck (Player)"));
+    vHUDController* hud = vHUDController::instance();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->banners[0].msg->text, "Gate 1 passed: find the next one");
     EXPECT_GT(truck->getComponent<eng::VehicleController>()->speedKmh(), 40.0f);
     // The chase camera is behind the truck and above it.
     const glm::vec3 cam = s.find("Main Camera")->transform.position();
@@ -35,6 +39,7 @@ TEST(ProvingGround, TruckDrivesThroughAGateAndTheTrainLaps) {
     engine.run(30.0, 1.0 / 60);
     EXPECT_TRUE(eng::logContains("Trigger Station: enter Locomotive (TrainEngine)"));
     EXPECT_TRUE(eng::logContains("Trigger Station: enter Wagon2 (Untagged)"));
+    EXPECT_EQ(hud->fadeText->text, "Train at the station");
     // The wagons keep their places behind the locomotive along the loop.
     auto* loco = s.find("Locomotive")->getComponent<eng::PathFollower>();
     auto* w2 = s.find("Wagon2")->getComponent<eng::PathFollower>();
