@@ -46,7 +46,7 @@ void NextCheckAnnouncer::start() {
     checkers_.clear();
     eng::Scene* scene = object()->scene();
     for (eng::Object* root : scene->rootObjects())
-        for (TrainChecker* c : root->getComponentsInChildren<TrainChecker>(true)) checkers_.push_back({c});
+        for (TrainChecker* c : root->getComponentsInChildren<TrainChecker>(true)) checkers_.push_back({c, {}, 0.0f});
 }
 
 void NextCheckAnnouncer::lateUpdate() {
@@ -76,16 +76,17 @@ void NextCheckAnnouncer::lateUpdate() {
         }
     }
     if (!next) return hide(*h);
-    const bool failing = next->wouldFail(*train);
-    std::string line = nextCheckText(next->currentCheck, train->speedLimit, nextAhead);
-    if (line == shown_ && failing == failing_) return;
-    h->ShowNextCheck(line, int(next->currentCheck), failing);
-    shown_ = std::move(line);
-    failing_ = failing;
+    // The text changes with the whole units shown, not every frame.
+    const Line line{int(next->currentCheck), std::lround(train->speedLimit), std::lround(std::max(nextAhead, 0.0f)),
+                    next->wouldFail(*train)};
+    if (line == shown_) return;
+    shown_ = line;
+    h->ShowNextCheck(nextCheckText(next->currentCheck, float(line.limit), float(line.distance)), line.check,
+                     line.failing);
 }
 
 void NextCheckAnnouncer::hide(vHUDController& h) {
-    if (shown_.empty()) return;
+    if (shown_.check < 0) return;
     h.HideNextCheck();
-    shown_.clear();
+    shown_ = {};
 }

@@ -30,8 +30,13 @@ private:
         float along = 0.0f;
     };
     std::vector<Known> checkers_;
-    std::string shown_; // the line as last handed to the HUD; empty while hidden
-    bool failing_ = false;
+    struct Line {
+        int check = -1; // -1: hidden
+        long limit = 0, distance = 0;
+        bool failing = false;
+        bool operator==(const Line&) const = default;
+    };
+    Line shown_; // as last handed to the HUD
 };
 
 /// The line for a check of kind `c` `distance` route units ahead; `speedLimit` for speed checks.

@@ -51,7 +51,9 @@ TEST_P(Entry, CompletesOnceWithItsEffects) {
     TriggerWorld w;
     DetectTrigger* t = c.make(w);
     EXPECT_EQ(w.marker->activeSelf(), c.takesMarker);
-    if (c.takesMarker) EXPECT_EQ(w.marker->transform.position(), glm::vec3(5, 0, 5));
+    if (c.takesMarker) {
+        EXPECT_EQ(w.marker->transform.position(), glm::vec3(5, 0, 5));
+    }
     EXPECT_TRUE(w.arrowsOn());
     EXPECT_TRUE(w.arrowsAt(t->object()));
 
@@ -342,7 +344,7 @@ struct Row {
         group = eng::createObject("Row");
         group->setActive(false);
         parent = group->addComponent<DetectTriggerParent>();
-        for (int i = 0; i < 3; ++i) kids.push_back(w.trigger<DetectTrigger>("T" + std::to_string(i + 1), {}, group));
+        for (const char* name : {"T1", "T2", "T3"}) kids.push_back(w.trigger<DetectTrigger>(name, {}, group));
         group->setActive(true);
         w.frames(1); // the group gathers its triggers when the scene starts
     }

@@ -86,9 +86,13 @@ TEST_P(Checker, TestsTheTrainOnArrival) {
     EXPECT_EQ(w.events, std::vector<std::string>{"Checker done"});
     EXPECT_FALSE(k->object()->activeSelf());
     // The turn it checks is no longer announced, passed or not.
-    if (c.check == TrainChecks::TurnRightCheck) EXPECT_FALSE(t.turnRight);
-    if (c.check == TrainChecks::TurnLeftCheck) EXPECT_FALSE(t.turnLeft);
-    if (c.check == TrainChecks::TurnRightCheck) EXPECT_EQ(t.turnLeft, c.announced);
+    if (c.check == TrainChecks::TurnRightCheck) {
+        EXPECT_FALSE(t.turnRight);
+        EXPECT_EQ(t.turnLeft, c.announced);
+    }
+    if (c.check == TrainChecks::TurnLeftCheck) {
+        EXPECT_FALSE(t.turnLeft);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
