@@ -17,6 +17,7 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/canvas.h"
+#include "game/farming/farm_state_dump.h"
 #include "game/level/level_manager.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
@@ -156,6 +157,7 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     });
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
+    game::registerFarmStateDump(engine);
     content::registerScenes(engine.sceneManager());
     content::showSaveNotice(engine);
     registerPresentationSteps();
