@@ -24,6 +24,10 @@ struct Options {
     double step = 1.0 / 60.0;
     bool autopilot = false;              // the game plays the running level itself
     bool autopilotIgnoresLimits = false; // ... driving the train flat out past every limit
+    bool checkLevels = false;
+    std::string levelsDir;       // read the level files from here instead of the built-in ones
+    std::optional<int> level;    // 1..10: start this level directly
+    std::optional<int> train;    // 1..4: with this train
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, bad option).
