@@ -128,28 +128,39 @@ void Autopilot::driveTruck(Level_Manager& lm, MissionScript* script, double dtD)
     auto* vc = truck->getComponent<eng::VehicleController>();
     const float speed = vc ? vc->speedKmh() / 3.6f : 0.0f;
 
-    // Pass the path points already behind the truck.
-    while (progress_ + 1 < path_.size()) {
-        const glm::vec3 a = path_[progress_], b = path_[progress_ + 1];
-        const glm::vec3 ab = b - a;
-        const float l2 = ab.x * ab.x + ab.z * ab.z;
-        const float t = l2 > 0 ? ((pos.x - a.x) * ab.x + (pos.z - a.z) * ab.z) / l2 : 1.0f;
-        if (t < 1.0f) break;
-        ++progress_;
+    // The nearest stretch of the path among the next few, never going back: the truck is there.
+    auto project = [&](size_t i, float& t) {
+        const glm::vec3 a = path_[i], b = path_[i + 1];
+        const glm::vec2 ab(b.x - a.x, b.z - a.z), ap(pos.x - a.x, pos.z - a.z);
+        const float l2 = glm::dot(ab, ab);
+        t = l2 > 0 ? std::clamp(glm::dot(ap, ab) / l2, 0.0f, 1.0f) : 1.0f;
+        return glm::length(ap - ab * t);
+    };
+    float bestT = 0.0f, best = 1e30f;
+    size_t bestI = progress_;
+    for (size_t i = progress_; i + 1 < path_.size() && i < progress_ + 10; ++i) {
+        float t = 0.0f;
+        const float d = project(i, t);
+        if (d < best - 0.01f) {
+            best = d;
+            bestI = i;
+            bestT = t;
+        }
     }
-    // Look ahead along the path, further the faster the truck goes.
+    progress_ = bestI;
+    // Look ahead along the path from there, further the faster the truck goes.
     const float look = 7.0f + std::fabs(speed) * 0.7f;
     glm::vec3 aim = path_.back();
     float along = 0.0f, bend = 0.0f, remaining = 0.0f;
-    glm::vec3 from = pos;
-    float prevYaw = 0.0f;
+    glm::vec3 from = progress_ + 1 < path_.size() ? path_[progress_] + (path_[progress_ + 1] - path_[progress_]) * bestT : pos;
+    float prevYaw = yawOf(truck->transform.forward());
     bool aimSet = false;
     for (size_t i = progress_ + 1; i < path_.size(); ++i) {
         const float seg = flatDistance(from, path_[i]);
         const glm::vec3 dir = path_[i] - from;
         if (seg > 0.5f) {
             const float y = yawOf(dir);
-            if (i > progress_ + 1 && along < 45.0f) bend = std::max(bend, std::fabs(wrap(y - prevYaw)));
+            if (along > 0.0f && along < 45.0f) bend = std::max(bend, std::fabs(wrap(y - prevYaw)));
             prevYaw = y;
         }
         if (!aimSet && along + seg >= look) {
@@ -167,7 +178,9 @@ void Autopilot::driveTruck(Level_Manager& lm, MissionScript* script, double dtD)
 
     // Slow for bends ahead and for the objective at the end.
     float cruise = 15.0f - 9.0f * std::clamp(bend / 1.6f, 0.0f, 1.0f);
-    cruise = std::min(cruise, 2.5f + std::sqrt(2.0f * 2.2f * std::max(0.0f, remaining - 2.0f)));
+    // Through a checkpoint at speed; the chain's last objective is a place to stop.
+    const bool last = script->currentStep() == script->stepCount() - 1;
+    cruise = std::min(cruise, (last ? 2.5f : 8.0f) + std::sqrt(2.0f * 2.2f * std::max(0.0f, remaining - 2.0f)));
     if (std::fabs(err) > 0.6f) cruise = std::min(cruise, 4.0f);
 
     // Backing out when the truck has been held up (a kerb, a post) for a few seconds.

@@ -105,6 +105,8 @@ int runGame(const Options& o) {
     if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
     eng::Application::setHeadless(o.headless);
     eng::Settings::open(dir);
+    // Starting in a level skips the start-up scene, which is where analytics begins.
+    if (o.level) eng::Analytics::initialize();
     int code = runEngine(o);
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();

@@ -61,7 +61,6 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--autopilot-ignores-limits", o.autopilotIgnoresLimits,
                  "With --autopilot: drive the train flat out, past every speed limit");
     addNumber(cli, "--step", o.step, 0.001, 0.5, "Headless fixed frame step in seconds");
-    cli.add_option("--step", o.step, "Headless fixed frame step in seconds")->check(CLI::Range(0.001, 0.5));
     cli.add_flag("--check-levels", o.checkLevels, "Check the level files, print each problem, exit 1 on any");
     cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
     cli.add_option("--level", o.level, "Start this level (1..10) directly")->check(CLI::Range(1, 10));
