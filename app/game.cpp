@@ -4,6 +4,7 @@
 #include "app/window.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_source.h"
+#include "content/save_notice.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -16,6 +17,7 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/canvas.h"
+#include "game/farming/farm_state_dump.h"
 #include "game/level/level_manager.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
@@ -117,8 +119,7 @@ int runGame(const Options& o) {
     return code;
 }
 
-static int runEngine(const Options& o) {
-    eng::Engine engine;
+void setUpEngine(eng::Engine& engine, const Options& o) {
     engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
     engine.addSceneChangeHook([] { eng::Analytics::flush(); });
     engine.addStateSection("saved", [] {
@@ -161,8 +162,15 @@ static int runEngine(const Options& o) {
     });
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
+    game::registerFarmStateDump(engine);
     content::registerScenes(engine.sceneManager());
+    content::showSaveNotice(engine);
     registerPresentationSteps();
+}
+
+static int runEngine(const Options& o) {
+    eng::Engine engine;
+    setUpEngine(engine, o);
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {

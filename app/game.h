@@ -20,6 +20,11 @@ struct RunContext {
 /// Sets up the data folder, the log, the engine and the scenes, then runs the game.
 int runGame(const Options& opts);
 
+/// Everything the game adds to a fresh engine before its first scene: the ad service and overlay
+/// (per `--ads`), the end-of-frame and scene-change hooks, the state dump sections, the scenes and
+/// the script steps. Benchmarks use it to measure the frames the game really runs.
+void setUpEngine(eng::Engine& engine, const Options& opts);
+
 /// One frame of the shared loop body (script step, frame, bounds); false when the run ends.
 bool stepFrame(RunContext& ctx, double frameSeconds, uint64_t& frames);
 

@@ -1,5 +1,7 @@
-// Frame costs of the engine core: component frame calls, resumed timed sequences, heap
-// allocations in a steady-state frame, and creating/destroying many objects.
+// Frame costs of the engine core: a headless frame of the game's own scenes, component frame
+// calls, resumed timed sequences, heap allocations in a steady-state frame, and creating and
+// destroying many objects.
+#include "app/headless_game.h"
 #include "engine/core/engine.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +30,12 @@ public:
     void update() override { angle += 0.5f; }
 };
 
+// What most components of a real scene are: data and event handlers, no frame hook.
+class Marker : public eng::Behaviour<Marker> {
+public:
+    int value = 0;
+};
+
 class Ticker : public eng::Behaviour<Ticker> {
 public:
     int ticks = 0;
@@ -46,6 +54,7 @@ struct World {
         engine.loadSceneNow("Bench");
         for (int i = 0; i < objects; ++i) {
             eng::Object* o = eng::createObject("o");
+            o->addComponent<Marker>();
             if (i < updaters) o->addComponent<Spinner>();
             if (i < sequences) {
                 auto* t = o->addComponent<Ticker>();
@@ -56,8 +65,26 @@ struct World {
     }
 };
 
-// The whole frame of the scene the goals are stated for: 10,000 objects, 1,000 updaters,
-// 1,000 waiting sequences. Per-item figures are frame time divided by item count.
+// A steady headless frame of a scene of the game, after its opening seconds: the walk over
+// every component of a real scene, the systems, the ad overlay and the settings commit.
+void BM_SceneFrame(benchmark::State& state, const char* scene) {
+    app::HeadlessGame g(scene);
+    g.frames(600);
+    size_t components = g.engine->sceneManager().activeScene()->components().size();
+    uint64_t before = g_allocs.load();
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        g.engine->frame(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(g_allocs.load() - before) / double(frames);
+    state.counters["components"] = double(components);
+}
+BENCHMARK_CAPTURE(BM_SceneFrame, MainMenu, "MainMenu")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SceneFrame, ProvingGround, "proving-ground")->Unit(benchmark::kMicrosecond);
+
+// The whole frame of the scene the goals are stated for: 10,000 objects with a component each,
+// 1,000 of them updaters, 1,000 waiting sequences. Per-item figures are frame time divided by item count.
 void BM_Frame_10kObjects_1kUpdaters_1kSequences(benchmark::State& state) {
     World w(10000, 1000, 1000);
     uint64_t before = g_allocs.load();

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/paths/waypoints.h"
+#include "engine/physics/bullet_access.h"
 #include "engine/physics/physics.h"
 #include "engine/vehicles/vehicle_controller.h"
 
@@ -162,7 +163,7 @@ void bareSteps(BenchWorld& w, Blocks& out) {
             w.drive();
             ps.sync();  // kinematic targets, outside the timing
             const auto t0 = Clock::now();
-            ps.world().bullet()->stepSimulation(kStep, 0, kStep);
+            eng::physics::bulletWorld(ps.world()).stepSimulation(kStep, 0, kStep);
             t += std::chrono::duration<double>(Clock::now() - t0).count();
             ps.writeBackPoses();
         }

@@ -1,151 +1,159 @@
-// Rendering costs on the machine's GL (llvmpipe offscreen in CI), as ratios measured in one run:
-// a gallery frame at 1280x720 against a bare clear-and-swap frame, and the first frame of a
-// window showing the gallery against the first frame of an empty SDL window.
-#include "content/scenes/scenes.h"
-#include "engine/audio/audio.h"
-#include "engine/core/engine.h"
+// Rendering costs on the machine's GL (llvmpipe offscreen in CI), measured on two cores (the
+// benchmark pins itself to the first two it may use and gives llvmpipe two threads unless
+// LP_NUM_THREADS says otherwise):
+//   fps                       frames a second of a scene of the game at 1280x720, rendered as
+//                             the game renders it (goal: at least 60 for every scene)
+//   first_frame_vs_empty      a fresh process's first finished frame of the start-up scene and of
+//                             the menu in a window, against an empty SDL window's first frame in
+//                             a fresh process (goal: at most 2)
+// Both first frames are timed from the moment the parent starts the child, so loading the
+// program and its libraries counts on both sides.
+#include "bench/child_seconds.h"
+#include "app/headless_game.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cstdio>
-#include <string>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double g_clearSwapSeconds = 0;   // per frame
+constexpr int kWidth = 1280, kHeight = 720;
 
-std::unique_ptr<eng::GlContext> makeContext(std::string* why) {
-    return eng::GlContext::create({.width = 1280, .height = 720, .title = "bench", .offscreen = true,
-                                   .visible = false, .vsync = false},
+std::unique_ptr<eng::GlContext> makeContext(bool offscreen, std::string* why) {
+    return eng::GlContext::create({.width = kWidth, .height = kHeight, .title = "bench", .offscreen = offscreen,
+                                   .visible = !offscreen, .vsync = false},
                                   why);
 }
 
-void BM_ClearAndSwap(benchmark::State& state) {
+void BM_SceneFps(benchmark::State& state, const char* scene) {
+    app::HeadlessGame g(scene);
     std::string why;
-    auto ctx = makeContext(&why);
+    auto ctx = makeContext(true, &why);
     if (!ctx) {
         state.SkipWithError(("no GL context: " + why).c_str());
         return;
     }
-    auto t0 = Clock::now();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        glClearColor(0.2f, 0.4f, 0.6f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ctx->swap();
-        glFinish();
-        ++frames;
-    }
-    g_clearSwapSeconds = std::chrono::duration<double>(Clock::now() - t0).count() / double(std::max<int64_t>(frames, 1));
-    state.counters["fps"] = 1.0 / g_clearSwapSeconds;
-}
-
-void BM_GalleryFrame(benchmark::State& state) {
-    std::string why;
-    auto ctx = makeContext(&why);
-    if (!ctx) {
-        state.SkipWithError(("no GL context: " + why).c_str());
-        return;
-    }
-    eng::Engine engine;
-    content::registerScenes(engine.sceneManager());
-    engine.loadSceneNow("gallery");
     auto& rs = eng::RenderSystem::get();
     rs.attach(ctx.get(), false);
-    engine.run(1.0); // past the opening fade, caches warm
+    g.frames(300); // past the opening fades, caches warm
     auto t0 = Clock::now();
     int64_t frames = 0;
     for (auto _ : state) {
-        engine.frame(1.0 / 60);
-        glFinish();
+        g.engine->frame(1.0 / 60);
         ++frames;
     }
+    glFinish();
     double perFrame = std::chrono::duration<double>(Clock::now() - t0).count() / double(std::max<int64_t>(frames, 1));
     state.counters["fps"] = 1.0 / perFrame;
     state.counters["drawCalls"] = rs.stats().drawCalls;
-    state.counters["objects"] = rs.stats().objects;
-    if (g_clearSwapSeconds > 0) state.counters["frame_vs_clear_swap"] = perFrame / g_clearSwapSeconds;
+    state.counters["triangles"] = double(rs.stats().triangles);
     rs.detach();
 }
 
-// Time from a fresh process's start to its first finished frame, measured in a child process
-// so neither side profits from the other's warm-up. Prints seconds on stdout.
-int firstFrameChild(const std::string& what) {
-    const auto t0 = Clock::now();
+// ---- first frames, each in a fresh process --------------------------------------------------
+
+int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// An empty SDL window: the video subsystem, a window with a GL context, one cleared frame shown.
+int emptyWindowChild() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* w = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                     SDL_WINDOW_OPENGL);
+    if (!w) return 1;
+    SDL_GLContext gl = SDL_GL_CreateContext(w);
+    if (!gl) return 1;
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(w);
+    glFinish();
+    return 0;
+}
+
+// The game's window: the engine as the game sets it up, the scene built, its first frame shown.
+int gameWindowChild(const std::string& scene) {
+    app::HeadlessGame g(scene);
     std::string why;
-    auto ctx = makeContext(&why);
+    auto ctx = makeContext(false, &why);
     if (!ctx) return 1;
-    if (what == "empty") {
-        glClearColor(0.2f, 0.4f, 0.6f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ctx->swap();
-        glFinish();
-    } else {
-        // Sound output is not what this compares: the gallery's sounds play on the silent output.
-        eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
-        eng::Engine engine;
-        content::registerScenes(engine.sceneManager());
-        engine.loadSceneNow("gallery");
-        auto& rs = eng::RenderSystem::get();
-        rs.attach(ctx.get(), true);
-        rs.renderer()->setPresent(true); // copy to the window as a visible one does
-        engine.frame(1.0 / 60);
-        ctx->swap();
-        glFinish();
-        std::printf("%.6f\n", std::chrono::duration<double>(Clock::now() - t0).count());
-        rs.detach();
-        return 0;
-    }
-    std::printf("%.6f\n", std::chrono::duration<double>(Clock::now() - t0).count());
+    auto& rs = eng::RenderSystem::get();
+    if (!rs.attach(ctx.get(), true)) return 1;
+    rs.renderer()->setPresent(true); // copy to the window as a visible one does
+    g.engine->frame(1.0 / 60);
+    glFinish();
+    rs.detach();
     return 0;
 }
 
 std::string g_self;
 
-double runChild(const char* what) {
-    std::string cmd = g_self + " --first-frame " + what + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    double v = -1;
-    if (std::fscanf(p, "%lf", &v) != 1) v = -1;
-    pclose(p);
-    return v;
+// Seconds from starting the child to its first frame; negative when it failed.
+double runChild(const std::string& what) {
+    return bench_support::childSeconds(g_self + " --first-frame " + what + " " + std::to_string(nowNs()));
 }
 
-void BM_FirstFrame(benchmark::State& state) {
-    double empty = 0, gallery = 0;
+void BM_FirstFrame(benchmark::State& state, const char* scene) {
+    double empty = 0, game = 0;
     int n = 0;
     for (auto _ : state) {
-        double e = runChild("empty"), g = runChild("gallery");
+        double e = runChild("empty"), g = runChild(scene);
         if (e <= 0 || g <= 0) {
             state.SkipWithError("the child process could not render");
             return;
         }
         empty += e;
-        gallery += g;
+        game += g;
         ++n;
     }
     state.counters["empty_window_ms"] = empty / n * 1000;
-    state.counters["gallery_window_ms"] = gallery / n * 1000;
-    state.counters["first_frame_vs_empty_window"] = gallery / empty;
+    state.counters["game_window_ms"] = game / n * 1000;
+    state.counters["first_frame_vs_empty"] = game / empty;
+}
+
+// Two cores for the rasteriser, as the goals are stated.
+void pinToTwoCores() {
+    setenv("LP_NUM_THREADS", "2", 0);
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int c = 0, n = 0; c < CPU_SETSIZE && n < 2; ++c)
+        if (CPU_ISSET(c, &allowed)) {
+            CPU_SET(c, &two);
+            ++n;
+        }
+    sched_setaffinity(0, sizeof two, &two);
 }
 
 } // namespace
 
-BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_GalleryFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(BM_SceneFps, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SceneFps, ProvingGround, "proving-ground")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup")->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Our own main so the benchmark can start copies of itself for the first-frame measurements.
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--first-frame") return firstFrameChild(argv[2]);
+    pinToTwoCores();
+    if (argc == 4 && std::string(argv[1]) == "--first-frame") {
+        const std::string what = argv[2];
+        const int64_t started = std::atoll(argv[3]);
+        int rc = what == "empty" ? emptyWindowChild() : gameWindowChild(what);
+        if (rc == 0) std::printf("%.6f\n", double(nowNs() - started) * 1e-9);
+        return rc;
+    }
     g_self = argv[0];
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

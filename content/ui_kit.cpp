@@ -28,13 +28,13 @@ Object* canvas(eng::Scene& scene, std::string name, int sortingOrder) {
 }
 
 Object* node(Object* parent, std::string name, vec2 anchor, vec2 size, vec2 pos, vec2 pivot) {
-    Object* o = eng::createUiObject(std::move(name), parent, anchor, size, pos);
+    Object* o = eng::createUiObject(parent, std::move(name), anchor, size, pos);
     o->getComponent<eng::RectTransform>()->pivot = pivot;
     return o;
 }
 
 Object* fill(Object* parent, std::string name, vec4 m) {
-    return eng::createStretchedUiObject(std::move(name), parent, m.x, m.y, m.z, m.w);
+    return eng::createStretchedUiObject(parent, std::move(name), m.x, m.y, m.z, m.w);
 }
 
 eng::Image* image(Object* o, std::shared_ptr<eng::Sprite> sprite, Color color, bool raycast) {

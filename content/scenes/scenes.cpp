@@ -1,5 +1,6 @@
 #include "content/scenes/scenes.h"
 
+#include "content/farm_yard/farm_yard.h"
 #include "content/gallery/gallery.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/menu/main_menu.h"
@@ -20,6 +21,7 @@ void registerScenes(eng::SceneManager& sm) {
     sm.registerScene("gallery", -1, buildGallery);
     sm.registerScene(kProvingGround, -1, buildProvingGround);
     sm.registerScene(kPlacesShowcase, -1, buildPlacesShowcase);
+    sm.registerScene(kFarmYard, -1, buildFarmYard);
 }
 
 } // namespace content

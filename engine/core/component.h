@@ -99,10 +99,14 @@ struct TypeOps {
     }
 };
 
+/// The per-frame hooks; a scene walks each hook's list, which holds only the components whose
+/// type overrides that hook, so a component without frame work costs nothing per frame.
+enum class FrameHook : uint8_t { FixedUpdate, Update, LateUpdate, Count };
+
 class Component : public Identified {
 public:
     Component() = default;
-    Component(const Component& o) : Identified(o), enabled_(o.enabled_) {}
+    Component(const Component& o) : Identified(o), enabled_(o.enabled_), frameHooks_(o.frameHooks_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -166,9 +170,30 @@ private:
     bool started_ = false;
     bool activeAndEnabled_ = false;
     bool pendingDestroy_ = false;
+    uint8_t frameHooks_ = 0xFF; // bit per FrameHook the type overrides (all, unless known)
     uint32_t liveSequences_ = 0;
-    int32_t scriptIndex_ = -1; // position in the scene's update list
+    int32_t scriptIndex_ = -1; // position in the scene's component list
+    int32_t hookIndex_[size_t(FrameHook::Count)] = {-1, -1, -1}; // positions in its hook lists
 };
+
+namespace detail {
+// Whether T overrides a hook: naming `&T::update` finds Component's own unless T or a base
+// between declares one. A hook T hides from view counts as overridden.
+#define TANKLINE_OVERRIDES(T, hook)                                                                    \
+    [] {                                                                                               \
+        if constexpr (requires { &T::hook; })                                                          \
+            return !std::is_same_v<decltype(&T::hook), void (Component::*)()>;                         \
+        else                                                                                           \
+            return true;                                                                               \
+    }()
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    return uint8_t((TANKLINE_OVERRIDES(T, fixedUpdate) ? 1u << unsigned(FrameHook::FixedUpdate) : 0u) |
+                   (TANKLINE_OVERRIDES(T, update) ? 1u << unsigned(FrameHook::Update) : 0u) |
+                   (TANKLINE_OVERRIDES(T, lateUpdate) ? 1u << unsigned(FrameHook::LateUpdate) : 0u));
+}
+#undef TANKLINE_OVERRIDES
+} // namespace detail
 
 template <class Self>
 class Ops {

@@ -104,38 +104,17 @@ void Engine::frame(double realSeconds) {
     c.fixedAccumulator += c.deltaTime;
     while (c.fixedDeltaTime > 0 && c.fixedAccumulator + kTimeEpsilon >= c.fixedDeltaTime) {
         c.fixedAccumulator -= c.fixedDeltaTime;
-        c.inFixedStep = true;
-        if (scene) {
-            auto& list = scene->scripts_;
-            for (size_t i = 0; i < list.size(); ++i) {
-                Component* comp = list[i];
-                if (comp && comp->activeAndEnabled_ && comp->started_) comp->fixedUpdate();
-            }
-        }
-        for (auto& s : systems_) s->fixedStep(c.fixedDeltaTime);
-        c.inFixedStep = false;
+        fixedStep();
     }
     for (auto& s : systems_) s->afterFixedSteps();
 
-    if (scene) {
-        auto& list = scene->scripts_;
-        for (size_t i = 0; i < list.size(); ++i) {
-            Component* comp = list[i];
-            if (comp && comp->activeAndEnabled_ && comp->started_) comp->update();
-        }
-    }
+    if (scene) walk(*scene, FrameHook::Update, &Component::update);
     for (auto& s : systems_) s->afterUpdate();
 
     resumeSequences();
     runInvokes();
 
-    if (scene) {
-        auto& list = scene->scripts_;
-        for (size_t i = 0; i < list.size(); ++i) {
-            Component* comp = list[i];
-            if (comp && comp->activeAndEnabled_ && comp->started_) comp->lateUpdate();
-        }
-    }
+    if (scene) walk(*scene, FrameHook::LateUpdate, &Component::lateUpdate);
     for (auto& s : systems_) s->render();
 
     if (!delayedDestroys_.empty()) {
@@ -150,6 +129,23 @@ void Engine::frame(double realSeconds) {
     for (auto& h : endHooks_) h();
     for (auto& s : systems_) s->endOfFrame();
     scenes_.applyPendingLoad();
+}
+
+void Engine::walk(Scene& scene, FrameHook hook, void (Component::*fn)()) {
+    // By index: a hook may add components, which join the list (and this walk) at its end.
+    auto& list = scene.hookLists_[size_t(hook)];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* comp = list[i];
+        if (comp && comp->activeAndEnabled_ && comp->started_) (comp->*fn)();
+    }
+}
+
+void Engine::fixedStep() {
+    Clock& c = clock_;
+    c.inFixedStep = true;
+    if (Scene* scene = scenes_.activeScene()) walk(*scene, FrameHook::FixedUpdate, &Component::fixedUpdate);
+    for (auto& s : systems_) s->fixedStep(c.fixedDeltaTime);
+    c.inFixedStep = false;
 }
 
 void Engine::run(double seconds, double step) {

@@ -51,6 +51,9 @@ public:
 
     /// Runs one frame of `realSeconds` of wall-clock (or fixed headless) time.
     void frame(double realSeconds);
+    /// One fixed step: the components' fixed updates, then every system's. A frame runs as many
+    /// as its time holds; benchmarks time one alone.
+    void fixedStep();
     /// Runs frames of `step` seconds until `seconds` have passed.
     void run(double seconds, double step = 1.0 / 60.0);
     /// Loads a scene now, outside the frame (start-up and tests).
@@ -131,6 +134,7 @@ private:
         ObjRef obj;
         double due;
     };
+    void walk(Scene& scene, FrameHook hook, void (Component::*fn)());
     void resumeSequences();
     void runInvokes();
     friend class SceneManager;

@@ -193,7 +193,9 @@ private:
 template <class T, class... A>
 T* Object::addComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from eng::Behaviour<T>");
-    return static_cast<T*>(attach(std::make_unique<T>(std::forward<A>(args)...)));
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    c->frameHooks_ = detail::frameHooksOf<T>(); // T is the exact type here, so its hooks are known
+    return static_cast<T*>(attach(std::move(c)));
 }
 
 template <class T>

@@ -28,6 +28,21 @@ Object* Scene::createObject(std::string name, Object* parent) {
 void Scene::registerComponent(Component* c) {
     c->scriptIndex_ = int32_t(scripts_.size());
     scripts_.push_back(c);
+    for (size_t h = 0; h < size_t(FrameHook::Count); ++h)
+        if (c->frameHooks_ & (1u << h)) {
+            c->hookIndex_[h] = int32_t(hookLists_[h].size());
+            hookLists_[h].push_back(c);
+        }
+}
+
+// Takes a component out of the walks at once; the lists close their gaps at the end of the frame.
+void Scene::unlist(Component* c) {
+    auto clear = [c](std::vector<Component*>& list, int32_t i) {
+        if (i >= 0 && size_t(i) < list.size() && list[size_t(i)] == c) list[size_t(i)] = nullptr;
+    };
+    clear(scripts_, c->scriptIndex_);
+    for (size_t h = 0; h < size_t(FrameHook::Count); ++h) clear(hookLists_[h], c->hookIndex_[h]);
+    scriptsDirty_ = true;
 }
 
 void Scene::wake(Component* c) {
@@ -193,9 +208,7 @@ void Scene::destroyComponentNow(Component* c) {
         if (c->liveSequences_) Engine::current().stopSequences(c);
     }
     detail::slots().release(c->id_);
-    if (c->scriptIndex_ >= 0 && size_t(c->scriptIndex_) < scripts_.size() && scripts_[c->scriptIndex_] == c)
-        scripts_[c->scriptIndex_] = nullptr;
-    scriptsDirty_ = true;
+    unlist(c);
 }
 
 void Scene::destroyNow(Object* o) {
@@ -244,9 +257,7 @@ void Scene::releaseTree(Object* o) {
     for (auto& c : o->comps_) {
         if (Engine::exists() && c->liveSequences_) Engine::current().stopSequences(c.get());
         detail::slots().release(c->id_);
-        if (c->scriptIndex_ >= 0 && size_t(c->scriptIndex_) < scripts_.size() && scripts_[c->scriptIndex_] == c.get())
-            scripts_[c->scriptIndex_] = nullptr;
-        scriptsDirty_ = true;
+        unlist(c.get());
     }
     detail::slots().release(o->id_);
 }
@@ -286,6 +297,11 @@ void Scene::flushDestroyed() {
     if (scriptsDirty_) {
         std::erase(scripts_, nullptr);
         for (size_t i = 0; i < scripts_.size(); ++i) scripts_[i]->scriptIndex_ = int32_t(i);
+        for (size_t h = 0; h < size_t(FrameHook::Count); ++h) {
+            auto& list = hookLists_[h];
+            std::erase(list, nullptr);
+            for (size_t i = 0; i < list.size(); ++i) list[i]->hookIndex_[h] = int32_t(i);
+        }
         scriptsDirty_ = false;
     }
 }

@@ -45,6 +45,8 @@ public:
     }
     /// Every component, in creation order (entries may be null until the end of the frame).
     const std::vector<Component*>& components() const { return scripts_; }
+    /// The components whose type has `hook`, in creation order (entries may be null until the end of the frame).
+    const std::vector<Component*>& componentsWith(FrameHook hook) const { return hookLists_[size_t(hook)]; }
 
     /// While true (during a scene's builder), creation and enable hooks are held back.
     bool building() const { return building_; }
@@ -64,6 +66,7 @@ private:
     friend class Engine;
     friend class SceneManager;
     void registerComponent(Component* c);
+    void unlist(Component* c);
     void wake(Component* c);
     void activateHooks(Object* o);
     void destroyNow(Object* o);
@@ -76,6 +79,7 @@ private:
     std::vector<std::unique_ptr<Object>> store_;
     std::vector<Object*> roots_;
     std::vector<Component*> scripts_;
+    std::vector<Component*> hookLists_[size_t(FrameHook::Count)];
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Object*> doomedObjects_;
     std::vector<Component*> doomedComponents_;

@@ -39,9 +39,9 @@ struct ButtonDef {
 
 const ButtonDef kButtons[] = {
     {"Jump", {Key::Space, Key::Unknown}, GamepadButton::South, -1},
-    {"Fire1", {Key::LeftCtrl, Key::RightCtrl}, GamepadButton::West, 0},
+    // The horn. Not on a mouse button: the mouse works the on-screen controls.
+    {"Fire1", {Key::H, Key::Unknown}, GamepadButton::East, -1},
     {"Mount", {Key::E, Key::Unknown}, GamepadButton::North, -1},
-    {"Horn", {Key::H, Key::Unknown}, GamepadButton::East, -1},
     {"Submit", {Key::Return, Key::Unknown}, GamepadButton::Start, -1},
     {"Cancel", {Key::Escape, Key::Unknown}, GamepadButton::Back, -1},
 };

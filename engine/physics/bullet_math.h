@@ -1,6 +1,6 @@
 #pragma once
 // Conversions between glm and Bullet. Both use the same axes, so these are plain copies.
-#include "engine/physics/world.h"
+#include "engine/physics/pose.h"
 
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>

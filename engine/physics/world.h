@@ -1,6 +1,8 @@
 #pragma once
 // The physics world on Bullet: bodies (static, kinematic, dynamic), colliders on them (solid or
-// trigger), the layer matrix, ray casts and trigger overlap bookkeeping.
+// trigger), the layer matrix, ray casts and trigger overlap bookkeeping. Bullet stays behind
+// this class: its parts live in world_records.h, and the engine code that drives Bullet itself
+// reaches them through bullet_access.h.
 //
 // Triggers never reach Bullet's narrowphase. Each trigger collider is a contact-free collision
 // object whose broadphase box is padded by `kTriggerMargin`, so the broadphase hands us candidate
@@ -9,9 +11,11 @@
 // meshes) and the result is diffed with the previous step into enter / stay / exit arrays.
 //
 // Units: metres, kilograms, seconds, Newtons. World axes: +x right, +y up, +z forward.
+#include "engine/physics/body.h"
+#include "engine/physics/ids.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/shape.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -19,69 +23,7 @@
 #include <optional>
 #include <vector>
 
-class btDiscreteDynamicsWorld;
-class btCollisionObject;
-class btRigidBody;
-
 namespace eng::physics {
-
-struct Pose {
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-};
-
-enum class ShapeType : std::uint8_t { Box, Sphere, Capsule, Mesh };
-
-/// Triangle soup: `indices` holds three vertex indices per triangle.
-struct MeshData {
-    std::vector<glm::vec3> vertices;
-    std::vector<std::uint32_t> indices;
-};
-
-struct ShapeDesc {
-    ShapeType type = ShapeType::Box;
-    glm::vec3 halfExtents{0.5f};           ///< Box: half size per local axis, metres (before scale)
-    float radius = 0.5f;                   ///< Sphere and Capsule, metres
-    float height = 2.0f;                   ///< Capsule: end to end, caps included, metres
-    int axis = 1;                          ///< Capsule axis: 0 x, 1 y, 2 z
-    std::shared_ptr<const MeshData> mesh;  ///< Mesh
-    bool convex = false;                   ///< Mesh: use the convex hull (always so on dynamic bodies)
-};
-
-enum class BodyType : std::uint8_t { Static, Kinematic, Dynamic };
-
-struct BodyDesc {
-    BodyType type = BodyType::Static;
-    Pose pose;
-    float mass = 1.0f;            ///< kg; dynamic bodies only
-    bool gravity = true;
-    float linearDamping = 0.0f;   ///< fraction of velocity lost per second
-    float angularDamping = 0.05f;
-    float friction = 0.6f;
-    float restitution = 0.0f;
-    int layer = 0;                ///< layer used for body-against-body filtering
-    bool canSleep = true;         ///< false for bodies that must react every step (vehicles)
-    void* user = nullptr;
-};
-
-struct ColliderDesc {
-    ShapeDesc shape;
-    Pose local;                   ///< pose relative to the body
-    glm::vec3 scale{1.0f};        ///< world scale of the collider's object
-    bool trigger = false;
-    int layer = 0;
-    void* user = nullptr;
-};
-
-/// Generational handle: reads as dead once its slot is freed or reused.
-struct Id {
-    std::uint32_t index = 0xFFFFFFFFu;
-    std::uint32_t generation = 0;
-    bool valid() const { return index != 0xFFFFFFFFu; }
-    bool operator==(const Id&) const = default;
-};
-struct BodyId : Id {};
-struct ColliderId : Id {};
 
 /// One trigger contact. `trigger` is always a trigger collider; `other` may be one too.
 struct TriggerEvent {
@@ -97,10 +39,7 @@ struct RayHit {
     float distance = 0.0f;
     ColliderId collider;
     void* user = nullptr;
-    const void* bulletObject = nullptr;  ///< the Bullet collision object that was hit
 };
-
-enum class ForceMode : std::uint8_t { Force, Impulse, Acceleration, VelocityChange };
 
 /// Padding of trigger broadphase boxes, metres: bodies moving less than this per step are
 /// found by the broadphase in time; faster ones get an explicit swept query.
@@ -197,10 +136,6 @@ public:
     std::optional<RayHit> raycast(const RayBatch& batch, glm::vec3 origin, glm::vec3 direction,
                                   float maxDistance) const;
 
-    btDiscreteDynamicsWorld* bullet() { return dynamics_.get(); }
-    /// The Bullet object that carries a body (for the vehicle raycaster and the vehicle itself).
-    btRigidBody* bulletBody(BodyId id);
-
     struct Internals;
 
 private:
@@ -225,11 +160,9 @@ private:
     void findTriggerOverlaps();
     std::vector<TriggerEvent> dropOverlapsOf(std::uint32_t colliderIndex);
     TriggerEvent makeEvent(std::uint64_t key) const;
-    std::uint32_t rayCollider(const btCollisionObject* obj, int childIndex) const;
 
     LayerMatrix layers_;
     std::unique_ptr<Internals> in_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::vector<std::unique_ptr<BodyRec>> bodies_;
     std::vector<std::uint32_t> freeBodies_;
     std::vector<std::unique_ptr<ColliderRec>> colliders_;

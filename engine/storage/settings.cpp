@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -135,6 +136,7 @@ struct Store {
     bool troubled = false;               // a failure was reported and nothing was saved since
     Clock::time_point nextRetry{};
     BackupWriter backup;
+    Settings::OpenReport report; // of the last open()
 };
 
 Store& store() {
@@ -294,21 +296,34 @@ bool install(const std::vector<Settings::Entry>& entries, bool initial, std::str
     return true;
 }
 
+std::int64_t modifiedTime(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? std::int64_t(st.st_mtime) : 0;
+}
+
+void setAsideDamagedBackup(const storage::Loaded& backup, bool initial) {
+    auto& s = store();
+    std::string aside, error;
+    if (backup.check.verdict != Verdict::Damaged || !storage::setAside(s.backupPath, &aside, &error)) return;
+    log("settings: the backup " + s.backupPath + " is damaged (" + backup.check.reason + "); moved it to " + aside);
+    if (initial) s.report.backupMovedTo = aside;
+}
+
 Settings::OpenStatus missingFile(bool initial) {
     auto& s = store();
     storage::Loaded backup = loadBackup();
     std::string error;
     if (backup.check.verdict == Verdict::Ok) {
+        const std::int64_t backupTime = modifiedTime(s.backupPath);
         if (!install(backup.entries, initial, &error)) {
             if (initial) merge(backup.entries, true);
             return unavailable(initial, error, true);
         }
         log("settings: " + s.mainPath + " was missing; restored the backup " + s.backupPath);
+        if (initial) s.report.restoredFrom = backupTime;
         return Settings::OpenStatus::Restored;
     }
-    std::string aside;
-    if (backup.check.verdict == Verdict::Damaged && storage::setAside(s.backupPath, &aside, &error))
-        log("settings: the backup " + s.backupPath + " is damaged (" + backup.check.reason + "); moved it to " + aside);
+    setAsideDamagedBackup(backup, initial);
     if (!install({}, initial, &error)) return unavailable(initial, error);
     return Settings::OpenStatus::Created;
 }
@@ -326,18 +341,25 @@ Settings::OpenStatus damagedFile(bool initial, const std::string& reason) {
                            true);
     }
     std::string line = "settings: " + s.mainPath + " is damaged (" + reason + "); moved it to " + aside;
+    if (initial) {
+        s.report.reason = reason;
+        s.report.movedTo = aside;
+    }
     storage::Loaded backup = loadBackup();
+    const std::int64_t backupTime = modifiedTime(s.backupPath);
     std::vector<Settings::Entry> entries;
     Settings::OpenStatus status = Settings::OpenStatus::Reset;
     if (backup.check.verdict == Verdict::Ok) {
         entries = std::move(backup.entries);
         status = Settings::OpenStatus::Restored;
         line += "; restored the backup " + s.backupPath;
+        if (initial) s.report.restoredFrom = backupTime;
     } else if (backup.check.verdict == Verdict::Damaged) {
         std::string backupAside;
-        if (storage::setAside(s.backupPath, &backupAside, &error))
+        if (storage::setAside(s.backupPath, &backupAside, &error)) {
             line += "; the backup is damaged too (" + backup.check.reason + "), moved it to " + backupAside;
-        else
+            if (initial) s.report.backupMovedTo = backupAside;
+        } else
             line += "; the backup is damaged too (" + backup.check.reason + ")";
         line += "; starting with default settings";
     } else if (backup.check.verdict == Verdict::Unavailable) {
@@ -378,6 +400,8 @@ Settings::OpenStatus connect(bool initial) {
     if (!adopt(loaded.db, &error)) return unavailable(initial, error);
     merge(loaded.entries, initial);
     reportSkipped(loaded, s.mainPath);
+    // The next backup would replace a damaged one: keep it for whoever looks into it.
+    if (initial) setAsideDamagedBackup(loadBackup(), true);
     return Settings::OpenStatus::Opened;
 }
 
@@ -442,12 +466,17 @@ Settings::OpenStatus Settings::open(const std::string& dataDir) {
     while (s.folder.size() > 1 && s.folder.back() == '/') s.folder.pop_back();
     s.mainPath = s.folder + "/" + kFileName;
     s.backupPath = s.folder + "/" + kBackupName;
-    return connect(true);
+    s.report = {};
+    s.report.status = connect(true);
+    return s.report.status;
 }
+
+const Settings::OpenReport& Settings::lastOpen() { return store().report; }
 
 void Settings::openInMemory() {
     close();
     store().mode = Store::Mode::Memory;
+    store().report = {};
 }
 
 void Settings::close() {

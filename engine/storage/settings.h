@@ -8,6 +8,7 @@
 // is set aside and replaced by the backup or by an empty store; a folder that cannot be written
 // leaves the game running on the values in memory. Main thread only; the app opens the store
 // before the first scene and closes it at exit (values written before open() are dropped by it).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -34,8 +35,18 @@ public:
         InMemory, ///< the folder cannot be written; values live in memory and saving is retried
     };
 
+    /// What the last open() found and did, for telling the player (not only the log).
+    struct OpenReport {
+        OpenStatus status = OpenStatus::Created;
+        std::string reason;          ///< why the store was unusable; empty when it was fine or missing
+        std::string movedTo;         ///< where the damaged store was set aside; empty when it was not
+        std::string backupMovedTo;   ///< where a damaged backup was set aside; empty when none was
+        std::int64_t restoredFrom = 0; ///< the restored backup's modification time (Unix seconds); 0 when none
+    };
+
     /// Opens (or creates) the store in `dataDir`, closing any open one first.
     static OpenStatus open(const std::string& dataDir);
+    static const OpenReport& lastOpen();
     /// An empty store that never touches a file (tests, tools).
     static void openInMemory();
     /// Writes pending changes durably, waits for a running backup and forgets every value.

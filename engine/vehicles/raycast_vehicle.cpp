@@ -1,5 +1,6 @@
 #include "engine/vehicles/raycast_vehicle.h"
 
+#include "engine/physics/bullet_access.h"
 #include "engine/physics/bullet_math.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -53,7 +54,7 @@ struct RaycastVehicle::Impl : btActionInterface {
             result.m_hitPointInWorld = toBt(hit->point);
             result.m_hitNormalInWorld = toBt(hit->normal);
             result.m_distFraction = hit->distance / len;
-            return const_cast<void*>(hit->bulletObject);
+            return const_cast<btCollisionObject*>(physics::bulletObject(*world, hit->collider));
         }
     };
 
@@ -123,7 +124,7 @@ RaycastVehicle::RaycastVehicle(physics::World& world, physics::BodyId chassis, c
     impl_->owner = this;
     impl_->raycaster.world = &world;
     impl_->raycaster.chassis = chassis;
-    btRigidBody* body = world.bulletBody(chassis);
+    btRigidBody* body = physics::bulletBody(world, chassis);
     if (!body) return;
     world.setCanSleep(chassis, false);
 
@@ -165,11 +166,11 @@ RaycastVehicle::RaycastVehicle(physics::World& world, physics::BodyId chassis, c
             }
         }
     }
-    world.bullet()->addAction(impl_.get());
+    physics::bulletWorld(world).addAction(impl_.get());
 }
 
 RaycastVehicle::~RaycastVehicle() {
-    if (impl_->vehicle) world_.bullet()->removeAction(impl_.get());
+    if (impl_->vehicle) physics::bulletWorld(world_).removeAction(impl_.get());
 }
 
 void RaycastVehicle::resetControls() {

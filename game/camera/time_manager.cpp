@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 
 #include <algorithm>
 #include <charconv>
@@ -60,4 +59,3 @@ void TimeManager::update() {
     applyScale(std::clamp(eng::Time::timeScale() + (1.0f / length) * eng::Time::unscaledDeltaTime(), 0.0f, 1.0f));
 }
 
-void CursorDisable::update() { eng::Input::setCursorVisible(false); }

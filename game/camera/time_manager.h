@@ -1,6 +1,5 @@
 #pragma once
-// Slow motion and its recovery, at once or as a ramp in real time; and two small input
-// helpers scenes attach.
+// Slow motion and its recovery, at once or as a ramp in real time.
 #include "engine/core/object.h"
 
 class TimeManager : public eng::Behaviour<TimeManager> {
@@ -21,12 +20,3 @@ public:
 
     static void describe(eng::Ops<TimeManager>& ops);
 };
-
-/// Hides the system cursor every frame.
-class CursorDisable : public eng::Behaviour<CursorDisable> {
-public:
-    void update() override;
-};
-
-/// Has no behaviour; scenes carry it.
-class TrackMouseMovement : public eng::Behaviour<TrackMouseMovement> {};

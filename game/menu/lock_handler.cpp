@@ -23,8 +23,8 @@ void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
 
 // ---- the two kinds -----------------------------------------------------------------------------
 
-int& LockHandler::shownIndex() { return Level_Manager::train; }
-int& LockHandler::lastUnlocked(UI_Handler& ui) { return ui.shipIndex; }
+int LockHandler::shownIndex() { return Level_Manager::train; }
+void LockHandler::setLastUnlocked(UI_Handler& ui, int index) { ui.rememberUnlocked(UI_Handler::Carousel::Train, index); }
 const std::array<std::string, 4>& LockHandler::flagKeys() { return UI_Handler::UnlockedCharacters; }
 
 void LockHandler::setIndicator() {
@@ -52,8 +52,10 @@ void LockHandler::afterShortCoins() {
     writeCounters();
 }
 
-int& LockHandlerTrucks::shownIndex() { return Level_Manager::truck; }
-int& LockHandlerTrucks::lastUnlocked(UI_Handler& ui) { return ui.truckIndex; }
+int LockHandlerTrucks::shownIndex() { return Level_Manager::truck; }
+void LockHandlerTrucks::setLastUnlocked(UI_Handler& ui, int index) {
+    ui.rememberUnlocked(UI_Handler::Carousel::Truck, index);
+}
 const std::array<std::string, 4>& LockHandlerTrucks::flagKeys() { return UI_Handler::unlockedTrucks; }
 
 void LockHandlerTrucks::setIndicator() {
@@ -187,7 +189,7 @@ void VehicleLock<Self>::UnlockByVideo() {
 template <class Self>
 void VehicleLock<Self>::rememberUnlocked() {
     // Backing out of the carousel from a locked model returns to this one, not an older choice.
-    if (UI_Handler* ui = UI_Handler::instance()) Self::lastUnlocked(*ui) = index;
+    if (UI_Handler* ui = UI_Handler::instance()) Self::setLastUnlocked(*ui, index);
 }
 
 template class VehicleLock<LockHandler>;

@@ -68,8 +68,8 @@ public:
     bool trainSelection = false; // true on the train selection screen
 
     // What makes this the train lock.
-    static int& shownIndex();
-    static int& lastUnlocked(UI_Handler& ui);
+    static int shownIndex();
+    static void setLastUnlocked(UI_Handler& ui, int index);
     static const std::array<std::string, 4>& flagKeys();
     static const char* unlockLogPrefix() { return "__________________ train selection pref value: "; }
     void setIndicator();
@@ -81,8 +81,8 @@ public:
 
 class LockHandlerTrucks : public VehicleLock<LockHandlerTrucks> {
 public:
-    static int& shownIndex();
-    static int& lastUnlocked(UI_Handler& ui);
+    static int shownIndex();
+    static void setLastUnlocked(UI_Handler& ui, int index);
     static const std::array<std::string, 4>& flagKeys();
     static const char* unlockLogPrefix() { return "__________________ truck selection pref value: "; }
     void setIndicator();

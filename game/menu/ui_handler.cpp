@@ -37,6 +37,28 @@ constexpr int kExitInterstitial = 6;
 bool flagSet(const std::string& key) { return Settings::getInt(key, 0) == 1; }
 } // namespace
 
+// What differs between the truck and the train carousel.
+struct UI_Handler::CarouselParts {
+    std::vector<eng::ObjRef>& models;
+    const std::array<std::string, 4>& flags;
+    eng::Ref<eng::Scrollbar>& indicator;
+    int& shown;        // the run's chosen model
+    int& lastUnlocked; // truckIndex or shipIndex
+    eng::ObjRef& lockPanel;
+    eng::Text* videoCount;
+};
+
+UI_Handler::CarouselParts UI_Handler::parts(Carousel which) {
+    if (which == Carousel::Truck) {
+        LockHandlerTrucks* lock = lockHandlerTrucks.get();
+        return {trucks, unlockedTrucks, _scrollBarT, Level_Manager::truck, truckIndex, truckLockPanel,
+                lock ? lock->videoCountText.get() : nullptr};
+    }
+    LockHandler* lock = lockHandler.get();
+    return {Cars, UnlockedCharacters, _scrollBar, Level_Manager::train, shipIndex, characterLockPanel,
+            lock ? lock->videoCountText.get() : nullptr};
+}
+
 void UI_Handler::describe(eng::Ops<UI_Handler>& ops) {
     ops.op<bool>("OnPlayClicked", &UI_Handler::OnPlayClicked);
     ops.op<int>("Onlevel_click", &UI_Handler::Onlevel_click);
@@ -194,13 +216,13 @@ void UI_Handler::Level_Next(int index) {
 void UI_Handler::showCarouselEntry() {
     // The carousels open on the vehicles chosen last time; one that is open counts as seen, so
     // backing out after stepping onto a locked model returns to it.
-    const int t = Level_Manager::truck, c = Level_Manager::train;
-    showOnly(trucks, t);
-    setIndicator(_scrollBarT, t, trucks.size());
-    if (t >= 0 && t < int(unlockedTrucks.size()) && flagSet(unlockedTrucks[size_t(t)])) truckIndex = t;
-    showOnly(Cars, c);
-    setIndicator(_scrollBar, c, Cars.size());
-    if (c >= 0 && c < int(UnlockedCharacters.size()) && flagSet(UnlockedCharacters[size_t(c)])) shipIndex = c;
+    for (Carousel which : {Carousel::Truck, Carousel::Train}) {
+        CarouselParts c = parts(which);
+        const int i = c.shown;
+        showOnly(c.models, i);
+        setIndicator(c.indicator, i, c.models.size());
+        if (i >= 0 && i < int(c.flags.size()) && flagSet(c.flags[size_t(i)])) c.lastUnlocked = i;
+    }
 }
 
 void UI_Handler::Onlevel_select() {
@@ -358,41 +380,50 @@ eng::Co UI_Handler::LoadScene() {
     }
 }
 
-// ---- truck carousel ----------------------------------------------------------------------------
+// ---- the carousels ----------------------------------------------------------------------------
 
-void UI_Handler::stepTruck(int delta) {
-    const int count = int(trucks.size());
+void UI_Handler::rememberUnlocked(Carousel which, int index) { parts(which).lastUnlocked = index; }
+
+void UI_Handler::step(Carousel which, int delta) {
+    CarouselParts c = parts(which);
+    const int count = int(c.models.size());
     if (count == 0) return;
-    int& t = Level_Manager::truck;
-    t += delta;
-    if (t >= count) t -= count;
-    else if (t < 0) t += count;
-    setIndicator(_scrollBarT, t, trucks.size());
-    showOnly(trucks, t);
-    if (t < int(unlockedTrucks.size()) && flagSet(unlockedTrucks[size_t(t)])) truckIndex = t;
+    int& i = c.shown;
+    i += delta;
+    if (i >= count) i -= count;
+    else if (i < 0) i += count;
+    setIndicator(c.indicator, i, c.models.size());
+    showOnly(c.models, i);
+    if (i < int(c.flags.size()) && flagSet(c.flags[size_t(i)])) c.lastUnlocked = i;
 }
 
-void UI_Handler::NextTruck() { stepTruck(+1); }
-void UI_Handler::PrevTruck() { stepTruck(-1); }
+bool UI_Handler::confirmShown(Carousel which) {
+    CarouselParts c = parts(which);
+    const int i = c.shown;
+    if (i >= 0 && i < int(c.flags.size()) && flagSet(c.flags[size_t(i)])) {
+        c.lastUnlocked = i;
+        return true;
+    }
+    setActive(c.lockPanel, true);
+    if (c.videoCount) c.videoCount->text = game::videoCounterText(Settings::getInt(game::composedKey("unlockCount", i), 0));
+    return false;
+}
+
+// ---- truck carousel ----------------------------------------------------------------------------
+
+void UI_Handler::NextTruck() { step(Carousel::Truck, +1); }
+void UI_Handler::PrevTruck() { step(Carousel::Truck, -1); }
 
 void UI_Handler::OnTruckSelect() {
-    const int t = Level_Manager::truck;
-    if (t >= 0 && t < int(unlockedTrucks.size()) && flagSet(unlockedTrucks[size_t(t)])) {
-        truckIndex = t;
-        if (usesTruckThenTrain(Level_Manager::levels)) {
-            showScreen(TrainScreen, true);
-            showScreen(TruckScreen, false);
-        } else {
-            LoadLevel();
-        }
-        if (TruckTextureSelection* tex = truckTextureSelection.get()) tex->SetTexture(truckIndex);
-        sendEvent(kVehicleConfirmed);
+    if (!confirmShown(Carousel::Truck)) return;
+    if (usesTruckThenTrain(Level_Manager::levels)) {
+        showScreen(TrainScreen, true);
+        showScreen(TruckScreen, false);
     } else {
-        setActive(truckLockPanel, true);
-        if (LockHandlerTrucks* lock = lockHandlerTrucks.get())
-            if (eng::Text* label = lock->videoCountText.get())
-                label->text = game::videoCounterText(Settings::getInt(game::composedKey("unlockCount", t), 0));
+        LoadLevel();
     }
+    if (TruckTextureSelection* tex = truckTextureSelection.get()) tex->SetTexture(truckIndex);
+    sendEvent(kVehicleConfirmed);
 }
 
 void UI_Handler::OnBack_Truck_Clicked() {
@@ -409,34 +440,14 @@ void UI_Handler::OnBack_Truck_Clicked() {
 
 // ---- train carousel ----------------------------------------------------------------------------
 
-void UI_Handler::stepShip(int delta) {
-    const int count = int(Cars.size());
-    if (count == 0) return;
-    int& c = Level_Manager::train;
-    c += delta;
-    if (c >= count) c -= count;
-    else if (c < 0) c += count;
-    setIndicator(_scrollBar, c, Cars.size());
-    showOnly(Cars, c);
-    if (c < int(UnlockedCharacters.size()) && flagSet(UnlockedCharacters[size_t(c)])) shipIndex = c;
-}
-
-void UI_Handler::NextShip() { stepShip(+1); }
-void UI_Handler::PrevShip() { stepShip(-1); }
+void UI_Handler::NextShip() { step(Carousel::Train, +1); }
+void UI_Handler::PrevShip() { step(Carousel::Train, -1); }
 
 void UI_Handler::OnShipSelect() {
-    const int c = Level_Manager::train;
-    if (c >= 0 && c < int(UnlockedCharacters.size()) && flagSet(UnlockedCharacters[size_t(c)])) {
-        shipIndex = c;
-        showScreen(TrainScreen, false);
-        LoadLevel();
-        sendEvent(kVehicleConfirmed);
-    } else {
-        setActive(characterLockPanel, true);
-        if (LockHandler* lock = lockHandler.get())
-            if (eng::Text* label = lock->videoCountText.get())
-                label->text = game::videoCounterText(Settings::getInt(game::composedKey("unlockCount", c), 0));
-    }
+    if (!confirmShown(Carousel::Train)) return;
+    showScreen(TrainScreen, false);
+    LoadLevel();
+    sendEvent(kVehicleConfirmed);
 }
 
 void UI_Handler::OnBack_Character_Clicked() {

@@ -147,13 +147,21 @@ public:
     /// Levels whose chosen vehicles are a truck and then a train.
     static bool usesTruckThenTrain(int level);
 
+    enum class Carousel { Truck, Train };
+    /// A lock unlocked model `index` of a carousel: backing out of the carousel returns to it.
+    void rememberUnlocked(Carousel which, int index);
+
 private:
     void showScreen(int index, bool on);
     void showOnly(const std::vector<eng::ObjRef>& models, int index);
     static void setIndicator(const eng::Ref<eng::Scrollbar>& bar, int index, size_t count);
     void showCarouselEntry();
-    void stepTruck(int delta);
-    void stepShip(int delta);
+    struct CarouselParts;
+    CarouselParts parts(Carousel which);
+    void step(Carousel which, int delta);
+    /// True when the model on show is unlocked (it becomes the last unlocked one); otherwise
+    /// opens the carousel's lock pop-up with the model's video count.
+    bool confirmShown(Carousel which);
     void applySound(bool on);
     static void sendEvent(const char* name);
     static void setActive(const eng::ObjRef& o, bool on);

@@ -87,6 +87,24 @@ TEST(Runner, AFailingStepExitsWithTheLineAndWhy) {
     EXPECT_NE(r.err.find("Unknown scene"), std::string::npos);
 }
 
+// The README's example script, as printed, on a fresh data folder (its dump goes to a test folder).
+TEST(Runner, TheReadmeExampleRunsAsPrinted) {
+    std::istringstream readme(slurp(fs::path(TANKLINE_CONTENT_DIR) / ".." / "README.md"));
+    std::string line, script;
+    while (std::getline(readme, line) && line.rfind("A script holds one step a line", 0) != 0) {
+    }
+    while (std::getline(readme, line) && line.rfind("    ", 0) != 0) {
+    }
+    for (; readme && line.rfind("    ", 0) == 0; std::getline(readme, line)) script += line.substr(4) + "\n";
+    ASSERT_NE(script.find("dump /tmp/state.json"), std::string::npos) << script;
+    TempDir t;
+    script.replace(script.find("/tmp/state.json"), 15, (t.path / "state.json").string());
+    auto file = t.write("example.txt", script);
+    RunResult r = runGame("--data-dir " + (t.path / "fresh").string() + " --script " + file.string());
+    EXPECT_EQ(r.code, 0) << script << r.err;
+    EXPECT_NE(slurp(t.path / "state.json").find("\"MainMenu\""), std::string::npos);
+}
+
 TEST(Runner, SplitWordsKeepsQuotedNames) {
     std::vector<std::string> w;
     ASSERT_TRUE(app::splitWords("axis \"Mouse X\" 0.5", w));

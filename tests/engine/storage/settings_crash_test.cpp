@@ -79,14 +79,19 @@ TEST(SettingsCrashTest, KilledAtRandomMomentsLosesNothingCommitted) {
             playUntilKilled(folder.path(), fds[1]);
         }
         ::close(fds[1]);
-        // A quarter of the kills land in the first millisecond, where the file is being created.
-        const int maxDelayUs = trial % 4 == 0 ? 1000 : 40000;
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxDelayUs)(rng)));
+        int lastCompleted = 0, frame = 0;
+        // A quarter of the kills land in the first millisecond, where the file is being created;
+        // the rest after a random number of completed frames (counted, not timed, so a busy
+        // machine still reaches every phase), somewhere inside the frame that follows.
+        if (trial % 4 != 0) {
+            const int target = std::uniform_int_distribution<int>(1, 60)(rng);
+            while (lastCompleted < target && ::read(fds[0], &frame, sizeof frame) == sizeof frame) lastCompleted = frame;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1000)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own: " << status;
-        int lastCompleted = 0, frame = 0;
         while (::read(fds[0], &frame, sizeof frame) == sizeof frame) lastCompleted = frame;
         ::close(fds[0]);
         trialsWithFrames += lastCompleted > 0;

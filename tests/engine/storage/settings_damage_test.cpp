@@ -51,7 +51,7 @@ void missing(const std::string& path) { std::filesystem::remove(path); }
 
 struct DamageCase {
     const char* name;
-    std::function<void(const std::string&)> damageMain;
+    std::function<void(const std::string&)> damageMain; // empty: the store stays good
     std::function<void(const std::string&)> damageBackup; // empty: the backup stays good
     Settings::OpenStatus expected;
     const char* notice;
@@ -100,7 +100,7 @@ TEST_P(SettingsDamageTest, ReachesWorkingValuesWithANotice) {
     makeSavedGame(folder);
     const std::string main = folder / Settings::kFileName;
     const std::string backup = folder / Settings::kBackupName;
-    c.damageMain(main);
+    if (c.damageMain) c.damageMain(main);
     if (c.damageBackup) c.damageBackup(backup);
     const std::string damagedMain = testing_support::exists(main) ? testing_support::readFile(main) : "";
     const std::string damagedBackup = testing_support::readFile(backup);
@@ -108,7 +108,9 @@ TEST_P(SettingsDamageTest, ReachesWorkingValuesWithANotice) {
     eng::clearLog();
     const Settings::OpenStatus status = Settings::open(folder.path());
     ASSERT_EQ(status, c.expected) << eng::toString(status);
-    if (c.expected == Settings::OpenStatus::Restored) {
+    if (c.expected == Settings::OpenStatus::Opened) {
+        EXPECT_EQ(Settings::getInt("money"), 1500);
+    } else if (c.expected == Settings::OpenStatus::Restored) {
         EXPECT_EQ(Settings::getInt("money"), 900);
         EXPECT_EQ(Settings::getInt("unlockedlevel"), 3);
         EXPECT_EQ(Settings::getString("israted", "no"), "yes");
@@ -124,17 +126,26 @@ TEST_P(SettingsDamageTest, ReachesWorkingValuesWithANotice) {
     const std::string& line = eng::logLines()[0];
     EXPECT_NE(line.find(c.notice), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-    if (std::string_view(c.name) != "MissingMainFile") {
+    // The same, for the player: what was restored and where the damaged files are.
+    const Settings::OpenReport& report = Settings::lastOpen();
+    EXPECT_EQ(report.status, status);
+    EXPECT_EQ(report.restoredFrom != 0, status == Settings::OpenStatus::Restored);
+    if (c.damageMain && std::string_view(c.name) != "MissingMainFile") {
         const auto aside = setAsideFiles(folder, Settings::kFileName);
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_NE(line.find(folder / aside[0]), std::string::npos) << line;
         EXPECT_EQ(testing_support::readFile(folder / aside[0]), damagedMain);
+        EXPECT_EQ(report.movedTo, folder / aside[0]);
+        EXPECT_FALSE(report.reason.empty());
+    } else {
+        EXPECT_EQ(report.movedTo, "");
     }
     if (c.damageBackup) {
         const auto aside = setAsideFiles(folder, Settings::kBackupName);
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_NE(line.find(aside[0]), std::string::npos) << line;
         EXPECT_EQ(testing_support::readFile(folder / aside[0]), damagedBackup);
+        EXPECT_EQ(report.backupMovedTo, folder / aside[0]);
     }
 
     // The store works: values written now survive a restart without further notices.
@@ -161,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "another program"},
         DamageCase{"NewerVersion", newerVersion, noDamage, Settings::OpenStatus::Restored, "newer version"},
         DamageCase{"MissingMainFile", missing, noDamage, Settings::OpenStatus::Restored, "was missing"},
+        DamageCase{"BackupDamagedBesideAGoodStore", noDamage, zeroHeader, Settings::OpenStatus::Opened,
+                   "the backup"},
         DamageCase{"MainAndBackupDamaged", zeroHeader, garbageOverSecondPage, Settings::OpenStatus::Reset,
                    "starting with default settings"},
         DamageCase{"MainDamagedBackupEmpty", truncateToHalf, empty, Settings::OpenStatus::Reset,

@@ -1,7 +1,6 @@
 // The truck and train carousels: stepping, confirming, backing out, stats and the truck texture.
 #include "menu_world.h"
 
-#include "content/vehicles/vehicle_models.h"
 #include "engine/render/material.h"
 #include "engine/ui/widgets.h"
 #include "game/menu/truck_texture_selection.h"
@@ -166,14 +165,18 @@ TEST(Carousel, TheConfirmedTruckPaintsItsTextureAndStoresIt) {
     MenuWorld w(eng::AdService::Fill::Ready, [] { Settings::setInt("t3", 1); });
     auto* tex = w.ui().truckTextureSelection.get();
     ASSERT_NE(tex, nullptr);
-    const auto& liveries = content::vehicles::truckLiveries();
-    EXPECT_EQ(content::vehicles::playerTruckLivery()->mainTexture, liveries[0]);
+    // The scene hands the component the liveries and the player truck's material.
+    const auto liveries = tex->textures;
+    ASSERT_GE(liveries.size(), 3u);
+    ASSERT_FALSE(tex->materials.empty());
+    const std::shared_ptr<eng::Material> livery = tex->materials[0];
+    EXPECT_EQ(livery->mainTexture, liveries[0]);
     w.enterLevel(0);
     w.click(kTrucks.path + "Next");
     w.click(kTrucks.path + "Next");
     EXPECT_EQ(w.click(kTrucks.path + "Stats/Select"), "");
     EXPECT_EQ(Settings::getInt("truckTexture"), 2);
-    EXPECT_EQ(content::vehicles::playerTruckLivery()->mainTexture, liveries[2]);
+    EXPECT_EQ(livery->mainTexture, liveries[2]);
 
     // A later scene's texture component reads the stored choice when it starts.
     TruckTextureSelection other;
@@ -193,7 +196,8 @@ TEST(Carousel, StatBarsEaseTowardTheShownModel) {
     auto* stats = w.find(kTrucks.path + "Stats")->getComponent<WeaponSelection>();
     ASSERT_NE(stats, nullptr);
     w.click(kTrucks.path + "Next");
-    const WeaponDetails& want = content::vehicles::truckStats()[1];
+    ASSERT_GE(stats->weaponDetails.size(), 2u);
+    const WeaponDetails want = stats->weaponDetails[1];
     for (auto& bar : stats->details) bar->setValue(0);
     w.frame(0.02);
     const float expected[4] = {want.Hp, want.Armor, want.Speed, want.Turn};

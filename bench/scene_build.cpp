@@ -1,0 +1,63 @@
+// Scene build time headless: building a scene of the game and running its first frame, in a
+// fresh process each time, so nothing made once per process (pictures, sounds) is already
+// there. Reported per scene in milliseconds (goal: at most 100 for every scene).
+#include "bench/child_seconds.h"
+#include "app/headless_game.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Builds `scene` as the game does and runs its first frame; prints the seconds that took.
+int buildChild(const std::string& scene) {
+    const auto t0 = Clock::now();
+    app::HeadlessGame g(scene);
+    g.frames(1);
+    std::printf("%.6f\n", std::chrono::duration<double>(Clock::now() - t0).count());
+    return 0;
+}
+
+std::string g_self;
+
+double runChild(const std::string& scene) { return bench_support::childSeconds(g_self + " --build " + scene); }
+
+void BM_SceneBuild(benchmark::State& state, const char* scene) {
+    double total = 0, best = 1e30;
+    int n = 0;
+    for (auto _ : state) {
+        double t = runChild(scene);
+        if (t <= 0) {
+            state.SkipWithError("the child process could not build the scene");
+            return;
+        }
+        total += t;
+        best = std::min(best, t);
+        ++n;
+    }
+    state.counters["build_ms"] = total / n * 1000;
+    state.counters["best_ms"] = best * 1000;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_SceneBuild, Startup, "Startup")->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneBuild, MainMenu, "MainMenu")->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneBuild, Gameplay, "Gameplay")->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneBuild, ProvingGround, "proving-ground")->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneBuild, Gallery, "gallery")->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// Our own main so the benchmark can start copies of itself, one per build.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--build") return buildChild(argv[2]);
+    g_self = argv[0];
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
