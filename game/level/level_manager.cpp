@@ -1,4 +1,5 @@
 #include "game/level/level_manager.h"
+#include "game/train/train.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -95,7 +96,8 @@ void Level_Manager::awake() {
     if (size_t(level) < env_Objects.size()) setActive(env_Objects[size_t(level)].Terrain, true);
 
     for (auto& t : playerTrains) setActive(t, false);
-    // playerTrain: the trains subsystem sets the chosen train's Train here (see its header).
+    if (eng::Object* t = size_t(train) < playerTrains.size() ? playerTrains[size_t(train)].get() : nullptr)
+        playerTrain = eng::Ref<Train>(t->getComponent<Train>());
     if (eng::Object* cam = playerCamera.get()) {
         _playerCamera = cam->getComponent<eng::Camera>();
         if (!_playerCamera) _playerCamera = cam->getComponentInChildren<eng::Camera>(true);
