@@ -20,6 +20,7 @@
 #include "game/level/objective_banner.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
+#include "game/train/train.h"
 
 #include <algorithm>
 
@@ -96,8 +97,8 @@ void Level_Manager::awake() {
     if (size_t(level) < env_Objects.size()) setActive(env_Objects[size_t(level)].Terrain, true);
 
     for (auto& t : playerTrains) setActive(t, false);
-    if (eng::Object* t = size_t(train) < playerTrains.size() ? playerTrains[size_t(train)].get() : nullptr)
-        playerTrain = eng::Ref<Train>(t->getComponent<Train>());
+    if (size_t(checkedTrain()) < playerTrains.size())
+        if (eng::Object* t = playerTrains[size_t(train)].get()) playerTrain = t->getComponentInChildren<Train>(true);
     if (eng::Object* cam = playerCamera.get()) {
         _playerCamera = cam->getComponent<eng::Camera>();
         if (!_playerCamera) _playerCamera = cam->getComponentInChildren<eng::Camera>(true);
