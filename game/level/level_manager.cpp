@@ -1,5 +1,4 @@
 #include "game/level/level_manager.h"
-#include "game/train/train.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
