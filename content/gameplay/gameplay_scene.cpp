@@ -152,8 +152,11 @@ void buildGameplay(eng::Scene& scene) {
     lm->playerCamera = eng::ObjRef(cam);
     lm->Elemental = eng::ObjRef(buildMarker(scene));
     lm->directionalArrow.push_back(buildArrow(truck, 4.4f)->getComponent<DirectionalArrow>());
-    if (eng::Object* t = lm->playerTrains[size_t(train)].get(); t && t->childCount() > 0)
-        lm->directionalArrow.push_back(buildArrow(t, 7.0f)->getComponent<DirectionalArrow>());
+    // The arrow rides the locomotive: the train's root stands still while its vehicles run.
+    if (eng::Object* t = lm->playerTrains[size_t(train)].get(); t && t->childCount() > 0) {
+        eng::Object* loco = t->find("Locomotive");
+        lm->directionalArrow.push_back(buildArrow(loco ? loco : t, 7.0f)->getComponent<DirectionalArrow>());
+    }
 
     // Sound.
     eng::Object* audioObj = scene.createObject("AudioManager");

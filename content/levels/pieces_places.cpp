@@ -9,7 +9,6 @@
 #include "content/places/road.h"
 #include "content/places/road_network.h"
 #include "content/places/station.h"
-#include "content/trains/player_train.h"
 #include "content/vehicles/vehicle_models.h"
 #include "engine/core/object.h"
 
@@ -158,10 +157,6 @@ void registerPlacePieces(PieceRegistry& r) {
     r.add("city", cityGrid);
     r.add("city_block", cityBlock);
     r.add("parked_train", parkedTrain);
-    for (int i = 0; i < vehicles::kTrainCount; ++i)
-        r.add("train_" + std::to_string(i + 1), [i](LevelBuild&, eng::Object* parent, const Placement&) {
-            return trains::buildPlayerTrain(i, parent);
-        });
     r.add("refinery", [](LevelBuild&, eng::Object* parent, const Placement& p) {
         return placed(places::buildRefinery(parent), p, 70.0f);
     });

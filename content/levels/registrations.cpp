@@ -13,6 +13,7 @@ void registerLevelContent() {
     registerPlacePieces(p);
     registerMissionKinds(k);
     registerMissionScripts(k);
+    registerTrainPieces(p);
     registerStandInContent(p, k);
 }
 
