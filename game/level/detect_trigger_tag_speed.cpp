@@ -6,6 +6,12 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
+namespace {
+constexpr float kSpan = 0.1f; // scaled seconds a speed is measured over
+} // namespace
+
 void DetectTriggerTagSpeed::onEnable() {
     if (done) return;
     if (!HasElemental) takeMarker();
@@ -38,10 +44,11 @@ void DetectTriggerTagSpeed::lateUpdate() {
     if (!target || done) return;
     const float dt = eng::Time::deltaTime();
     if (dt <= 0.0f) return;
-    // A body moved by physics only moves on frames with a fixed step; measuring over less than
-    // one step would read a moving body as standing.
+    // A body moved by physics only moves on frames with a fixed step, so a frame's distance
+    // can read a moving body as standing. Over a tenth of a second (at least five steps) the
+    // count of steps in the span changes the measured speed by a fifth at most.
     _elapsed += dt;
-    if (_elapsed < eng::Time::fixedDeltaTime()) return;
+    if (_elapsed < std::max(kSpan, 5.0f * eng::Time::fixedDeltaTime())) return;
     const glm::vec3 now = target->transform.position();
     if (glm::distance(now, _lastPosition) <= standStillSpeed * _elapsed) {
         Check_Completed();

@@ -1,8 +1,8 @@
 #pragma once
 // A station stop: a listed collider that has entered must stand (nearly) still inside. The
-// watched vehicle's speed is its distance moved over the scaled time it took, so the result does
-// not depend on the frame rate, and a paused frame decides nothing. On completion the player's
-// train is held at the station.
+// watched vehicle's speed is its distance moved over the scaled time it took (a tenth of a
+// second or more), so the result does not depend on the frame rate, and a paused frame decides
+// nothing. On completion the player's train is held at the station.
 #include "game/level/detect_trigger.h"
 
 #include <glm/vec3.hpp>
