@@ -14,6 +14,7 @@ void registerLevelContent() {
     registerMissionKinds(k);
     registerMissionScripts(k);
     registerTrainPieces(p);
+    registerFarmingContent(p, k);
     registerStandInContent(p, k);
 }
 
