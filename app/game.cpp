@@ -2,6 +2,8 @@
 
 #include "app/presentation.h"
 #include "app/window.h"
+#include "content/levels/level_loader.h"
+#include "content/levels/level_source.h"
 #include "content/save_notice.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
@@ -15,6 +17,8 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/canvas.h"
+#include "game/farming/farm_state_dump.h"
+#include "game/level/level_manager.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
@@ -75,7 +79,19 @@ static int runHeadless(RunContext& ctx) {
 
 static int runEngine(const Options& o);
 
+/// Prints every problem of the level files; 1 when there is one.
+static int checkLevelFiles() {
+    const auto problems = content::levels::checkLevels();
+    for (const auto& line : problems.lines) std::printf("%s\n", line.c_str());
+    if (problems.empty()) std::printf("Level files are fine\n");
+    return problems.empty() ? 0 : 1;
+}
+
 int runGame(const Options& o) {
+    content::levels::setLevelsDir(o.levelsDir);
+    if (o.checkLevels) return checkLevelFiles();
+    if (o.level) Level_Manager::levels = *o.level - 1;
+    if (o.train) Level_Manager::train = *o.train - 1;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     eng::setDataDir(o.dataDir);
@@ -141,6 +157,7 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     });
     game::registerRunStateDump(engine);
     game::registerMenuStateDump(engine);
+    game::registerFarmStateDump(engine);
     content::registerScenes(engine.sceneManager());
     content::showSaveNotice(engine);
     registerPresentationSteps();
@@ -155,7 +172,9 @@ static int runEngine(const Options& o) {
         std::fprintf(stderr, "%s\n", script.error().c_str());
         return 1;
     }
-    bool ok = o.scene.empty() ? engine.loadSceneNow(0) : engine.loadSceneNow(o.scene);
+    // --level starts in play unless a scene is named.
+    const std::string first = !o.scene.empty() ? o.scene : o.level ? std::string("Gameplay") : std::string();
+    bool ok = first.empty() ? engine.loadSceneNow(0) : engine.loadSceneNow(first);
     if (!ok) {
         std::fprintf(stderr, "Unknown scene \"%s\"\n", o.scene.c_str());
         return 2;

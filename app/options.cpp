@@ -58,6 +58,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--ads", o.ads, "Rewarded videos: ready, none (never ready) or absent (no ad service)")
         ->check(CLI::IsMember({"ready", "none", "absent"}));
     addNumber(cli, "--step", o.step, 0.001, 0.5, "Headless fixed frame step in seconds");
+    cli.add_flag("--check-levels", o.checkLevels, "Check the level files, print each problem, exit 1 on any");
+    cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
+    addNumber(cli, "--level", o.level, 1, 10, "Start this level (1..10) directly");
+    addNumber(cli, "--train", o.train, 1, 4, "Drive this train (1..4)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -22,6 +22,10 @@ struct Options {
     std::string screenshot;
     std::string ads = "ready"; // ready | none | absent
     double step = 1.0 / 60.0;
+    bool checkLevels = false;
+    std::string levelsDir;       // read the level files from here instead of the built-in ones
+    std::optional<int> level;    // 1..10: start this level directly
+    std::optional<int> train;    // 1..4: with this train
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, bad option).

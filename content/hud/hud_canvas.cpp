@@ -173,6 +173,7 @@ HudCanvas buildHud(eng::Scene& scene) {
     text(fillBar, "Caption", "FILL", 18, {0.5f, 1}, {200, 26}, {0, 16}, palette::paper);
     auto* slider = fillBar->addComponent<eng::Slider>();
     slider->interactable = false;
+    slider->maxValue = 100.0f; // fill levels are percentages
     slider->fillRect = fillRect->getComponent<eng::RectTransform>();
     fillBar->setActive(false);
     hud->fillPercentage = slider;

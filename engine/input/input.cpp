@@ -39,9 +39,9 @@ struct ButtonDef {
 
 const ButtonDef kButtons[] = {
     {"Jump", {Key::Space, Key::Unknown}, GamepadButton::South, -1},
-    {"Fire1", {Key::LeftCtrl, Key::RightCtrl}, GamepadButton::West, 0},
+    // The horn. Not on a mouse button: the mouse works the on-screen controls.
+    {"Fire1", {Key::H, Key::Unknown}, GamepadButton::East, -1},
     {"Mount", {Key::E, Key::Unknown}, GamepadButton::North, -1},
-    {"Horn", {Key::H, Key::Unknown}, GamepadButton::East, -1},
     {"Submit", {Key::Return, Key::Unknown}, GamepadButton::Start, -1},
     {"Cancel", {Key::Escape, Key::Unknown}, GamepadButton::Back, -1},
 };
@@ -61,6 +61,9 @@ struct State {
     std::array<bool, std::size(kButtons)> buttonCur{}, buttonPrev{};
     std::map<std::string, bool, std::less<>> extraCur, extraPrev; // overridden names that are not defined
     std::array<float, std::size(kAxes)> smoothed{};
+    // On-screen controls: held like a gamepad, the larger deflection wins.
+    std::array<float, std::size(kAxes)> touchAxis{};
+    std::array<bool, std::size(kButtons)> touchButton{};
     InputMethod method = InputMethod::Keyboard;
     bool cursorVisible = true;
 };
@@ -115,7 +118,7 @@ bool buttonRaw(std::string_view name) {
     if (!b) return false;
     for (Key k : b->keys)
         if (k != Key::Unknown && s.cur[size_t(k)]) return true;
-    if (s.pad[size_t(b->pad)]) return true;
+    if (s.pad[size_t(b->pad)] || s.touchButton[size_t(b - kButtons)]) return true;
     return b->mouse >= 0 && s.mouse[size_t(b->mouse)];
 }
 
@@ -163,6 +166,7 @@ float Input::getAxisRaw(std::string_view name) {
     float v = k;
     if (std::fabs(p) > std::fabs(v)) v = p;
     if (std::fabs(t) > std::fabs(v)) v = t;
+    if (float h = s.touchAxis[size_t(a - kAxes)]; std::fabs(h) > std::fabs(v)) v = h;
     return v;
 }
 
@@ -176,6 +180,7 @@ float Input::getAxis(std::string_view name) {
     if (std::fabs(p) > std::fabs(v)) v = p;
     float t = triggerValue(*a);
     if (std::fabs(t) > std::fabs(v)) v = t;
+    if (float h = s.touchAxis[size_t(a - kAxes)]; std::fabs(h) > std::fabs(v)) v = h;
     return v;
 }
 
@@ -243,6 +248,12 @@ void Input::setAxisOverride(std::string_view name, float value) {
 void Input::clearAxisOverride(std::string_view name) {
     auto& m = st().axisOverride;
     if (auto it = m.find(name); it != m.end()) m.erase(it);
+}
+void Input::setTouchAxis(std::string_view name, float value) {
+    if (const AxisDef* a = findAxis(name)) st().touchAxis[size_t(a - kAxes)] = std::clamp(value, -1.0f, 1.0f);
+}
+void Input::setTouchButton(std::string_view name, bool down) {
+    if (const ButtonDef* b = findButton(name)) st().touchButton[size_t(b - kButtons)] = down;
 }
 void Input::setButtonOverride(std::string_view name, bool down) { st().buttonOverride[std::string(name)] = down; }
 void Input::clearOverrides() {

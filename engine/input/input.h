@@ -75,6 +75,10 @@ public:
     static void clearAxisOverride(std::string_view name);
     static void setButtonOverride(std::string_view name, bool down);
     static void clearOverrides();
+    /// On-screen controls: a defined axis or button held by a touch control (0 / false when let
+    /// go). Combined with keys and gamepad like another pad; overrides still win.
+    static void setTouchAxis(std::string_view name, float value);
+    static void setTouchButton(std::string_view name, bool down);
     /// Drops every held key, button and override (focus loss, scene tests).
     static void reset();
 

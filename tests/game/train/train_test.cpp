@@ -291,18 +291,24 @@ TEST(TrainSounds, EngineClipFollowsSpeedBrakeAndHorn) {
     }
 }
 
+// The horn is "Fire1": key H or the gamepad's B button.
 TEST(TrainSounds, HornPlaysOnceThroughTheSoundManager) {
-    Rig rig;
-    rig.undock();
-    eng::Input::setButtonOverride("Fire1", true);
-    rig.run(0.1f);
-    eng::AudioSource* own = rig.audio->getComponent<eng::AudioSource>();
-    EXPECT_TRUE(own->isPlaying());
-    EXPECT_EQ(own->volume, 1.0f);
-    EXPECT_FALSE(rig.train->horn);
-    EXPECT_EQ(rig.source()->clip->name(), "Idle"); // the loop is left as it was that frame
-    rig.run(0.5f); // held: a press sounds once
-    EXPECT_FALSE(rig.train->horn);
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "gamepad B" : "key H");
+        Rig rig;
+        rig.undock();
+        if (pad) eng::Input::setGamepadButton(eng::GamepadButton::East, true);
+        else eng::Input::setKeyState(eng::Key::H, true);
+        rig.run(0.1f);
+        eng::AudioSource* own = rig.audio->getComponent<eng::AudioSource>();
+        EXPECT_TRUE(own->isPlaying());
+        EXPECT_EQ(own->volume, 1.0f);
+        EXPECT_FALSE(rig.train->horn);
+        EXPECT_EQ(rig.source()->clip->name(), "Idle"); // the loop is left as it was that frame
+        own->stop();
+        rig.run(0.5f); // held: a press sounds once
+        EXPECT_FALSE(own->isPlaying());
+    }
 }
 
 TEST(TrainHud, SpeedLimitAndTurnPromptReachTheHud) {

@@ -1,0 +1,16 @@
+#pragma once
+// Every subsystem registers its pieces, activity kinds and mission scripts from a function in
+// its own file; the loader calls them all, once, from the list in registrations.cpp.
+#include "content/levels/kind_registry.h"
+#include "content/levels/piece_registry.h"
+
+namespace content::levels {
+
+/// Runs the registration list once per process.
+void registerLevelContent();
+
+// The list (one line each, in registrations.cpp).
+void registerBasicPieces(PieceRegistry& p);    // ground, road, station box, markers
+void registerStandInContent(PieceRegistry& p, KindRegistry& k); // stand-ins until the real ones land
+
+} // namespace content::levels
