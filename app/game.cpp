@@ -19,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "game/farming/farm_state_dump.h"
 #include "game/level/level_manager.h"
+#include "game/level/level_state_dump.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
@@ -156,6 +157,7 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
         return out;
     });
     game::registerRunStateDump(engine);
+    game::registerLevelStateDump(engine);
     game::registerMenuStateDump(engine);
     game::registerFarmStateDump(engine);
     content::registerScenes(engine.sceneManager());

@@ -31,7 +31,8 @@ inline constexpr Color muted = Color::rgb8(128, 136, 150);
 inline constexpr Color sky = Color::rgb8(92, 164, 226);
 inline constexpr Color panel = Color::rgb8(16, 26, 42, 232);
 inline constexpr Color panelLight = Color::rgb8(36, 54, 80, 240);
-inline constexpr Color card = Color::rgb8(28, 42, 64, 245);
+// Pop-up cards are opaque: nothing under an open pop-up may show through.
+inline constexpr Color card = Color::rgb8(28, 42, 64);
 inline constexpr Color grey = Color::rgb8(92, 102, 118);
 inline constexpr Color gold = Color::rgb8(255, 204, 48);
 inline constexpr Color text = Color::rgb8(255, 255, 255); // on dark panels

@@ -59,15 +59,18 @@ eng::Object* buildMarker(eng::Scene& scene) {
     return m;
 }
 
-/// A flat 3D arrow above a vehicle; it turns about the vertical axis towards the objective.
+/// A 3D arrow above a vehicle; it turns about the vertical axis towards the objective. The
+/// model lifts its head so the chase camera, close behind and barely above, sees its face.
 eng::Object* buildArrow(eng::Object* parent, float height) {
     eng::Object* a = eng::createObject("DirectionalArrow", parent);
     a->transform.setLocalPosition({0.0f, height, 0.0f});
+    eng::Object* model = eng::createObject("Model", a);
+    model->transform.setLocalEulerAngles({-35.0f, 0.0f, 0.0f});
     auto paint = eng::Material::create("Arrow", eng::Color::rgb8(255, 196, 0));
-    eng::createMeshObject("Shaft", eng::meshes::box({0.6f, 0.25f, 2.2f}), paint, a)->transform.setLocalPosition({0, 0, -0.3f});
+    eng::createMeshObject("Shaft", eng::meshes::box({0.7f, 0.3f, 2.2f}), paint, model)->transform.setLocalPosition({0, 0, -0.4f});
     for (float side : {-1.0f, 1.0f}) {
-        eng::Object* head = eng::createMeshObject("Head", eng::meshes::box({0.45f, 0.25f, 1.6f}), paint, a);
-        head->transform.setLocalPosition({side * 0.45f, 0.0f, 0.9f});
+        eng::Object* head = eng::createMeshObject("Head", eng::meshes::box({0.5f, 0.3f, 1.7f}), paint, model);
+        head->transform.setLocalPosition({side * 0.5f, 0.0f, 0.85f});
         head->transform.setLocalEulerAngles({0.0f, -side * 40.0f, 0.0f});
     }
     a->addComponent<DirectionalArrow>();
@@ -148,9 +151,12 @@ void buildGameplay(eng::Scene& scene) {
     eng::Object* cam = buildCameraRig(scene, truck);
     lm->playerCamera = eng::ObjRef(cam);
     lm->Elemental = eng::ObjRef(buildMarker(scene));
-    lm->directionalArrow.push_back(buildArrow(truck, 5.2f)->getComponent<DirectionalArrow>());
-    if (eng::Object* t = lm->playerTrains[size_t(train)].get(); t && t->childCount() > 0)
-        lm->directionalArrow.push_back(buildArrow(t, 7.0f)->getComponent<DirectionalArrow>());
+    lm->directionalArrow.push_back(buildArrow(truck, 4.4f)->getComponent<DirectionalArrow>());
+    // The arrow rides the locomotive: the train's root stands still while its vehicles run.
+    if (eng::Object* t = lm->playerTrains[size_t(train)].get(); t && t->childCount() > 0) {
+        eng::Object* loco = t->find("Locomotive");
+        lm->directionalArrow.push_back(buildArrow(loco ? loco : t, 7.0f)->getComponent<DirectionalArrow>());
+    }
 
     // Sound.
     eng::Object* audioObj = scene.createObject("AudioManager");
@@ -167,6 +173,7 @@ void buildGameplay(eng::Scene& scene) {
     if (!ok) {
         // A broken level is never half built: say what is wrong and lead back to the menu.
         for (const auto& line : problems.lines) eng::log(line);
+        lm->levelProblems = problems.lines;
         showLevelProblems(scene, *lc, problems);
     }
 }

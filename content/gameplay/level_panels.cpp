@@ -155,8 +155,11 @@ Object* buildTrainControls(Object* root) {
 // ---- banners -----------------------------------------------------------------------------------
 
 UI_Banner banner(Object* root, const char* name, vec2 pos, Color c, bool objective, Level_Manager& lm) {
-    Object* b = panel(root, name, {0.5f, 1.0f}, {900, 76}, pos, c);
-    eng::Text* t = label(b, "Text", "", 30, {0.5f, 0.5f}, {860, 64}, {0, 0}, palette::paper);
+    Object* b = panel(root, name, {0.5f, 1.0f}, {720, 76}, pos, c);
+    eng::Text* t = label(b, "Text", "", 28, {0.5f, 0.5f}, {690, 70}, {0, 0}, palette::paper);
+    t->bestFit = true;
+    t->minSize = 16;
+    t->maxSize = 28;
     t->bold = true;
     t->shadowColor = Color(0, 0, 0, 0.4f);
     if (objective) {
@@ -181,20 +184,22 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     extra->setActive(false);
     lm.playerUI = {eng::ObjRef(truckControls), eng::ObjRef(trainControls), eng::ObjRef(damage), eng::ObjRef(extra)};
 
-    // Top bar: coins and time on the left, pause and help on the right.
-    Object* top = node(root, "TopBar", {0.5f, 1.0f}, {1280, 90}, {0, -50});
-    Object* coinPlate = panel(top, "Coins", {0, 0.5f}, {210, 64}, {125, 0}, kGlass);
-    label(coinPlate, "Caption", "COINS", 18, {0, 0.5f}, {80, 30}, {50, 0}, palette::primary)->bold = true;
-    lc.scoreText = bold(label(coinPlate, "Amount", "0000", 32, {1, 0.5f}, {110, 50}, {-65, 0}, palette::paper));
-    Object* timePlate = panel(top, "Time", {0, 0.5f}, {190, 64}, {340, 0}, kGlass);
-    label(timePlate, "Caption", "TIME", 18, {0, 0.5f}, {70, 30}, {45, 0}, palette::primary)->bold = true;
-    lc.timeText = bold(label(timePlate, "Clock", clock(entry.levelTime), 32, {1, 0.5f}, {100, 50}, {-60, 0}, palette::paper));
-    button(top, "Pause", "II", {1, 0.5f}, {72, 64}, {-56, 0}, palette::secondary, on(&lc, [](Level_Changer& c) { c.OnPauseClick(); }), 30);
-    button(top, "Help", "?", {1, 0.5f}, {72, 64}, {-140, 0}, palette::secondary, on(&lc, [](Level_Changer& c) { c.OnHelpClick(); }), 34);
+    // Top right, beside the HUD's messages on the left: pause and help, then the coins and the clock.
+    Object* top = node(root, "TopBar", {1.0f, 1.0f}, {440, 150}, {-230, -85});
+    button(top, "Pause", "II", {1, 1}, {64, 64}, {-37, -32}, palette::secondary,
+           on(&lc, [](Level_Changer& c) { c.OnPauseClick(); }), 28);
+    button(top, "Help", "?", {1, 1}, {64, 64}, {-111, -32}, palette::secondary,
+           on(&lc, [](Level_Changer& c) { c.OnHelpClick(); }), 32);
+    Object* timePlate = panel(top, "Time", {1, 0}, {160, 56}, {-85, 28}, kGlass);
+    label(timePlate, "Caption", "TIME", 16, {0, 0.5f}, {50, 30}, {30, 0}, palette::primary)->bold = true;
+    lc.timeText = bold(label(timePlate, "Clock", clock(entry.levelTime), 30, {1, 0.5f}, {100, 50}, {-55, 0}, palette::paper));
+    Object* coinPlate = panel(top, "Coins", {1, 0}, {180, 56}, {-265, 28}, kGlass);
+    label(coinPlate, "Caption", "COINS", 16, {0, 0.5f}, {60, 30}, {35, 0}, palette::primary)->bold = true;
+    lc.scoreText = bold(label(coinPlate, "Amount", "0000", 30, {1, 0.5f}, {110, 50}, {-60, 0}, palette::paper));
 
-    // Banners below the HUD's own message line.
-    lm.ObjBanner = banner(root, "ObjectiveBanner", {0, -150}, Color::rgb8(56, 120, 208, 235), true, lm);
-    lm.TutorialBanner = banner(root, "TutorialBanner", {0, -150}, Color::rgb8(72, 150, 90, 235), false, lm);
+    // The typed objective and the tutorial line, across the upper middle.
+    lm.ObjBanner = banner(root, "ObjectiveBanner", {0, -300}, Color::rgb8(56, 120, 208, 235), true, lm);
+    lm.TutorialBanner = banner(root, "TutorialBanner", {0, -300}, Color::rgb8(72, 150, 90, 235), false, lm);
 
     buildFade(root, lm);
 
@@ -235,19 +240,18 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     }
     // 0: pause.
     {
-        Object* c = card(panels, "Pause", {560, 470}, "PAUSED", palette::secondary);
-        cardButton(c, "Resume", "RESUME", {0, 280}, palette::good, on(&lc, [](Level_Changer& x) { x.OnPauseClick(); }), 360);
-        cardButton(c, "Restart", "RESTART", {0, 190}, palette::primary,
+        Object* c = card(panels, "Pause", {560, 480}, "PAUSED", palette::secondary);
+        cardButton(c, "Resume", "RESUME", {0, 330}, palette::good, on(&lc, [](Level_Changer& x) { x.OnPauseClick(); }), 360);
+        cardButton(c, "Restart", "RESTART", {0, 240}, palette::primary,
                    on(&lc, [](Level_Changer& x) { x.PauseClick_LogEvent("Restart"); x.OnRestartClick(true); }), 360);
-        cardButton(c, "Menu", "MAIN MENU", {0, 100}, palette::muted,
+        cardButton(c, "Menu", "MAIN MENU", {0, 150}, palette::muted,
                    on(&lc, [](Level_Changer& x) { x.PauseClick_LogEvent("MainMenu"); x.OnMainMenuClick(true); }), 360);
-        cardButton(c, "Help", "HOW TO DRIVE", {0, 10}, palette::secondary, on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }), 360);
-        c->getComponent<eng::RectTransform>();
+        cardButton(c, "Help", "HOW TO DRIVE", {0, 60}, palette::secondary, on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }), 360);
         slot(Level_Changer::PausePanel, c);
     }
     // 4: help.
     {
-        Object* c = card(panels, "Help", {860, 500}, "HOW TO DRIVE", palette::secondary);
+        Object* c = card(panels, "Help", {860, 520}, "HOW TO DRIVE", palette::secondary);
         label(c, "Truck", "TRUCK", 26, {0, 1}, {360, 36}, {210, -130}, palette::primary)->bold = true;
         label(c, "TruckText", "Hold < and > to steer.\nGAS drives, BRAKE slows and reverses.\nKeys: arrows or W A S D.",
               24, {0, 1}, {360, 150}, {210, -230}, palette::ink, eng::TextAlign::UpperLeft);
@@ -267,7 +271,7 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         bold(label(head, "Title", "LEVEL COMPLETE", 44, {0.5f, 0.5f}, {780, 80}, {0, 0}, palette::paper));
         label(c, "Level", levelName + "  " + entry.title, 26, {0.5f, 1}, {760, 40}, {0, -130}, palette::muted)->bold = true;
         label(c, "EarnedCaption", "COINS EARNED", 24, {0.5f, 1}, {400, 34}, {-170, -200}, palette::muted)->bold = true;
-        bold(label(c, "Earned", "0000", 48, {0.5f, 1}, {300, 60}, {-170, -250}, palette::primary));
+        lc.earnedText = bold(label(c, "Earned", "0000", 48, {0.5f, 1}, {300, 60}, {-170, -250}, palette::primary));
         label(c, "TotalCaption", "YOUR COINS", 24, {0.5f, 1}, {400, 34}, {170, -200}, palette::muted)->bold = true;
         lc.coinsText = bold(label(c, "Total", "0000", 48, {0.5f, 1}, {300, 60}, {170, -250}, palette::ink));
         slot(Level_Changer::CompletePanel, c);
@@ -275,12 +279,12 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     {
         Object* c = fill(frame, "CompleteButtons");
         eng::Button* next = cardButton(c, "Next", "NEXT LEVEL", {250, 50}, palette::good,
-                                       on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Next"); x.OnNextCLilck(); }));
+                                       on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Next"); x.OnNextCLilck(); }), 230);
         lc.Next = eng::ObjRef(next->object());
         cardButton(c, "Restart", "RESTART", {0, 50}, palette::primary,
-                   on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Restart"); x.OnRestartClick(true); }));
+                   on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Restart"); x.OnRestartClick(true); }), 230);
         cardButton(c, "Menu", "MENU", {-250, 50}, palette::muted,
-                   on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("MainMenu"); x.OnMainMenuClick(true); }));
+                   on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("MainMenu"); x.OnMainMenuClick(true); }), 230);
         slot(Level_Changer::CompletePanel2, c);
     }
     {

@@ -10,6 +10,7 @@ void registerLevelContent() {
     KindRegistry& k = kinds();
     // One line per subsystem. Stand-ins come last: they fill only the names still free.
     registerBasicPieces(p);
+    registerTrainPieces(p);
     registerStandInContent(p, k);
 }
 

@@ -11,6 +11,7 @@ void registerLevelContent();
 
 // The list (one line each, in registrations.cpp).
 void registerBasicPieces(PieceRegistry& p);    // ground, road, station box, markers
+void registerTrainPieces(PieceRegistry& p);    // train_1..train_4, self_driving_train
 void registerStandInContent(PieceRegistry& p, KindRegistry& k); // stand-ins until the real ones land
 
 } // namespace content::levels

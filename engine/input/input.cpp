@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/render/screen.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,11 +25,12 @@ struct AxisDef {
     std::array<Key, 2> pos;
     GamepadAxis padAxis;
     float padSign;
+    bool tilts; // follows the tilt in tilt steering
 };
 
 const AxisDef kAxes[] = {
-    {"Horizontal", {Key::A, Key::Left}, {Key::D, Key::Right}, GamepadAxis::LeftX, 1.0f},
-    {"Vertical", {Key::S, Key::Down}, {Key::W, Key::Up}, GamepadAxis::LeftY, -1.0f},
+    {"Horizontal", {Key::A, Key::Left}, {Key::D, Key::Right}, GamepadAxis::LeftX, 1.0f, true},
+    {"Vertical", {Key::S, Key::Down}, {Key::W, Key::Up}, GamepadAxis::LeftY, -1.0f, false},
 };
 
 struct ButtonDef {
@@ -66,6 +69,9 @@ struct State {
     std::array<bool, std::size(kButtons)> touchButton{};
     InputMethod method = InputMethod::Keyboard;
     bool cursorVisible = true;
+    bool tiltSteering = false;
+    bool hasSensor = false;
+    float sensorTilt = 0;
 };
 
 State& st() {
@@ -103,6 +109,19 @@ float padValue(const AxisDef& a) {
         if (std::fabs(t) > std::fabs(v)) v = t;
     }
     return std::clamp(v, -1.0f, 1.0f);
+}
+
+float tiltValue() {
+    auto& s = st();
+    if (s.hasSensor) return s.sensorTilt;
+    const float w = float(std::max(Screen::width(), 1));
+    return std::clamp(s.pointer.x / w * 2.0f - 1.0f, -1.0f, 1.0f);
+}
+
+// Keys and sticks win over the tilt, so a player can always correct by hand.
+float withTilt(const AxisDef& a, float v) {
+    if (!a.tilts || !st().tiltSteering || v != 0) return v;
+    return tiltValue();
 }
 
 float triggerValue(const AxisDef& a) {
@@ -167,7 +186,7 @@ float Input::getAxisRaw(std::string_view name) {
     if (std::fabs(p) > std::fabs(v)) v = p;
     if (std::fabs(t) > std::fabs(v)) v = t;
     if (float h = s.touchAxis[size_t(a - kAxes)]; std::fabs(h) > std::fabs(v)) v = h;
-    return v;
+    return withTilt(*a, v);
 }
 
 float Input::getAxis(std::string_view name) {
@@ -181,7 +200,7 @@ float Input::getAxis(std::string_view name) {
     float t = triggerValue(*a);
     if (std::fabs(t) > std::fabs(v)) v = t;
     if (float h = s.touchAxis[size_t(a - kAxes)]; std::fabs(h) > std::fabs(v)) v = h;
-    return v;
+    return withTilt(*a, v);
 }
 
 bool Input::getButton(std::string_view name) { return buttonRaw(name); }
@@ -219,6 +238,18 @@ float Input::mouseScroll() { return st().scroll; }
 InputMethod Input::activeInputMethod() { return st().method; }
 void Input::setActiveInputMethod(InputMethod m) { st().method = m; }
 bool Input::cursorVisible() { return st().cursorVisible; }
+void Input::setTiltSteering(bool on) { st().tiltSteering = on; }
+bool Input::tiltSteering() { return st().tiltSteering; }
+float Input::tilt() { return tiltValue(); }
+bool Input::hasTiltSensor() { return st().hasSensor; }
+void Input::setTiltSensor(float tilt) {
+    st().hasSensor = true;
+    st().sensorTilt = std::isfinite(tilt) ? std::clamp(tilt, -1.0f, 1.0f) : 0.0f;
+}
+void Input::clearTiltSensor() {
+    st().hasSensor = false;
+    st().sensorTilt = 0;
+}
 void Input::setCursorVisible(bool v) { st().cursorVisible = v; }
 
 void Input::setKeyState(Key k, bool down) {
@@ -262,9 +293,13 @@ void Input::clearOverrides() {
 }
 
 void Input::reset() {
-    InputMethod m = st().method;
+    // The input method, the steering mode and an attached sensor are settings, not held input.
+    State keep = st();
     st() = State{};
-    st().method = m;
+    st().method = keep.method;
+    st().tiltSteering = keep.tiltSteering;
+    st().hasSensor = keep.hasSensor;
+    st().sensorTilt = keep.sensorTilt;
 }
 
 void Input::beginFrame(float dt) {

@@ -55,6 +55,13 @@ public:
 
     static InputMethod activeInputMethod();
     static void setActiveInputMethod(InputMethod m);
+    /// Steering by tilt: while on, "Horizontal" follows the tilt whenever no key or stick steers.
+    static void setTiltSteering(bool on);
+    static bool tiltSteering();
+    /// Left-right tilt in [-1, 1]: a motion sensor's (a gamepad's accelerometer) when one reports,
+    /// otherwise the pointer's place across the screen, from the left edge (-1) to the right (+1).
+    static float tilt();
+    static bool hasTiltSensor();
     static bool cursorVisible();
     static void setCursorVisible(bool v);
 
@@ -70,6 +77,9 @@ public:
     static void addMouseMotion(glm::vec2 d);
     static void setGamepadButton(GamepadButton b, bool down);
     static void setGamepadAxis(GamepadAxis a, float v);
+    /// A motion sensor's left-right tilt, in [-1, 1]; cleared when the sensor goes away.
+    static void setTiltSensor(float tilt);
+    static void clearTiltSensor();
     /// Holds an axis at `value` until cleared (script "axis" steps, autopilot).
     static void setAxisOverride(std::string_view name, float value);
     static void clearAxisOverride(std::string_view name);

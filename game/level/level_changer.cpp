@@ -185,6 +185,7 @@ void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) 
         resultScore_ = total;
         resultFail_ = -1;
         if (eng::Text* s = scoreText.get()) s->text = coins(total);
+        if (eng::Text* e = earnedText.get()) e->text = coins(total);
         const int money = Settings::getInt(Level_Manager::money, 0) + total;
         Settings::setInt(Level_Manager::money, money);
         if (eng::Text* c = coinsText.get()) c->text = coins(money);

@@ -30,6 +30,7 @@ public:
     eng::Ref<eng::Text> objectiveText;     ///< may be absent
     std::vector<std::string> objectiveTexts; ///< empty: no briefing
     eng::Ref<eng::Text> coinsText;
+    eng::Ref<eng::Text> earnedText;          ///< the level's score on the complete panel; may be absent
     eng::ObjRef loadingImage;
     eng::Ref<Level_Manager> _manager;
     bool levelend = false;

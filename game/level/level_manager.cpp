@@ -19,6 +19,7 @@
 #include "game/level/objective_banner.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
+#include "game/train/train.h"
 
 #include <algorithm>
 
@@ -95,7 +96,8 @@ void Level_Manager::awake() {
     if (size_t(level) < env_Objects.size()) setActive(env_Objects[size_t(level)].Terrain, true);
 
     for (auto& t : playerTrains) setActive(t, false);
-    // playerTrain: the trains subsystem sets the chosen train's Train here (see its header).
+    if (size_t(checkedTrain()) < playerTrains.size())
+        if (eng::Object* t = playerTrains[size_t(train)].get()) playerTrain = t->getComponentInChildren<Train>(true);
     if (eng::Object* cam = playerCamera.get()) {
         _playerCamera = cam->getComponent<eng::Camera>();
         if (!_playerCamera) _playerCamera = cam->getComponentInChildren<eng::Camera>(true);

@@ -75,6 +75,8 @@ public:
     eng::Ref<AudioManager> audio;
     eng::Ref<MobileControlsUI> playerMobileControls;
     bool isVideoPlayedOnce = false;
+    /// Problems of the level's files ("file: pointer: why"); the level is not built when any.
+    std::vector<std::string> levelProblems;
 
     static Level_Manager* instance() { return eng::cachedInstance(instance_); }
 
