@@ -11,6 +11,7 @@ void registerLevelContent() {
     // One line per subsystem. Stand-ins come last: they fill only the names still free.
     registerBasicPieces(p);
     registerTrainPieces(p);
+    registerObjectiveKinds(k);
     registerStandInContent(p, k);
 }
 

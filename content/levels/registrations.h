@@ -12,6 +12,7 @@ void registerLevelContent();
 // The list (one line each, in registrations.cpp).
 void registerBasicPieces(PieceRegistry& p);    // ground, road, station box, markers
 void registerTrainPieces(PieceRegistry& p);    // train_1..train_4, self_driving_train
+void registerObjectiveKinds(KindRegistry& k);  // the objective triggers, groups and train checks
 void registerStandInContent(PieceRegistry& p, KindRegistry& k); // stand-ins until the real ones land
 
 } // namespace content::levels
