@@ -88,6 +88,9 @@ const KindCase kCases[] = {
          EXPECT_FALSE(c->HasDirection);
          EXPECT_TRUE(eng::logLines().empty());
      }},
+    // The mission chains' name for it is placed the same way.
+    {"MissionNameForChecker", R"({"kind": "train_check", )" BOX R"("currentCheck": "StationStop"})",
+     [](const Built& b, Placer&) { EXPECT_FALSE(only<TrainChecker>(b)->HasDirection); }},
     {"CheckerWithArrowsWarns", R"({"kind": "TrainChecker", )" BOX R"("HasDirection": true})",
      [](const Built& b, Placer&) {
          EXPECT_TRUE(only<TrainChecker>(b)->HasDirection);
