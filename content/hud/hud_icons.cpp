@@ -115,4 +115,45 @@ std::shared_ptr<eng::Sprite> drop() {
     return s;
 }
 
+std::shared_ptr<eng::Sprite> speedSign() {
+    static auto s = paint("icon-speed-sign", 96, [](float x, float y) {
+        return ring(x, y, 0.5f, 0.5f, 0.46f, 0.14f) || segment(x, y, {0.5f, 0.5f}, {0.66f, 0.66f}, 0.08f) ||
+               circle(x, y, 0.5f, 0.5f, 0.07f);
+    });
+    return s;
+}
+
+namespace {
+// A bent arrow: up the middle, then off to one side (`side` 1 right, -1 left).
+std::shared_ptr<eng::Sprite> turnArrow(const std::string& name, float side) {
+    return paint(name, 96, [side](float x, float y) {
+        const float u = side > 0 ? x : 1.0f - x;
+        const bool stem = segment(u, y, {0.34f, 0.08f}, {0.34f, 0.52f}, 0.14f) ||
+                          segment(u, y, {0.34f, 0.52f}, {0.62f, 0.52f}, 0.14f);
+        const bool head = convex(u, y, {{0.60f, 0.30f}, {0.94f, 0.52f}, {0.60f, 0.74f}});
+        return stem || head;
+    });
+}
+} // namespace
+
+std::shared_ptr<eng::Sprite> turnRight() {
+    static auto s = turnArrow("icon-turn-right", 1.0f);
+    return s;
+}
+
+std::shared_ptr<eng::Sprite> turnLeft() {
+    static auto s = turnArrow("icon-turn-left", -1.0f);
+    return s;
+}
+
+std::shared_ptr<eng::Sprite> station() {
+    static auto s = paint("icon-station", 96, [](float x, float y) {
+        const bool roof = convex(x, y, {{0.06f, 0.62f}, {0.94f, 0.62f}, {0.5f, 0.92f}});
+        const bool posts = box(x, y, 0.16f, 0.22f, 0.24f, 0.62f) || box(x, y, 0.76f, 0.22f, 0.84f, 0.62f);
+        const bool platform = box(x, y, 0.04f, 0.10f, 0.96f, 0.22f);
+        return roof || posts || platform;
+    });
+    return s;
+}
+
 } // namespace content::hud_icons

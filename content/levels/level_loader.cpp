@@ -210,7 +210,9 @@ bool buildLevelLayout(LevelBuild& b) {
     if (!doc) return false;
     if (!expectShape(b.problems, b.file, *doc, "", false)) return false;
     rejectUnknownKeys(b.problems, b.file, *doc, "",
-                      {"terrain", "pieces", "spawns", "routes", "activities", "failZones", "trains"}, "a level layout");
+                      {"terrain", "pieces", "spawns", "routes", "activities", "failZones", "trains", "messages"},
+                      "a level layout");
+    readKey(b.problems, b.file, *doc, "", "messages", b.messages, false);
 
     eng::Object* layout = eng::createObject("Layout", b.env);
     eng::Object* ground = b.terrain ? eng::createObject("Layout", b.terrain) : layout;
@@ -238,6 +240,7 @@ bool buildLevelLayout(LevelBuild& b) {
     b.routes.clear();
     b.named.clear();
     b.parkedTrains.clear();
+    b.messages.clear();
     return false;
 }
 

@@ -10,7 +10,11 @@ void registerLevelContent() {
     KindRegistry& k = kinds();
     // One line per subsystem. Stand-ins come last: they fill only the names still free.
     registerBasicPieces(p);
+    registerPlacePieces(p);
+    registerMissionKinds(k);
+    registerMissionScripts(k);
     registerTrainPieces(p);
+    registerFarmingContent(p, k);
     registerStandInContent(p, k);
 }
 
