@@ -3,6 +3,8 @@
 #include "app/presentation.h"
 #include "app/replay.h"
 #include "app/window.h"
+#include "content/levels/level_loader.h"
+#include "content/levels/level_source.h"
 #include "content/save_notice.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio.h"
@@ -16,6 +18,9 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/canvas.h"
+#include "game/farming/farm_state_dump.h"
+#include "game/level/level_manager.h"
+#include "game/level/level_state_dump.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
@@ -74,7 +79,8 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
         }
         if (ctx.script->quitRequested()) return false;
     }
-    if (ctx.recorder) ctx.recorder->frame(dt);
+    if (ctx.autopilot) ctx.autopilot->beforeFrame(dt);
+    if (ctx.recorder) ctx.recorder->frame(dt); // after everything that feeds this frame's input
     ctx.engine.frame(dt);
     ++frames;
     if (ctx.script) ctx.script->afterFrame();
@@ -82,13 +88,15 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && double(frames) * dt + 1e-9 >= *o.seconds) return false;
     if (ctx.script && ctx.script->finished() && !o.frames && !o.seconds) return false;
+    // A headless autopilot run without other bounds ends once the result has been up a while.
+    if (ctx.autopilot && o.headless && !ctx.script && !o.frames && !o.seconds && ctx.autopilot->finished()) return false;
     if (g_stop || eng::Application::quitRequested()) return false;
     return true;
 }
 
 static int runHeadless(RunContext& ctx) {
     const Options& o = ctx.opts;
-    bool paced = !ctx.script && !ctx.replay && !o.frames && !o.seconds;
+    bool paced = !ctx.script && !ctx.replay && !o.frames && !o.seconds && !ctx.autopilot;
     uint64_t frames = 0;
     auto next = std::chrono::steady_clock::now();
     while (stepFrame(ctx, o.step, frames)) {
@@ -103,19 +111,32 @@ static int runHeadless(RunContext& ctx) {
 
 static int runEngine(const Options& o, ReplayPlayer* replay);
 
+/// Prints every problem of the level files; 1 when there is one.
+static int checkLevelFiles() {
+    const auto problems = content::levels::checkLevels();
+    for (const auto& line : problems.lines) std::printf("%s\n", line.c_str());
+    if (problems.empty()) std::printf("Level files are fine\n");
+    return problems.empty() ? 0 : 1;
+}
+
 int runGame(const Options& given) {
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     Options o = given;
     ReplayPlayer replay;
-    std::string replayDir;
+    std::string replayDir, why;
     if (!given.replay.empty()) {
-        std::string why;
         if (!replay.load(given.replay, &why)) {
             std::fprintf(stderr, "%s\n", why.c_str());
             return 1;
         }
         o = replay.options(given);
+    }
+    content::levels::setLevelsDir(o.levelsDir);
+    if (o.checkLevels) return checkLevelFiles();
+    if (!given.replay.empty()) {
+        if (!replay.checkData(&why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
         // A replay starts from the recorded saved values and never touches the player's folder.
         replayDir = (std::filesystem::temp_directory_path() / "tankline-replay-XXXXXX").string();
         if (!::mkdtemp(replayDir.data())) {
@@ -126,6 +147,10 @@ int runGame(const Options& given) {
         g_replaying = true;
         g_replayNotice = replay.notice();
     }
+    if (o.level) Level_Manager::levels = *o.level - 1;
+    if (o.train) Level_Manager::train = *o.train - 1;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     eng::setDataDir(o.dataDir);
     std::string dir = eng::dataDir();
     if (!eng::setLogFile(dir + "/tankline.log"))
@@ -136,6 +161,8 @@ int runGame(const Options& given) {
     if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
     eng::Application::setHeadless(o.headless);
     eng::Settings::open(dir);
+    // Starting in a level skips the start-up scene, which is where analytics begins.
+    if (o.level) eng::Analytics::initialize();
     if (g_replaying) replay.prepare();
     int code = runEngine(o, g_replaying ? &replay : nullptr);
     // The engine is gone (its scene's last writes included) before the store closes.
@@ -190,7 +217,9 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
         return out;
     });
     game::registerRunStateDump(engine);
+    game::registerLevelStateDump(engine);
     game::registerMenuStateDump(engine);
+    game::registerFarmStateDump(engine);
     content::registerScenes(engine.sceneManager());
     content::showSaveNotice(engine, saveNotice());
     registerPresentationSteps();
@@ -210,12 +239,16 @@ static int runEngine(const Options& o, ReplayPlayer* replay) {
         std::fprintf(stderr, "%s\n", script.error().c_str());
         return 1;
     }
-    bool ok = o.scene.empty() ? engine.loadSceneNow(0) : engine.loadSceneNow(o.scene);
+    // --level starts in play unless a scene is named.
+    const std::string first = !o.scene.empty() ? o.scene : o.level ? std::string("Gameplay") : std::string();
+    bool ok = first.empty() ? engine.loadSceneNow(0) : engine.loadSceneNow(first);
     if (!ok) {
         std::fprintf(stderr, "Unknown scene \"%s\"\n", o.scene.c_str());
         return 2;
     }
-    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, 0, recorder ? &*recorder : nullptr, replay};
+    Autopilot autopilot(o.autopilotIgnoresLimits);
+    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr, 0,
+                   recorder ? &*recorder : nullptr, replay};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
     if (code < 0) {

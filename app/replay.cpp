@@ -1,6 +1,7 @@
 #include "app/replay.h"
 
 #include "app/script.h"
+#include "content/levels/level_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
@@ -48,6 +49,7 @@ json diff(const InputFeed& a, const InputFeed& b) {
     if (a.scroll != b.scroll) d["scroll"] = b.scroll;
     if (a.axisOverrides != b.axisOverrides) d["axes"] = b.axisOverrides;
     if (a.buttonOverrides != b.buttonOverrides) d["buttons"] = b.buttonOverrides;
+    if (a.hasSensor != b.hasSensor || a.sensorTilt != b.sensorTilt) d["tilt"] = b.hasSensor ? json(b.sensorTilt) : json();
     return d;
 }
 
@@ -62,6 +64,10 @@ void apply(const json& d, InputFeed& f) {
     if (auto it = d.find("scroll"); it != d.end()) f.scroll = it->get<float>();
     if (auto it = d.find("axes"); it != d.end()) f.axisOverrides = it->get<decltype(f.axisOverrides)>();
     if (auto it = d.find("buttons"); it != d.end()) f.buttonOverrides = it->get<decltype(f.buttonOverrides)>();
+    if (auto it = d.find("tilt"); it != d.end()) {
+        f.hasSensor = !it->is_null();
+        f.sensorTilt = f.hasSensor ? it->get<float>() : 0.0f;
+    }
 }
 
 json savedValues() {
@@ -83,7 +89,15 @@ bool refuse(std::string* why, const std::string& text) {
 
 std::string gameVersion() { return TANKLINE_VERSION; }
 
-std::map<std::string, std::string> dataFingerprints() { return {}; }
+std::map<std::string, std::string> dataFingerprints() {
+    std::map<std::string, std::string> out;
+    for (const std::string& name : content::levels::builtInLevelFiles()) {
+        std::string why;
+        auto text = content::levels::readLevelFile(name, why);
+        out[name] = text ? hash64(*text) : "unreadable";
+    }
+    return out;
+}
 
 std::string hash64(std::string_view bytes) {
     uint64_t h = 1469598103934665603ull;
@@ -98,7 +112,14 @@ ReplayRecorder::ReplayRecorder(std::string path, const Options& o, const json& n
     header_ = {{"format", kReplayFormat},
                {"game", gameVersion()},
                {"data", dataFingerprints()},
-               {"options", {{"seed", o.seed}, {"scene", o.scene}, {"ads", o.ads}, {"step", o.step}}},
+               {"options",
+                {{"seed", o.seed},
+                 {"scene", o.scene},
+                 {"ads", o.ads},
+                 {"step", o.step},
+                 {"level", o.level ? json(*o.level) : json()},
+                 {"train", o.train ? json(*o.train) : json()},
+                 {"levelsDir", o.levelsDir}}},
                {"saved", savedValues()},
                {"notice", notice}};
     // The recording starts from an empty feed, so the first frame carries everything held.
@@ -152,15 +173,7 @@ bool ReplayPlayer::load(const std::string& path, std::string* why) {
             return refuse(why, path + ": recorded by Tankline " + game + " (replay format " + std::to_string(format) +
                                    "); this is Tankline " + gameVersion() + " (replay format " +
                                    std::to_string(kReplayFormat) + ")");
-        const auto recorded = body.at("data").get<std::map<std::string, std::string>>();
-        const auto now = dataFingerprints();
-        for (const auto& [name, hash] : recorded) {
-            auto it = now.find(name);
-            if (it == now.end()) return refuse(why, path + ": recorded with " + name + ", which is gone now");
-            if (it->second != hash) return refuse(why, path + ": recorded with another " + name + " than this one");
-        }
-        for (const auto& [name, hash] : now)
-            if (!recorded.count(name)) return refuse(why, path + ": recorded without " + name);
+        (void)body.at("data").get<std::map<std::string, std::string>>();
         // Every frame is read once here, so playing never meets a bad field.
         const json& frames = body.at("frames");
         InputFeed scratch;
@@ -175,6 +188,10 @@ bool ReplayPlayer::load(const std::string& path, std::string* why) {
         (void)o.at("seed").get<uint64_t>(), o.at("scene").get<std::string>(), o.at("ads").get<std::string>();
         const double step = o.at("step").get<double>();
         if (!(step >= 0.001 && step <= 0.5)) throw std::out_of_range("step");
+        (void)o.at("levelsDir").get<std::string>();
+        for (const char* k : {"level", "train"})
+            if (!o.at(k).is_null() && (o.at(k).get<int>() < 1 || o.at(k).get<int>() > (k[0] == 'l' ? 10 : 4)))
+                throw std::out_of_range(k);
         for (const json& e : body.at("saved")) (void)e.at(0).get<std::string>(), e.at(1).get<std::string>(), e.at(2);
         (void)body.at("rendered").get<bool>(), body.at("screen").at(0).get<int>(), body.at("screen").at(1).get<int>();
         frames_ = std::move(body["frames"]);
@@ -184,6 +201,21 @@ bool ReplayPlayer::load(const std::string& path, std::string* why) {
         return refuse(why, path + ": the replay is damaged (" + e.what() + ")");
     }
     if (frames_.empty()) return refuse(why, path + ": the replay holds no frames");
+    path_ = path;
+    return true;
+}
+
+bool ReplayPlayer::checkData(std::string* why) const {
+    const auto recorded = header_["data"].get<std::map<std::string, std::string>>();
+    const auto now = dataFingerprints();
+    for (const auto& [name, hash] : recorded) {
+        auto it = now.find(name);
+        if (it == now.end()) return refuse(why, path_ + ": recorded with " + name + ", which is gone now");
+        if (it->second != hash)
+            return refuse(why, path_ + ": recorded with another " + name + " than the one this run reads");
+    }
+    for (const auto& [name, hash] : now)
+        if (!recorded.count(name)) return refuse(why, path_ + ": recorded without " + name);
     return true;
 }
 
@@ -196,6 +228,9 @@ Options ReplayPlayer::options(const Options& given) const {
     r.scene = o["scene"].get<std::string>();
     r.ads = o["ads"].get<std::string>();
     r.step = o["step"].get<double>();
+    if (o["level"].is_number_integer()) r.level = o["level"].get<int>();
+    if (o["train"].is_number_integer()) r.train = o["train"].get<int>();
+    r.levelsDir = o["levelsDir"].get<std::string>();
     r.dumpState = given.dumpState;
     r.screenshot = given.screenshot;
     return r;

@@ -49,8 +49,11 @@ private:
 
 class ReplayPlayer {
 public:
-    /// Reads and checks `path`: damaged, another build's or for changed data files is refused.
+    /// Reads and checks `path`: a damaged file or another build's is refused.
     bool load(const std::string& path, std::string* why);
+    /// Refuses a replay recorded with other data files than the ones this run would read (call
+    /// once the recorded levels folder is in place).
+    bool checkData(std::string* why) const;
     /// The recorded run's options (headless), with `given`'s dump and screenshot files.
     Options options(const Options& given) const;
     /// Puts back what the recorded run started from: its saved values (into an empty store) and
@@ -63,6 +66,7 @@ public:
     bool nextFrame(double& dt, std::string* why);
 
 private:
+    std::string path_;
     nlohmann::json header_;
     nlohmann::json frames_;
     size_t next_ = 0;

@@ -72,8 +72,10 @@ void setInputStepObserver(std::function<void(const std::vector<std::string>&)> o
 std::string performStep(const std::vector<std::string>& words) {
     auto it = words.empty() ? handlers().end() : handlers().find(words[0]);
     if (it == handlers().end()) return "unknown step";
-    if (words.size() - 1 != wordCount(it->second.usage)) return "the step is written \"" + words[0] + " " + it->second.usage + "\"";
-    return it->second.handler(std::vector<std::string>(words.begin() + 1, words.end()));
+    const Command& c = it->second;
+    if (words.size() - 1 != wordCount(c.usage)) return "the step is written \"" + words[0] + " " + c.usage + "\"";
+    if (c.input && inputObserver()) inputObserver()(words);
+    return c.handler(std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
 bool splitWords(const std::string& line, std::vector<std::string>& out) {
@@ -209,9 +211,7 @@ std::string ScriptRunner::run(const ScriptStep& s) {
             if (!same) return "expected " + w[2] + " = " + w[3] + ", found " + got;
         }
     } else {
-        const Command& c = handlers()[cmd];
-        if (c.input && inputObserver()) inputObserver()(w);
-        return c.handler(std::vector<std::string>(w.begin() + 1, w.end()));
+        return performStep(w);
     }
     return {};
 }

@@ -38,9 +38,10 @@ using StepHandler = std::function<std::string(const std::vector<std::string>& ar
 void registerScriptCommand(const std::string& name, const std::string& usage, StepHandler handler,
                            bool input = false);
 
-/// Called with every input step a script runs (see registerScriptCommand), before it runs.
+/// Called with every input step performed (see registerScriptCommand), before it runs.
 void setInputStepObserver(std::function<void(const std::vector<std::string>& words)> observer);
-/// Runs one registered step now ("click", "Canvas/Play"); "" or why it failed. Replays use it.
+/// Runs one registered step now ("click", "Canvas/Play"); "" or why it failed. Scripts, the
+/// autopilot and replays press the UI through it, so a recording sees every press.
 std::string performStep(const std::vector<std::string>& words);
 
 class ScriptRunner {

@@ -83,6 +83,7 @@ bool gamepadAxis(Uint8 a, eng::GamepadAxis& out) {
 struct Window {
     std::unique_ptr<eng::GlContext> gl;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
+    SDL_JoystickID sensorPad = -1;
     bool focused = true, minimised = false, paused = false;
     bool quit = false;
     bool fullScreen = false;
@@ -121,6 +122,12 @@ struct Window {
             return;
         }
         pads[id] = c;
+        // A pad with an accelerometer tilts: its left-right roll steers in the tilt mode.
+        if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL) &&
+            SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE) == 0 && sensorPad < 0) {
+            sensorPad = id;
+            eng::Input::setTiltSensor(0);
+        }
         const char* name = SDL_GameControllerName(c);
         eng::log(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
     }
@@ -130,6 +137,10 @@ struct Window {
         if (it == pads.end()) return;
         SDL_GameControllerClose(it->second);
         pads.erase(it);
+        if (id == sensorPad) {
+            sensorPad = -1;
+            eng::Input::clearTiltSensor();
+        }
         eng::log("Gamepad disconnected");
         if (pads.empty())
             for (int a = 0; a < int(eng::GamepadAxis::Count); ++a) eng::Input::setGamepadAxis(eng::GamepadAxis(a), 0);
@@ -185,6 +196,12 @@ struct Window {
         }
         case SDL_MOUSEWHEEL:
             Input::addScroll(e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y));
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            // Half of gravity along the pad's x axis, about 30 degrees of roll, is a full turn; rolling
+            // the right side down reads as negative x.
+            if (e.csensor.which == sensorPad && e.csensor.sensor == SDL_SENSOR_ACCEL)
+                Input::setTiltSensor(-e.csensor.data[0] / (SDL_STANDARD_GRAVITY * 0.5f));
             break;
         case SDL_CONTROLLERDEVICEADDED:
             openPad(e.cdevice.which);

@@ -1,7 +1,7 @@
 // Frame costs of the engine core: a headless frame of the game's own scenes, component frame
 // calls, resumed timed sequences, heap allocations in a steady-state frame, and creating and
 // destroying many objects.
-#include "bench/game_scene.h"
+#include "app/headless_game.h"
 #include "engine/core/engine.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +68,7 @@ struct World {
 // A steady headless frame of a scene of the game, after its opening seconds: the walk over
 // every component of a real scene, the systems, the ad overlay and the settings commit.
 void BM_SceneFrame(benchmark::State& state, const char* scene) {
-    bench_support::GameScene g(scene);
+    app::HeadlessGame g(scene);
     g.frames(600);
     size_t components = g.engine->sceneManager().activeScene()->components().size();
     uint64_t before = g_allocs.load();

@@ -9,7 +9,7 @@
 // Both first frames are timed from the moment the parent starts the child, so loading the
 // program and its libraries counts on both sides.
 #include "bench/child_seconds.h"
-#include "bench/game_scene.h"
+#include "app/headless_game.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
 
@@ -36,7 +36,7 @@ std::unique_ptr<eng::GlContext> makeContext(bool offscreen, std::string* why) {
 }
 
 void BM_SceneFps(benchmark::State& state, const char* scene) {
-    bench_support::GameScene g(scene);
+    app::HeadlessGame g(scene);
     std::string why;
     auto ctx = makeContext(true, &why);
     if (!ctx) {
@@ -84,7 +84,7 @@ int emptyWindowChild() {
 
 // The game's window: the engine as the game sets it up, the scene built, its first frame shown.
 int gameWindowChild(const std::string& scene) {
-    bench_support::GameScene g(scene);
+    app::HeadlessGame g(scene);
     std::string why;
     auto ctx = makeContext(false, &why);
     if (!ctx) return 1;

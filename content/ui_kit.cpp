@@ -28,13 +28,13 @@ Object* canvas(eng::Scene& scene, std::string name, int sortingOrder) {
 }
 
 Object* node(Object* parent, std::string name, vec2 anchor, vec2 size, vec2 pos, vec2 pivot) {
-    Object* o = eng::createUiObject(std::move(name), parent, anchor, size, pos);
+    Object* o = eng::createUiObject(parent, std::move(name), anchor, size, pos);
     o->getComponent<eng::RectTransform>()->pivot = pivot;
     return o;
 }
 
 Object* fill(Object* parent, std::string name, vec4 m) {
-    return eng::createStretchedUiObject(std::move(name), parent, m.x, m.y, m.z, m.w);
+    return eng::createStretchedUiObject(parent, std::move(name), m.x, m.y, m.z, m.w);
 }
 
 eng::Image* image(Object* o, std::shared_ptr<eng::Sprite> sprite, Color color, bool raycast) {
@@ -95,12 +95,14 @@ void raise(eng::Button* b, eng::Image* face, std::function<void()> onClick) {
     if (onClick) b->onClick.add(std::move(onClick));
 }
 
-Color lipOf(Color c) { return Color::lerp(c, Color::black(), 0.45f); }
+Color lipOf(Color c) {
+    return Color::lerp(c, Color::black(), 0.45f);
+}
 
 } // namespace
 
-eng::Text* label(Object* parent, std::string name, std::string text, int size, vec2 anchor, vec2 rect, vec2 pos,
-                 Color color, eng::TextAlign align) {
+eng::Text* label(Object* parent, std::string name, std::string text, int size, vec2 anchor, vec2 rect,
+                 vec2 pos, Color color, eng::TextAlign align) {
     return plain(node(parent, std::move(name), anchor, rect, pos), std::move(text), size, color, align);
 }
 
@@ -109,7 +111,8 @@ eng::Text* label(Object* parent, std::string name, std::string text, vec2 anchor
     return styled(node(parent, std::move(name), anchor, size, pos), std::move(text), style);
 }
 
-eng::Text* fillLabel(Object* parent, std::string name, std::string text, const TextStyle& style, vec4 margins) {
+eng::Text* fillLabel(Object* parent, std::string name, std::string text, const TextStyle& style,
+                     vec4 margins) {
     return styled(fill(parent, std::move(name), margins), std::move(text), style);
 }
 
@@ -143,12 +146,13 @@ Object* button(Object* parent, std::string name, std::string caption, vec2 ancho
     ts.size = style.fontSize;
     ts.bold = true;
     // One line, shrunk when it is too long for the button.
-    fillLabel(o, "Label", std::move(caption), ts, {textLeft, 4, 12, 4})->horizontalOverflow = eng::TextOverflow::Overflow;
+    eng::Text* label = fillLabel(o, "Label", std::move(caption), ts, {textLeft, 4, 12, 4});
+    label->horizontalOverflow = eng::TextOverflow::Overflow;
     return o;
 }
 
-Object* iconButton(Object* parent, std::string name, std::shared_ptr<eng::Sprite> icon, vec2 anchor, float diameter,
-                   vec2 pos, std::function<void()> onClick, Color color) {
+Object* iconButton(Object* parent, std::string name, std::shared_ptr<eng::Sprite> icon, vec2 anchor,
+                   float diameter, vec2 pos, std::function<void()> onClick, Color color) {
     Object* o = node(parent, std::move(name), anchor, {diameter, diameter}, pos);
     image(fill(o, "Lip", {0, -4, 0, 4}), circleSprite(), lipOf(color));
     eng::Image* face = image(fill(o, "Face"), circleSprite(), color, true);
@@ -190,6 +194,8 @@ Object* popup(Object* parent, std::string name, vec2 cardSize, const std::string
     return p;
 }
 
-Object* card(Object* popup) { return popup->find("Card"); }
+Object* card(Object* popup) {
+    return popup->find("Card");
+}
 
 } // namespace content::ui

@@ -31,7 +31,8 @@ inline constexpr Color muted = Color::rgb8(128, 136, 150);
 inline constexpr Color sky = Color::rgb8(92, 164, 226);
 inline constexpr Color panel = Color::rgb8(16, 26, 42, 232);
 inline constexpr Color panelLight = Color::rgb8(36, 54, 80, 240);
-inline constexpr Color card = Color::rgb8(28, 42, 64, 245);
+// Pop-up cards are opaque: nothing under an open pop-up may show through.
+inline constexpr Color card = Color::rgb8(28, 42, 64);
 inline constexpr Color grey = Color::rgb8(92, 102, 118);
 inline constexpr Color gold = Color::rgb8(255, 204, 48);
 inline constexpr Color text = Color::rgb8(255, 255, 255); // on dark panels
@@ -49,22 +50,24 @@ std::shared_ptr<eng::Sprite> circleSprite();
 /// A root object of `scene` with a canvas scaled from 1280x720.
 eng::Object* canvas(eng::Scene& scene, std::string name, int sortingOrder = 0);
 /// An object with a rectangle anchored at one point of its parent, its pivot `pos` from the anchor.
-eng::Object* node(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos = {0, 0},
-                  glm::vec2 pivot = {0.5f, 0.5f});
+eng::Object* node(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size,
+                  glm::vec2 pos = {0, 0}, glm::vec2 pivot = {0.5f, 0.5f});
 /// A rectangle stretched over its parent, inset by margins.
 eng::Object* fill(eng::Object* parent, std::string name, glm::vec4 margins = {0, 0, 0, 0});
 
 // ---- images -----------------------------------------------------------------------------------
 
 /// A sprite drawn over `o`, keeping its aspect; it lets the pointer through unless `raycast`.
-eng::Image* image(eng::Object* o, std::shared_ptr<eng::Sprite> sprite, eng::Color color, bool raycast = false);
+eng::Image* image(eng::Object* o, std::shared_ptr<eng::Sprite> sprite, eng::Color color,
+                  bool raycast = false);
 /// A rounded, nine-sliced background on `o`; `corner` scales the corner radius.
 eng::Image* background(eng::Object* o, eng::Color color, float corner = 1.0f, bool raycast = true);
 /// A solid panel with rounded corners.
 eng::Object* panel(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                    eng::Color color);
 /// A flat rectangle of one colour stretched over its parent.
-eng::Object* fillPanel(eng::Object* parent, std::string name, eng::Color color, glm::vec4 margins = {0, 0, 0, 0});
+eng::Object* fillPanel(eng::Object* parent, std::string name, eng::Color color,
+                       glm::vec4 margins = {0, 0, 0, 0});
 
 // ---- text -------------------------------------------------------------------------------------
 
@@ -92,8 +95,9 @@ eng::Text* fillLabel(eng::Object* parent, std::string name, std::string text, co
 // ---- controls ---------------------------------------------------------------------------------
 
 /// A flat coloured button with a centred caption; the caption's object is named "Text".
-eng::Button* button(eng::Object* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 size,
-                    glm::vec2 pos, eng::Color color, std::function<void()> onClick = {}, int fontSize = 30);
+eng::Button* button(eng::Object* parent, std::string name, std::string caption, glm::vec2 anchor,
+                    glm::vec2 size, glm::vec2 pos, eng::Color color, std::function<void()> onClick = {},
+                    int fontSize = 30);
 
 /// The look of a raised button.
 struct ButtonStyle {
@@ -104,16 +108,17 @@ struct ButtonStyle {
 };
 /// A raised button (a face over a darker lip) with a one-line caption "Label" and an optional
 /// icon left of it, running `onClick`.
-eng::Object* button(eng::Object* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 size,
-                    glm::vec2 pos, std::function<void()> onClick, const ButtonStyle& style = {});
+eng::Object* button(eng::Object* parent, std::string name, std::string caption, glm::vec2 anchor,
+                    glm::vec2 size, glm::vec2 pos, std::function<void()> onClick,
+                    const ButtonStyle& style = {});
 /// A round raised button showing only an icon.
-eng::Object* iconButton(eng::Object* parent, std::string name, std::shared_ptr<eng::Sprite> icon, glm::vec2 anchor,
-                        float diameter, glm::vec2 pos, std::function<void()> onClick,
+eng::Object* iconButton(eng::Object* parent, std::string name, std::shared_ptr<eng::Sprite> icon,
+                        glm::vec2 anchor, float diameter, glm::vec2 pos, std::function<void()> onClick,
                         eng::Color color = palette::secondary);
 
 /// A non-interactive bar (slider) from `min` to `max` with a coloured fill.
-eng::Slider* bar(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos, float min,
-                 float max, eng::Color fillColor);
+eng::Slider* bar(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
+                 float min, float max, eng::Color fillColor);
 
 /// A full-screen pop-up: a dimming backdrop that swallows the pointer and a centred card with a
 /// titled header. Returns the pop-up; the card is its child "Card".

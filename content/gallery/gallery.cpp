@@ -140,7 +140,8 @@ struct Skin {
 // A text over its whole parent, without the menu's shadow and shrinking.
 eng::Text* text(Object* parent, const std::string& s, int size, Color color,
                 eng::TextAlign align = eng::TextAlign::MiddleLeft, bool bold = false) {
-    return ui::fillLabel(parent, "Text", s, {.size = size, .color = color, .align = align, .bold = bold, .shadow = false, .fit = false});
+    const ui::TextStyle style{.size = size, .color = color, .align = align, .bold = bold, .shadow = false, .fit = false};
+    return ui::fillLabel(parent, "Text", s, style);
 }
 
 eng::Image* pill(Object* o, const Skin& s, Color c) {

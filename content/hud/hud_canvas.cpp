@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "game/hud/hud_controller.h"
 #include "game/hud/truck_speed_text.h"
+#include "game/train/next_check_announcer.h"
 
 namespace content {
 
@@ -91,7 +92,7 @@ Message banner(eng::Object* parent, int i, const std::shared_ptr<const eng::Anim
 }
 
 Message counterSlot(eng::Object* parent, int i, const std::shared_ptr<const eng::AnimatorController>& anim) {
-    eng::Object* o = plate(parent, "Counter" + std::to_string(i), {1, 1}, {190, 66}, {-110, -56 - i * 78.0f});
+    eng::Object* o = plate(parent, "Counter" + std::to_string(i), {1, 1}, {190, 66}, {-110, -204 - i * 78.0f});
     o->addComponent<eng::CanvasGroup>()->alpha = 0.0f;
     eng::Object* badge = node(o, "Badge", {0, 0.5f}, {40, 40}, {32, 0});
     Message m;
@@ -124,14 +125,15 @@ HudCanvas buildHud(eng::Scene& scene) {
     passive(bottom->addComponent<eng::Image>())->color = eng::Color::black();
     hud->cinematicsBorder = border->addComponent<eng::Animator>(borderAnimation());
 
-    // Objective banners (top left) and counters (top right).
+    // Objective banners (top left) and counters (top right, under the level's coins and clock).
     auto bannerAnim = slotAnimation({-60, 0});
     auto counterAnim = slotAnimation({60, 0});
     for (int i = 0; i < 2; ++i) hud->banners.push_back(banner(root, i, bannerAnim));
     for (int i = 0; i < 2; ++i) hud->counter.push_back(counterSlot(root, i, counterAnim));
 
-    // Train speed: the speed, the limit under it, and a warning sign while over the limit.
-    eng::Object* train = plate(root, "TrainSpeed", {1, 0}, {300, 150}, {-170, 100});
+    // Train speed (bottom centre, between the driving controls): the speed, the limit under it,
+    // and a warning sign while over the limit.
+    eng::Object* train = plate(root, "TrainSpeed", {0.5f, 0}, {300, 150}, {0, 100});
     text(train, "Caption", "SPEED", 18, {0.5f, 1}, {260, 26}, {20, -22}, palette::muted);
     hud->CurrentSpeed = text(train, "CurrentSpeed", "000", 64, {0.5f, 0.5f}, {180, 70}, {30, 8}, palette::good);
     text(train, "LimitCaption", "LIMIT", 20, {0.5f, 0}, {90, 30}, {-2, 24}, palette::muted, eng::TextAlign::MiddleRight);
@@ -143,8 +145,25 @@ HudCanvas buildHud(eng::Scene& scene) {
     hud->overSpeedWarning = warn;
     hud->TrainSpeed = train;
 
+    // The next route check, just above the speed (and hidden with it while driving the truck):
+    // an icon of its kind, the line, and the warning sign while it would fail now.
+    eng::Object* check = plate(train, "NextCheck", {1, 1}, {400, 60}, {-200, 42});
+    eng::Object* checkIcon = node(check, "Icon", {0, 0.5f}, {44, 44}, {32, 0});
+    hud->_nextCheckIcon = image(checkIcon, hud_icons::speedSign(), palette::paper);
+    hud->nextCheckIcons = {hud_icons::speedSign(), hud_icons::turnRight(), hud_icons::turnLeft(), hud_icons::station()};
+    hud->_nextCheckText = text(check, "Text", "", 26, {0.5f, 0.5f}, {290, 56}, {6, 0}, palette::paper,
+                               eng::TextAlign::MiddleLeft);
+    hud->nextCheckColor = palette::paper;
+    eng::Object* checkWarn = node(check, "Warning", {1, 0.5f}, {44, 44}, {-30, 0});
+    image(checkWarn, hud_icons::warning(), kWarn);
+    checkWarn->setActive(false);
+    hud->nextCheckWarning = checkWarn;
+    check->setActive(false);
+    hud->nextCheck = check;
+    root->addComponent<NextCheckAnnouncer>()->hud = hud;
+
     // Truck speed: the same place, in km/h.
-    eng::Object* truck = plate(root, "TruckSpeed", {1, 0}, {300, 150}, {-170, 100});
+    eng::Object* truck = plate(root, "TruckSpeed", {0.5f, 0}, {300, 150}, {0, 100});
     text(truck, "Caption", "SPEED", 18, {0.5f, 1}, {260, 26}, {0, -22}, palette::muted);
     auto* truckReadout = truck->addComponent<TruckSpeedText>();
     truckReadout->text = text(truck, "Speed", "000", 64, {0.5f, 0.5f}, {180, 70}, {-10, 8});
@@ -153,7 +172,7 @@ HudCanvas buildHud(eng::Scene& scene) {
     hud->TruckSpeed = truck;
 
     // Pop-up line.
-    eng::Object* pop = plate(root, "PopUp", {0.5f, 1}, {440, 70}, {0, -150}, kWarn);
+    eng::Object* pop = plate(root, "PopUp", {0.5f, 1}, {440, 70}, {0, -230}, kWarn);
     hud->_popUpText = text(pop, "Text", "", 34, {0.5f, 0.5f}, {420, 64}, {0, 0}, palette::ink);
     hud->_popUpText->shadowColor = eng::Color::clear();
     pop->setActive(false);
@@ -164,7 +183,7 @@ HudCanvas buildHud(eng::Scene& scene) {
     hud->fadeText->color.a = 0.0f;
 
     // Fill level of a tank being filled or emptied.
-    eng::Object* fillBar = plate(root, "FillPercentage", {0.5f, 0}, {460, 34}, {0, 64});
+    eng::Object* fillBar = plate(root, "FillPercentage", {0.5f, 0}, {460, 34}, {0, 215});
     eng::Object* fillArea = fill(fillBar, "Fill Area", {6, 6, 6, 6});
     eng::Object* fillRect = fill(fillArea, "Fill");
     auto* fillImg = passive(fillRect->addComponent<eng::Image>(eng::sprites::roundedRect("hud-fill", 32, 32, 10),
@@ -173,17 +192,18 @@ HudCanvas buildHud(eng::Scene& scene) {
     text(fillBar, "Caption", "FILL", 18, {0.5f, 1}, {200, 26}, {0, 16}, palette::paper);
     auto* slider = fillBar->addComponent<eng::Slider>();
     slider->interactable = false;
+    slider->maxValue = 100.0f; // fill levels are percentages
     slider->fillRect = fillRect->getComponent<eng::RectTransform>();
     fillBar->setActive(false);
     hud->fillPercentage = slider;
 
     // Farm machine status.
-    eng::Object* ready = node(root, "MachineReady", {0, 0}, {64, 64}, {70, 70});
+    eng::Object* ready = node(root, "MachineReady", {0, 0}, {64, 64}, {70, 250});
     image(ready, hud_icons::tick(), palette::good);
     text(ready, "Caption", "READY", 16, {0.5f, 0}, {100, 22}, {0, -12});
     ready->setActive(false);
     hud->machineReady = ready;
-    eng::Object* mounted = node(root, "MachineMounted", {0, 0}, {64, 64}, {160, 70});
+    eng::Object* mounted = node(root, "MachineMounted", {0, 0}, {64, 64}, {160, 250});
     image(mounted, hud_icons::link(), palette::secondary);
     text(mounted, "Caption", "MOUNTED", 16, {0.5f, 0}, {110, 22}, {0, -12});
     mounted->setActive(false);

@@ -1,5 +1,6 @@
 #include "content/menu/main_menu.h"
 #include "content/daylight.h"
+#include "content/startup/consent_panel.h"
 
 #include "content/menu/art.h"
 #include "content/menu/level_art.h"
@@ -13,15 +14,22 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/modal_stack.h"
+#include "game/camera/steering_mode.h"
 #include "game/level/level_manager.h"
 #include "game/menu/banner_listner.h"
 #include "game/menu/lock_handler.h"
+#include "game/menu/offer_button.h"
 #include "game/menu/rewarded_video_manger.h"
+#include "game/menu/secondary_button_look.h"
+#include "game/menu/showcase.h"
 #include "game/menu/store.h"
 #include "game/menu/truck_texture_selection.h"
 #include "game/menu/turntable.h"
 #include "game/menu/ui_handler.h"
 #include "game/menu/weapon_selection.h"
+#include "game/state/run_state.h"
+#include "game/state/user_consent_manager.h"
 
 #include <cmath>
 
@@ -85,7 +93,8 @@ void buildShowroom() {
         place(eng::createMeshObject("TankRoof", eng::meshes::cone(r * 1.02f, 1.2f, 20), tankMat, world), {x, h + 0.6f, z});
     }
     auto poleMat = lit("Pole", Color::rgb8(80, 84, 92));
-    for (float x : {-16.0f, 16.0f}) {
+    // The poles stand clear of the main screen's title.
+    for (float x : {-24.0f, 34.0f}) {
         place(eng::createMeshObject("LightPole", eng::meshes::cylinder(0.15f, 9, 8), poleMat, world), {x, 4.5f, 26});
         place(eng::createMeshObject("Lamp", eng::meshes::box({1.4f, 0.3f, 0.6f}), poleMat, world), {x, 9, 26});
     }
@@ -156,7 +165,25 @@ struct Menu {
     Object* allTrucks = nullptr;
     Object* allTrains = nullptr;
     Object* everything = nullptr;
+    UserConsentManager* consent = nullptr;
 };
+
+// A locked model's Select (it opens the lock pop-up) steps back so Buy is the obvious way on.
+void quietWhileBuyShows(Object* select, Object* buy) {
+    auto* look = select->addComponent<SecondaryButtonLook>();
+    look->whileShown = eng::ObjRef(buy);
+    auto img = [&](const char* n) { Object* o = select->find(n); return o ? o->getComponent<eng::Image>() : nullptr; };
+    look->face = eng::Ref<eng::Image>(img("Face"));
+    look->lip = eng::Ref<eng::Image>(img("Lip"));
+    look->icon = eng::Ref<eng::Image>(img("Icon"));
+    if (Object* l = select->find("Label")) look->label = eng::Ref<eng::Text>(l->getComponent<eng::Text>());
+    look->faceColor = look->face ? look->face->color : palette::good;
+    look->lipColor = look->lip ? look->lip->color : palette::good;
+    look->textColor = palette::text;
+    look->quietFace = Color::rgb8(58, 68, 84);
+    look->quietLip = Color::rgb8(34, 40, 50);
+    look->quietText = palette::textDim;
+}
 
 // ---- main screen ------------------------------------------------------------------------------
 
@@ -200,19 +227,23 @@ Object* buildMainScreen(Menu& m) {
     ui::button(s, "Exit", "EXIT", {0, 1}, {160, 62}, {95, -42}, bind(m.ui, &UI_Handler::OnExitClick), exit);
 
     // The yard shows the player's chosen truck and train, parked.
-    Object* yard = eng::createObject("Showcase", s);
-    Object* truck = vehicles::buildTruck(Level_Manager::truck, yard);
-    place(truck, {-7.5f, 0.1f, 14.0f}, {0, 128, 0});
-    Object* train = vehicles::buildTrain(Level_Manager::train, yard);
-    place(train, {15.5f, 0.1f, 17.0f}, {0, -68, 0});
+    // Truck left and train right of the buttons, both below the title.
+    auto* yard = eng::createObject("Showcase", s)->addComponent<Showcase>();
+    yard->buildTruck = [](int i, Object* parent) {
+        return place(vehicles::buildTruck(i, parent), {-7.5f, 0.1f, 14.0f}, {0, 128, 0});
+    };
+    yard->buildTrain = [](int i, Object* parent) {
+        return place(vehicles::buildTrain(i, parent), {21.0f, 0.1f, 5.0f}, {0, -150, 0});
+    };
 
     ButtonStyle vip;
     vip.color = Color::rgb8(222, 150, 20);
     vip.icon = icon(Icon::Star);
     vip.fontSize = 22;
     vip.pill = true;
-    ui::button(s, "UnlockEverything", "UNLOCK EVERYTHING", {1, 1}, {300, 54}, {-170, -120},
+    Object* everything = ui::button(s, "UnlockEverything", "UNLOCK EVERYTHING", {1, 1}, {300, 54}, {-170, -120},
                 [p = eng::ObjRef(m.everything)] { if (Object* o = p.get()) o->setActive(true); }, vip);
+    everything->addComponent<OfferButton>()->takenKeys = {"everythingUnlocked", "item4"};
     return s;
 }
 
@@ -234,7 +265,7 @@ Object* buildLevelScreen(Menu& m) {
         Object* pay = ui::node(pic, "Reward", {1, 0}, {190, 46}, {-105, 33});
         ui::background(pay, Color::rgb8(8, 12, 22, 210), 2.0f, false);
         ui::image(ui::node(pay, "Coin", {0, 0.5f}, {34, 34}, {26, 0}), coinSprite(), Color::white());
-        ui::fillLabel(pay, "Amount", "+" + two(cards[size_t(i)].coins), style(28, palette::gold, true), {46, 2, 12, 2});
+        ui::fillLabel(pay, "Amount", std::string("+").append(two(cards[size_t(i)].coins)), style(28, palette::gold, true), {46, 2, 12, 2});
         ui::label(card, "Name", "LEVEL " + two(i + 1) + "  " + cards[size_t(i)].title, {0.5f, 0}, {620, 44},
                    {0, 100}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
         ui::label(card, "Mission", cards[size_t(i)].mission, {0.5f, 0}, {620, 60}, {0, 44},
@@ -353,15 +384,18 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
     sel.fontSize = 30;
     c.select = ui::button(c.stats, "Select", "SELECT", {1, 0}, {188, 74}, {-110, 72},
                            trucks ? bind(ui, &UI_Handler::OnTruckSelect) : bind(ui, &UI_Handler::OnShipSelect), sel);
+    quietWhileBuyShows(c.select, c.buy);
     ButtonStyle all;
     all.color = Color::rgb8(222, 150, 20);
     all.icon = icon(Icon::Video);
     all.fontSize = 20;
     all.pill = true;
-    ui::button(c.screen, "UnlockAll", trucks ? "UNLOCK ALL TRUCKS" : "UNLOCK ALL TRAINS", {1, 1}, {300, 50},
-                {-178, -112}, [p = eng::ObjRef(trucks ? m.allTrucks : m.allTrains)] {
-                    if (Object* o = p.get()) o->setActive(true);
-                }, all);
+    Object* unlockAll = ui::button(c.screen, "UnlockAll", trucks ? "UNLOCK ALL TRUCKS" : "UNLOCK ALL TRAINS", {1, 1},
+                                   {300, 50}, {-178, -112}, [p = eng::ObjRef(trucks ? m.allTrucks : m.allTrains)] {
+                                       if (Object* o = p.get()) o->setActive(true);
+                                   }, all);
+    unlockAll->addComponent<OfferButton>()->takenKeys = {
+        game::composedKey("item", trucks ? Store::AllTrucks : Store::AllTrains), "everythingUnlocked"};
 
     // The stage: the models stand on the turntable; each carries its own name plate.
     c.stage = eng::createObject("Stage", c.screen);
@@ -479,6 +513,18 @@ Object* buildStoreScreen(Menu& m) {
         m.store->buttons.push_back(eng::ObjRef(card));
     }
     ui::label(s, "Note", "Offers you take stay unlocked for good.", {0.5f, 0}, {800, 40}, {0, 104}, style(26, palette::textDim));
+
+    // Every offer taken: the store says so, and the back button still leads out.
+    Object* done = ui::node(s, "AllUnlocked", {0.5f, 0.5f}, {760, 300}, {0, -10});
+    ui::background(done, palette::panel, 1.4f, true);
+    Object* badge = ui::node(done, "Badge", {0.5f, 1}, {110, 110}, {0, -80});
+    ui::image(badge, ui::circleSprite(), palette::good);
+    ui::image(ui::fill(badge, "Icon", {24, 24, 24, 24}), icon(Icon::Star), palette::text);
+    ui::label(done, "Title", "EVERYTHING IS UNLOCKED", {0.5f, 1}, {700, 50}, {0, -175}, style(36, palette::gold, true));
+    ui::label(done, "Text", "Every level, truck and train is yours. Enjoy the drive!", {0.5f, 1}, {700, 40},
+              {0, -230}, style(24, palette::textDim));
+    done->setActive(false);
+    m.store->allTakenNotice = eng::ObjRef(done);
     return s;
 }
 
@@ -486,10 +532,10 @@ Object* buildSettingsScreen(Menu& m) {
     Object* s = ui::fill(m.screens, "Settings");
     screenTitle(s, "SETTINGS");
     backButton(s, bind(m.ui, &UI_Handler::OnSettingBack));
-    Object* cardObj = ui::node(s, "Card", {0.5f, 0.5f}, {760, 440}, {0, -10});
+    Object* cardObj = ui::node(s, "Card", {0.5f, 0.5f}, {760, 540}, {0, 0});
     ui::background(cardObj, palette::panel, 1.4f, true);
 
-    Object* sound = ui::node(cardObj, "Sound", {0.5f, 1}, {700, 150}, {0, -100});
+    Object* sound = ui::node(cardObj, "Sound", {0.5f, 1}, {700, 130}, {0, -85});
     ui::label(sound, "Caption", "SOUND", {0, 0.5f}, {200, 50}, {110, 0}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
     Object* btn = ui::iconButton(sound, "Button", icon(Icon::Speaker), {0.5f, 0.5f}, 110, {10, 0},
                                   bind(m.ui, &UI_Handler::ToggleSound), palette::secondary);
@@ -528,7 +574,7 @@ Object* buildSettingsScreen(Menu& m) {
     ui::label(sound, "OffLabel", "OFF", {1, 0.5f}, {60, 30}, {-230, 0}, style(20, palette::textDim, true));
     ui::label(sound, "OnLabel", "ON", {1, 0.5f}, {60, 30}, {-14, 0}, style(20, palette::textDim, true));
 
-    Object* steer = ui::node(cardObj, "Steering", {0.5f, 0}, {700, 230}, {0, 140});
+    Object* steer = ui::node(cardObj, "Steering", {0.5f, 0.5f}, {700, 230}, {0, -5});
     ui::label(steer, "Caption", "STEERING", {0, 0.5f}, {220, 50}, {120, 20}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
     // The buttons open with the mode saved last time.
     const bool tilt = eng::Settings::getInt(UI_Handler::controlUsed, 0) == 1;
@@ -542,6 +588,16 @@ Object* buildSettingsScreen(Menu& m) {
         return img;
     };
     m.ui->Drag = eng::Ref<eng::Image>(mode("Drag", "DRAG", false, 10, &UI_Handler::ToggleDrag));
+    // Which device tilts on this machine: a gamepad's motion sensor or the mouse.
+    auto* device = steer->addComponent<TiltDeviceText>();
+    device->text = eng::Ref<eng::Text>(ui::label(steer, "TiltDevice", TiltDeviceText::describeDevice(), {0.5f, 0},
+                                                 {640, 34}, {0, -5}, style(22, palette::textDim)));
+
+    // The consent answer can be changed here at any time; the panel opens over everything.
+    Object* privacy = ui::node(cardObj, "Privacy", {0.5f, 0}, {700, 80}, {0, 60});
+    ui::label(privacy, "Caption", "PRIVACY", {0, 0.5f}, {220, 50}, {120, 0},
+              style(32, palette::text, true, eng::TextAlign::MiddleLeft));
+    privacyButton(m.consent, privacy, {0.5f, 0.5f}, {240, 64}, {100, 0});
     m.ui->Tilt = eng::Ref<eng::Image>(mode("Tilt", "TILT", true, 200, &UI_Handler::ToggleTilt));
     m.ui->DragOn = steeringSprite(false, true);
     m.ui->DragOff = steeringSprite(false, false);
@@ -593,9 +649,9 @@ Object* vehicleLockPopup(Menu& m, const char* name, const char* title, int rewar
     Object* p = ui::popup(m.popups, name, {640, 380}, title);
     Object* c = ui::card(p);
     bodyText(c, "Buy it with coins, or watch 3 videos to unlock it for free.", -118, 70);
-    ui::label(c, "Caption", "VIDEOS WATCHED", {0.5f, 1}, {300, 36}, {-60, -198}, style(24, palette::text, true));
-    lock->videoCountText = eng::Ref<eng::Text>(ui::label(c, "Count", "0/3", {0.5f, 1}, {120, 50}, {140, -198},
-                                                          style(38, palette::gold, true)));
+    ui::label(c, "Caption", "FREE UNLOCK", {0.5f, 1}, {220, 36}, {-160, -198}, style(24, palette::text, true));
+    lock->videoCountText = eng::Ref<eng::Text>(ui::label(c, "Count", game::videoCounterText(0), {0.5f, 1}, {300, 50},
+                                                          {110, -198}, style(30, palette::gold, true)));
     watchButton(c, {0.5f, 0}, {-150, 64}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
         if (auto* h = ui.get()) h->GiveReward(reward);
     });
@@ -627,9 +683,9 @@ Object* noCoinsPopup(Menu& m, const char* name, int reward, Lock* lock, bool tra
     ui::image(ui::node(have, "Coin", {0.5f, 0.5f}, {36, 36}, {20, 0}), coinSprite(), Color::white());
     m.ui->moneyText.push_back(eng::Ref<eng::Text>(
         ui::label(have, "Amount", "0000", {1, 0.5f}, {110, 44}, {-55, 0}, style(30, palette::gold, true))));
-    ui::label(c, "Caption", "VIDEOS WATCHED", {0.5f, 1}, {300, 36}, {-60, -248}, style(24, palette::text, true));
+    ui::label(c, "Caption", "FREE UNLOCK", {0.5f, 1}, {220, 36}, {-160, -248}, style(24, palette::text, true));
     lock->videoCountNotEnoughCash = eng::Ref<eng::Text>(
-        ui::label(c, "Count", "0/3", {0.5f, 1}, {120, 50}, {140, -248}, style(38, palette::gold, true)));
+        ui::label(c, "Count", game::videoCounterText(0), {0.5f, 1}, {300, 50}, {110, -248}, style(30, palette::gold, true)));
     watchButton(c, {0.5f, 0}, {0, 64}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
         if (auto* h = ui.get()) h->GiveReward(reward);
     }, 300);
@@ -727,6 +783,8 @@ void buildMainMenu(eng::Scene& scene) {
     buildLoading(m, canvas);
     buildTopBar(m, canvas);
     m.popups = ui::fill(canvas, "Popups");
+    m.popups->addComponent<eng::ModalStack>();
+    m.consent = buildConsent(scene);
     m.allTrucks = unlockAllPopup(m, "UnlockAllTrucks", "UNLOCK ALL TRUCKS", "Watch one video to unlock every truck.", Store::AllTrucks);
     m.allTrains = unlockAllPopup(m, "UnlockAllTrains", "UNLOCK ALL TRAINS", "Watch one video to unlock every train.", Store::AllTrains);
     m.everything = unlockAllPopup(m, "UnlockEverything", "UNLOCK EVERYTHING",

@@ -3,6 +3,8 @@
 
 #include "content/audio/sounds.h"
 #include "content/hud/hud_canvas.h"
+#include "content/trains/rail_track.h"
+#include "content/trains/self_driving_train.h"
 #include "content/vehicles/tanker_truck.h"
 #include "engine/audio/audio.h"
 #include "engine/core/math.h"
@@ -23,6 +25,8 @@
 #include "game/hud/hud_controller.h"
 #include "game/level/gate.h"
 #include "game/level/level_manager.h"
+#include "game/train/train_engine.h"
+#include "game/train/train_path.h"
 #include "game/train/station_stop.h"
 
 #include <memory>
@@ -53,8 +57,7 @@ private:
 /// slows again, with its engine sounds; the truck's gates are objectives with a counter.
 class ProvingGroundShow : public eng::Behaviour<ProvingGroundShow> {
 public:
-    eng::Ref<eng::PathFollower> locomotive;
-    std::vector<eng::Ref<eng::PathFollower>> wagons; ///< kept at the locomotive's speed
+    eng::Ref<TrainEngine> locomotive; ///< the self-driving train's engine; its wagons follow it
     eng::Ref<eng::AudioSource> locoSource;
     std::shared_ptr<Zombie_Sounds> trainSounds;
     eng::Ref<AudioManager> audio;
@@ -72,15 +75,13 @@ public:
     }
 
     void update() override {
-        eng::PathFollower* loco = locomotive.get();
+        TrainEngine* loco = locomotive.get();
         if (!loco || eng::Time::timeScale() <= 0.0f) return;
         // A slow swell around the limit: over it for a few seconds of every half minute.
         const float t = float(eng::Time::timeSinceLevelLoad());
         const float speed = std::max(0.0f, 9.0f + 5.0f * std::sin(t * 0.21f));
         const bool braking = speed < loco->speed - 1e-4f && speed < 6.0f;
-        loco->setSpeed(speed);
-        for (auto& w : wagons)
-            if (eng::PathFollower* f = w.get()) f->setSpeed(speed);
+        loco->speed = speed;
         // The train's read-out and warnings belong to the train while it is the one followed.
         if (vHUDController* hud = vHUDController::instance()) {
             if (trainFollowed) hud->UpdateSpeed(speed, speedLimit);
@@ -91,7 +92,7 @@ public:
             else if (speed > 0.5f) trainSounds->Play_Running(locoSource.get(), true);
             else trainSounds->Play_Idle(locoSource.get(), true);
         }
-        if (eng::Input::getButtonDown("Horn") && trainSounds && audio) audio->PlayClip(trainSounds->horn, 1.0f);
+        if (eng::Input::getButtonDown("Fire1") && trainSounds && audio) audio->PlayClip(trainSounds->horn, 1.0f);
     }
 
     void GatePassed(int gate) {
@@ -117,7 +118,7 @@ public:
 
 /// 1, 2, 3 hand the followed vehicle to the chase camera, the orbit camera or the camera
 /// controller (whose own key C then cycles its modes); T follows the truck or the train; H
-/// sounds the horn;
+/// (the horn, "Fire1") sounds the horn;
 /// R puts the truck back at its start.
 class ProvingGroundKeys : public eng::Behaviour<ProvingGroundKeys> {
 public:
@@ -203,56 +204,6 @@ eng::Object* volume(eng::Scene& s, const char* name, glm::vec3 size, glm::vec3 p
     return o;
 }
 
-// A rounded rectangle, counter-clockwise seen from above, starting mid-way up its west side.
-std::vector<glm::vec3> railLoop(float x0, float x1, float z0, float z1, float r) {
-    std::vector<glm::vec3> pts;
-    auto arc = [&](glm::vec2 c, float fromDeg, float toDeg) {
-        constexpr int n = 6;
-        for (int i = 0; i <= n; ++i) {
-            const float a = (fromDeg + (toDeg - fromDeg) * float(i) / n) * eng::math::kDeg2Rad;
-            pts.push_back({c.x + r * std::cos(a), 0.0f, c.y + r * std::sin(a)});
-        }
-    };
-    pts.push_back({x0, 0.0f, (z0 + z1) * 0.5f});
-    arc({x0 + r, z1 - r}, 180.0f, 90.0f);   // north-west
-    arc({x1 - r, z1 - r}, 90.0f, 0.0f);     // north-east
-    arc({x1 - r, z0 + r}, 0.0f, -90.0f);    // south-east
-    arc({x0 + r, z0 + r}, -90.0f, -180.0f); // south-west
-    return pts;
-}
-
-eng::Object* railVehicle(eng::Scene& s, const char* name, const char* tag, glm::vec3 pos, float length,
-                         eng::WaypointContainer* route, bool onRouteFirst,
-                         const std::shared_ptr<eng::Material>& paint, const std::shared_ptr<eng::Material>& dark,
-                         bool tank) {
-    eng::Object* o = s.createObject(name);
-    o->tag = tag;
-    o->transform.setPosition(pos);
-    auto* rb = o->addComponent<eng::Rigidbody>();
-    rb->isKinematic = true;
-    o->addComponent<eng::BoxCollider>(glm::vec3(2.8f, 3.4f, length), glm::vec3(0.0f, 2.1f, 0.0f));
-    auto* f = o->addComponent<eng::PathFollower>();
-    f->route = eng::Ref<eng::WaypointContainer>(route);
-    f->speed = 8.0f;
-    f->wheelbase = length * 0.6f;
-    f->moveOntoRoute = onRouteFirst;
-    f->heightOffset = 0.16f;  // on top of the rails
-    eng::Object* model = s.createObject("Model", o);
-    eng::createMeshObject("Chassis", eng::meshes::box({2.6f, 0.6f, length}), dark, model)
-        ->transform.setLocalPosition({0, 0.7f, 0});
-    if (tank) {
-        eng::Object* t = eng::createMeshObject("Tank", eng::meshes::cylinder(1.35f, length - 1.0f, 16), paint, model);
-        t->transform.setLocalPosition({0, 2.4f, 0});
-        t->transform.setLocalEulerAngles({90, 0, 0});
-    } else {
-        eng::createMeshObject("Body", eng::meshes::box({2.7f, 2.6f, length - 3.0f}), paint, model)
-            ->transform.setLocalPosition({0, 2.3f, -1.2f});
-        eng::createMeshObject("Nose", eng::meshes::box({2.5f, 1.6f, 3.0f}), paint, model)
-            ->transform.setLocalPosition({0, 1.8f, length * 0.5f - 1.5f});
-    }
-    return o;
-}
-
 } // namespace
 
 void buildProvingGround(eng::Scene& scene) {
@@ -270,9 +221,6 @@ void buildProvingGround(eng::Scene& scene) {
     auto concrete = eng::Material::create("Concrete", Color::rgb8(176, 170, 160));
     auto wood = eng::Material::create("Crate", Color::rgb8(170, 124, 72));
     auto zone = eng::Material::create("TriggerZone", Color(0.2f, 0.8f, 1.0f, 0.25f));
-    auto trainPaint = eng::Material::create("TrainPaint", Color::rgb8(40, 96, 170));
-    auto tankPaint = eng::Material::create("WagonTank", Color::rgb8(30, 32, 36));
-    auto dark = eng::Material::create("TrainDark", Color::rgb8(50, 50, 56));
 
     // Ground and road: the ground is one big static box; the road is a strip on top of it.
     solid(scene, "Ground", {500, 1, 500}, {0, -0.5f, 0}, grass);
@@ -317,28 +265,18 @@ void buildProvingGround(eng::Scene& scene) {
     const glm::vec3 spawn{0.0f, 1.05f, -120.0f};
     eng::Object* truck = buildTankerTruck(scene, "TankerTruck", spawn, 0.0f);
 
-    // Rail loop with a locomotive and two tank wagons.
-    eng::Object* routeObj = scene.createObject("RailRoute");
-    const std::vector<glm::vec3> loop = railLoop(60, 150, -70, 70, 22);
-    for (std::size_t i = 0; i < loop.size(); ++i)
-        scene.createObject("Waypoint" + std::to_string(i), routeObj)->transform.setPosition(loop[i]);
-    auto* route = routeObj->addComponent<eng::WaypointContainer>();
-    route->loop = true;
-    std::vector<glm::vec3> track = loop;
-    track.push_back(loop.front());
-    eng::createMeshObject("Track", eng::meshes::rails(track), concrete);
-    const glm::vec3 start = loop.front();
-    eng::Object* loco =
-        railVehicle(scene, "Locomotive", "TrainEngine", start, 12.0f, route, false, trainPaint, dark, false);
-    for (int i = 1; i <= 2; ++i) {
-        eng::Object* w = railVehicle(scene, i == 1 ? "Wagon1" : "Wagon2", "Untagged",
-                                     start - glm::vec3(0, 0, 13.0f * float(i)), 11.0f, route, true, tankPaint, dark, true);
-        show->wagons.push_back(w->getComponent<eng::PathFollower>());
-    }
+    // Rail loop with the self-driving train: the first train's locomotive and three tank wagons.
+    std::vector<glm::vec3> loop = trains::roundedLoop(90, 140, 40);
+    for (glm::vec3& p : loop) p += glm::vec3(105, 0, 0);
+    TrainPath* circuit = trains::buildCircuit(nullptr, loop);
+    trains::buildRailTrack(nullptr, *circuit->getComponent<eng::WaypointContainer>());
+    eng::Object* train = trains::buildSelfDrivingTrain(0, nullptr, circuit, 3, 8.0f);
+    eng::Object* loco = train->find("Locomotive");
+    loco->tag = "TrainEngine"; // the station below greets it
     volume(scene, "Station", {6, 5, 10}, {150, 2.5f, 0}, zone)
         ->addComponent<StationStop>()
         ->onTrainArrived.add(eng::call(show, &ProvingGroundShow::TrainAtStation));
-    show->locomotive = loco->getComponent<eng::PathFollower>();
+    show->locomotive = loco->getComponent<TrainEngine>();
     auto* locoSource = loco->addComponent<eng::AudioSource>();
     locoSource->spatialBlend = 1.0f;
     locoSource->minDistance = 8.0f;

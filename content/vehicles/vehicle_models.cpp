@@ -436,12 +436,81 @@ eng::Object* buildTruck(int index, eng::Object* parent) {
     return root;
 }
 
-eng::Object* buildTrain(int index, eng::Object* parent) {
-    const int i = std::clamp(index, 0, kTrainCount - 1);
+namespace {
+
+// Each train's wagons carry its colours: tank, underframe and the accent of its stripe and dome.
+struct WagonColours {
+    Color tank, frame, accent;
+};
+const std::array<WagonColours, kTrainCount> kWagonColours = {{
+    {Color::rgb8(40, 40, 46), Color::rgb8(58, 60, 66), Color::rgb8(196, 34, 30)},
+    {Color::rgb8(206, 212, 222), Color::rgb8(30, 34, 44), Color::rgb8(28, 76, 168)},
+    {Color::rgb8(34, 34, 38), Color::rgb8(34, 34, 38), Color::rgb8(206, 164, 60)},
+    {Color::rgb8(118, 124, 136), Color::rgb8(40, 42, 48), Color::rgb8(248, 196, 30)},
+}};
+const std::array<float, kTrainCount> kLocomotiveLengths = {11.2f, 11.0f, 13.2f, 12.8f};
+constexpr float kWagonLength = 11.0f;
+
+void buildTankWagonShape(Shape& s, const WagonColours& c) {
+    s.box({0, 1.3f, 0}, {2.7f, 0.34f, 10.6f}, c.frame);                     // underframe
+    for (float z : {-5.45f, 5.45f}) s.box({0, 1.2f, z}, {2.2f, 0.4f, 0.3f}, c.frame); // headstocks
+    for (float z : {-5.7f, 5.7f}) s.cylZ({0, 1.2f, z}, 0.12f, 0.5f, kChrome, 8);    // couplers
+    s.cylZ({0, 2.75f, 0}, 1.35f, 9.4f, c.tank, 20);
+    for (float z : {-4.75f, 4.75f}) s.cylZ({0, 2.75f, z}, 1.2f, 0.2f, c.tank, 20); // tank ends
+    for (float x : {-1.36f, 1.36f}) s.box({x, 2.75f, 0}, {0.04f, 0.36f, 9.0f}, c.accent); // stripe
+    s.cylY({0, 4.2f, 0}, 0.6f, 0.35f, c.accent, 14);                         // dome
+    s.cylY({0, 4.42f, 0}, 0.35f, 0.1f, kChrome, 10);
+    s.box({0, 4.15f, 0}, {0.9f, 0.05f, 3.0f}, Color::rgb8(90, 92, 100));     // walkway
+    for (float z : {-1.2f, 1.2f}) s.box({1.45f, 2.6f, z}, {0.05f, 2.6f, 0.05f}, kChrome); // ladder
+    for (float x : {-1.0f, 1.0f}) s.box({x, 1.7f, 0}, {0.25f, 0.5f, 8.2f}, c.frame);      // cradles
+    for (float z : {-2.4f, 0.0f, 2.4f}) s.box({0, 1.55f, z}, {2.4f, 0.45f, 0.3f}, c.frame);
+    bogie(s, 3.7f, 2, 1.8f, kChassis, Color::rgb8(90, 90, 96));
+    bogie(s, -3.7f, 2, 1.8f, kChassis, Color::rgb8(90, 90, 96));
+}
+
+// Built once per train and shared by every copy, in the menu and in play.
+const std::shared_ptr<eng::Mesh>& locomotiveMesh(int i) {
+    static std::array<std::shared_ptr<eng::Mesh>, kTrainCount> meshes;
+    if (!meshes[size_t(i)]) {
+        Shape body("Vehicle");
+        kTrains[size_t(i)](body);
+        meshes[size_t(i)] = body.mesh;
+    }
+    return meshes[size_t(i)];
+}
+
+const std::shared_ptr<eng::Mesh>& tankWagonMesh(int i) {
+    static std::array<std::shared_ptr<eng::Mesh>, kTrainCount> meshes;
+    if (!meshes[size_t(i)]) {
+        Shape body("TankWagon");
+        buildTankWagonShape(body, kWagonColours[size_t(i)]);
+        meshes[size_t(i)] = body.mesh;
+    }
+    return meshes[size_t(i)];
+}
+
+int trainIndex(int index) { return std::clamp(index, 0, kTrainCount - 1); }
+
+} // namespace
+
+float locomotiveLength(int index) { return kLocomotiveLengths[size_t(trainIndex(index))]; }
+float tankWagonLength() { return kWagonLength; }
+
+eng::Object* buildLocomotive(int index, eng::Object* parent) {
+    const int i = trainIndex(index);
     eng::Object* root = eng::createObject(kTrainNames[size_t(i)], parent);
-    Shape body("Vehicle");
-    kTrains[size_t(i)](body);
-    meshChild("Body", body.mesh, bodyMaterial("TrainBody"), root);
+    meshChild("Body", locomotiveMesh(i), bodyMaterial("TrainBody"), root);
+    return root;
+}
+
+eng::Object* buildTankWagon(int index, eng::Object* parent) {
+    eng::Object* root = eng::createObject("TankWagon", parent);
+    meshChild("Body", tankWagonMesh(trainIndex(index)), bodyMaterial("WagonBody"), root);
+    return root;
+}
+
+eng::Object* buildTrain(int index, eng::Object* parent) {
+    eng::Object* root = buildLocomotive(index, parent);
     eng::Object* track = meshChild("Track", eng::meshes::rails(14.0f), bodyMaterial("Track"), root);
     track->transform.setLocalPosition({0, 0, -7.0f});
     return root;

@@ -32,5 +32,12 @@ std::shared_ptr<eng::Material> playerTruckLivery();
 eng::Object* buildTruck(int index, eng::Object* parent);
 /// Builds train `index` (0..3), a locomotive on a short piece of track, under `parent`.
 eng::Object* buildTrain(int index, eng::Object* parent);
+/// The locomotive of train `index` alone (standing on y = 0, facing +z, centred), as the menu shows it.
+eng::Object* buildLocomotive(int index, eng::Object* parent);
+/// A tank wagon in the colours of train `index`, standing on y = 0, facing +z, centred.
+eng::Object* buildTankWagon(int index, eng::Object* parent);
+/// Buffer-to-buffer lengths along z.
+float locomotiveLength(int index);
+float tankWagonLength();
 
 } // namespace content::vehicles

@@ -5,14 +5,19 @@
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
+
+struct Color;
 
 class Object;
 class Transform;
@@ -20,7 +25,54 @@ class Collider;
 class Scene;
 class Engine;
 
-/// The operations a component type offers by name (messages, delayed calls, "start by name").
+/// Bounds of a numeric data field, inclusive.
+struct FieldRange {
+    double min = -1e300;
+    double max = 1e300;
+};
+
+/// How a data field of C++ type T reads from and writes to a data file's JSON value.
+/// `read` returns an empty string on success, else why the value does not fit ("expected a
+/// number"). Specialised for bool, int, float, string, vec3, Color, lists of strings and enums
+/// (read as their number); other layers may add their own types.
+template <class T, class = void>
+struct FieldCodec;
+
+#define ENG_FIELD_CODEC(T)                                                                      \
+    template <>                                                                                 \
+    struct FieldCodec<T> {                                                                      \
+        static std::string read(const nlohmann::json& j, T& out, const FieldRange& r);          \
+        static void write(const T& v, nlohmann::json& out);                                     \
+    }
+ENG_FIELD_CODEC(bool);
+ENG_FIELD_CODEC(int);
+ENG_FIELD_CODEC(float);
+ENG_FIELD_CODEC(std::string);
+ENG_FIELD_CODEC(glm::vec3);
+ENG_FIELD_CODEC(Color);
+ENG_FIELD_CODEC(std::vector<std::string>);
+ENG_FIELD_CODEC(std::vector<float>);
+#undef ENG_FIELD_CODEC
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static std::string read(const nlohmann::json& j, T& out, const FieldRange& r) {
+        int v = 0;
+        std::string why = FieldCodec<int>::read(j, v, r);
+        if (why.empty()) out = static_cast<T>(v);
+        return why;
+    }
+    static void write(const T& v, nlohmann::json& out) { FieldCodec<int>::write(static_cast<int>(v), out); }
+};
+
+/// One public data field of a component type, set and read by its name.
+struct FieldInfo {
+    std::function<std::string(Component&, const nlohmann::json&)> set; ///< "" or why the value does not fit
+    std::function<void(const Component&, nlohmann::json&)> get;
+};
+
+/// The operations a component type offers by name (messages, delayed calls, "start by name"),
+/// and its data fields by name (set from data files).
 struct TypeOps {
     struct Hash {
         using is_transparent = void;
@@ -30,6 +82,8 @@ struct TypeOps {
     using Start = std::function<Co(Component&, const Value&, bool& ok)>;
     std::unordered_map<std::string, Call, Hash, std::equal_to<>> calls;
     std::unordered_map<std::string, Start, Hash, std::equal_to<>> sequences;
+    std::unordered_map<std::string, FieldInfo, Hash, std::equal_to<>> fields;
+    std::vector<std::string> fieldOrder; ///< field names in the order the type lists them
 
     const Call* findCall(std::string_view name) const {
         auto it = calls.find(name);
@@ -38,6 +92,10 @@ struct TypeOps {
     const Start* findSequence(std::string_view name) const {
         auto it = sequences.find(name);
         return it == sequences.end() ? nullptr : &it->second;
+    }
+    const FieldInfo* findField(std::string_view name) const {
+        auto it = fields.find(name);
+        return it == fields.end() ? nullptr : &it->second;
     }
 };
 
@@ -95,6 +153,9 @@ public:
 
     /// Calls a named operation on this component; false when it has none or the argument does not fit.
     bool call(std::string_view name, const Value& arg = {});
+    /// Sets a listed data field from a JSON value: "" on success, else why not ("unknown
+    /// field", "expected a number").
+    std::string setField(std::string_view name, const nlohmann::json& value);
 
     template <class T>
     T* getComponent() const;
@@ -174,6 +235,18 @@ public:
             }
             return (static_cast<Self&>(c).*fn)(*a);
         };
+    }
+    /// Lists a public data field so data files can set it by name.
+    template <class F>
+    void field(std::string name, F Self::*member, FieldRange range = {}) {
+        t_.fieldOrder.push_back(name);
+        t_.fields[std::move(name)] = FieldInfo{
+            [member, range](Component& c, const nlohmann::json& j) {
+                return FieldCodec<F>::read(j, static_cast<Self&>(c).*member, range);
+            },
+            [member](const Component& c, nlohmann::json& out) {
+                FieldCodec<F>::write(static_cast<const Self&>(c).*member, out);
+            }};
     }
 
 private:

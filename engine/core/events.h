@@ -15,29 +15,75 @@ class Component;
 
 /// A list of callbacks without arguments. Callbacks that capture Refs are remapped when
 /// the object holding the event is copied.
+///
+/// Invoking calls the callbacks listed when it began: one added meanwhile waits for the next
+/// invoke, one removed meanwhile is not called. It allocates nothing, so an event raised every
+/// frame costs no heap traffic.
 class SceneEvent {
 public:
     using Fn = std::function<void()>;
+    SceneEvent() = default;
+    SceneEvent(const SceneEvent& o) : nextId_(o.nextId_) {
+        for (const auto* list : {&o.calls_, &o.added_})
+            for (const Entry& e : *list)
+                if (e.live) calls_.push_back(e);
+    }
+    SceneEvent& operator=(const SceneEvent& o) {
+        if (this != &o) *this = SceneEvent(o);
+        return *this;
+    }
+    SceneEvent(SceneEvent&&) = default;
+    SceneEvent& operator=(SceneEvent&&) = default;
+
     uint32_t add(Fn fn) {
-        calls_.push_back({++nextId_, std::move(fn)});
+        (depth_ > 0 ? added_ : calls_).push_back({++nextId_, true, std::move(fn)});
         return nextId_;
     }
     void remove(uint32_t token) {
-        std::erase_if(calls_, [&](const Entry& e) { return e.id == token; });
+        for (auto* list : {&calls_, &added_})
+            for (Entry& e : *list)
+                if (e.id == token) e.live = false;
+        tidy();
     }
-    void clear() { calls_.clear(); }
-    size_t size() const { return calls_.size(); }
+    void clear() {
+        for (auto* list : {&calls_, &added_})
+            for (Entry& e : *list) e.live = false;
+        tidy();
+    }
+    size_t size() const {
+        size_t n = 0;
+        for (const auto* list : {&calls_, &added_})
+            for (const Entry& e : *list) n += e.live ? 1 : 0;
+        return n;
+    }
     void invoke() const {
-        auto snapshot = calls_; // a callback may add or remove others
-        for (auto& e : snapshot) e.fn();
+        ++depth_;
+        // The list does not grow while it is walked (additions wait in added_), so entries stay put.
+        const size_t n = calls_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (calls_[i].live) calls_[i].fn();
+        --depth_;
+        tidy();
     }
 
 private:
     struct Entry {
         uint32_t id;
+        bool live;
         Fn fn;
     };
-    std::vector<Entry> calls_;
+    /// Outside an invoke: drops removed entries and lists the ones added meanwhile.
+    void tidy() const {
+        if (depth_ > 0) return;
+        std::erase_if(calls_, [](const Entry& e) { return !e.live; });
+        if (added_.empty()) return;
+        for (Entry& e : added_)
+            if (e.live) calls_.push_back(std::move(e));
+        added_.clear();
+    }
+    mutable std::vector<Entry> calls_;
+    mutable std::vector<Entry> added_;
+    mutable int depth_ = 0;
     uint32_t nextId_ = 0;
 };
 

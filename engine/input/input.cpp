@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/render/screen.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,11 +25,12 @@ struct AxisDef {
     std::array<Key, 2> pos;
     GamepadAxis padAxis;
     float padSign;
+    bool tilts; // follows the tilt in tilt steering
 };
 
 const AxisDef kAxes[] = {
-    {"Horizontal", {Key::A, Key::Left}, {Key::D, Key::Right}, GamepadAxis::LeftX, 1.0f},
-    {"Vertical", {Key::S, Key::Down}, {Key::W, Key::Up}, GamepadAxis::LeftY, -1.0f},
+    {"Horizontal", {Key::A, Key::Left}, {Key::D, Key::Right}, GamepadAxis::LeftX, 1.0f, true},
+    {"Vertical", {Key::S, Key::Down}, {Key::W, Key::Up}, GamepadAxis::LeftY, -1.0f, false},
 };
 
 struct ButtonDef {
@@ -39,9 +42,9 @@ struct ButtonDef {
 
 const ButtonDef kButtons[] = {
     {"Jump", {Key::Space, Key::Unknown}, GamepadButton::South, -1},
-    {"Fire1", {Key::LeftCtrl, Key::RightCtrl}, GamepadButton::West, 0},
+    // The horn. Not on a mouse button: the mouse works the on-screen controls.
+    {"Fire1", {Key::H, Key::Unknown}, GamepadButton::East, -1},
     {"Mount", {Key::E, Key::Unknown}, GamepadButton::North, -1},
-    {"Horn", {Key::H, Key::Unknown}, GamepadButton::East, -1},
     {"Submit", {Key::Return, Key::Unknown}, GamepadButton::Start, -1},
     {"Cancel", {Key::Escape, Key::Unknown}, GamepadButton::Back, -1},
 };
@@ -61,8 +64,14 @@ struct State {
     std::array<bool, std::size(kButtons)> buttonCur{}, buttonPrev{};
     std::map<std::string, bool, std::less<>> extraCur, extraPrev; // overridden names that are not defined
     std::array<float, std::size(kAxes)> smoothed{};
+    // On-screen controls: held like a gamepad, the larger deflection wins.
+    std::array<float, std::size(kAxes)> touchAxis{};
+    std::array<bool, std::size(kButtons)> touchButton{};
     InputMethod method = InputMethod::Keyboard;
     bool cursorVisible = true;
+    bool tiltSteering = false;
+    bool hasSensor = false;
+    float sensorTilt = 0;
 };
 
 State& st() {
@@ -102,6 +111,19 @@ float padValue(const AxisDef& a) {
     return std::clamp(v, -1.0f, 1.0f);
 }
 
+float tiltValue() {
+    auto& s = st();
+    if (s.hasSensor) return s.sensorTilt;
+    const float w = float(std::max(Screen::width(), 1));
+    return std::clamp(s.pointer.x / w * 2.0f - 1.0f, -1.0f, 1.0f);
+}
+
+// Keys and sticks win over the tilt, so a player can always correct by hand.
+float withTilt(const AxisDef& a, float v) {
+    if (!a.tilts || !st().tiltSteering || v != 0) return v;
+    return tiltValue();
+}
+
 float triggerValue(const AxisDef& a) {
     if (a.padAxis != GamepadAxis::LeftY) return 0;
     float t = st().padAxis[size_t(GamepadAxis::RightTrigger)] - st().padAxis[size_t(GamepadAxis::LeftTrigger)];
@@ -115,7 +137,7 @@ bool buttonRaw(std::string_view name) {
     if (!b) return false;
     for (Key k : b->keys)
         if (k != Key::Unknown && s.cur[size_t(k)]) return true;
-    if (s.pad[size_t(b->pad)]) return true;
+    if (s.pad[size_t(b->pad)] || s.touchButton[size_t(b - kButtons)]) return true;
     return b->mouse >= 0 && s.mouse[size_t(b->mouse)];
 }
 
@@ -163,7 +185,8 @@ float Input::getAxisRaw(std::string_view name) {
     float v = k;
     if (std::fabs(p) > std::fabs(v)) v = p;
     if (std::fabs(t) > std::fabs(v)) v = t;
-    return v;
+    if (float h = s.touchAxis[size_t(a - kAxes)]; std::fabs(h) > std::fabs(v)) v = h;
+    return withTilt(*a, v);
 }
 
 float Input::getAxis(std::string_view name) {
@@ -176,7 +199,8 @@ float Input::getAxis(std::string_view name) {
     if (std::fabs(p) > std::fabs(v)) v = p;
     float t = triggerValue(*a);
     if (std::fabs(t) > std::fabs(v)) v = t;
-    return v;
+    if (float h = s.touchAxis[size_t(a - kAxes)]; std::fabs(h) > std::fabs(v)) v = h;
+    return withTilt(*a, v);
 }
 
 bool Input::getButton(std::string_view name) { return buttonRaw(name); }
@@ -214,6 +238,18 @@ float Input::mouseScroll() { return st().scroll; }
 InputMethod Input::activeInputMethod() { return st().method; }
 void Input::setActiveInputMethod(InputMethod m) { st().method = m; }
 bool Input::cursorVisible() { return st().cursorVisible; }
+void Input::setTiltSteering(bool on) { st().tiltSteering = on; }
+bool Input::tiltSteering() { return st().tiltSteering; }
+float Input::tilt() { return tiltValue(); }
+bool Input::hasTiltSensor() { return st().hasSensor; }
+void Input::setTiltSensor(float tilt) {
+    st().hasSensor = true;
+    st().sensorTilt = std::isfinite(tilt) ? std::clamp(tilt, -1.0f, 1.0f) : 0.0f;
+}
+void Input::clearTiltSensor() {
+    st().hasSensor = false;
+    st().sensorTilt = 0;
+}
 void Input::setCursorVisible(bool v) { st().cursorVisible = v; }
 
 void Input::setKeyState(Key k, bool down) {
@@ -244,6 +280,12 @@ void Input::clearAxisOverride(std::string_view name) {
     auto& m = st().axisOverride;
     if (auto it = m.find(name); it != m.end()) m.erase(it);
 }
+void Input::setTouchAxis(std::string_view name, float value) {
+    if (const AxisDef* a = findAxis(name)) st().touchAxis[size_t(a - kAxes)] = std::clamp(value, -1.0f, 1.0f);
+}
+void Input::setTouchButton(std::string_view name, bool down) {
+    if (const ButtonDef* b = findButton(name)) st().touchButton[size_t(b - kButtons)] = down;
+}
 void Input::setButtonOverride(std::string_view name, bool down) { st().buttonOverride[std::string(name)] = down; }
 void Input::clearOverrides() {
     st().axisOverride.clear();
@@ -255,9 +297,13 @@ uint64_t g_resets = 0;
 }
 
 void Input::reset() {
-    InputMethod m = st().method;
+    // The input method, the steering mode and an attached sensor are settings, not held input.
+    State keep = st();
     st() = State{};
-    st().method = m;
+    st().method = keep.method;
+    st().tiltSteering = keep.tiltSteering;
+    st().hasSensor = keep.hasSensor;
+    st().sensorTilt = keep.sensorTilt;
     ++g_resets;
 }
 
@@ -265,8 +311,8 @@ uint64_t Input::resetCount() { return g_resets; }
 
 InputFeed Input::feed() {
     const auto& s = st();
-    return {s.raw, s.mouseRaw, s.pad, s.padAxis, s.pointer, s.motionAccum, s.scrollAccum, s.axisOverride,
-            s.buttonOverride};
+    return {s.raw,          s.mouseRaw,    s.pad,           s.padAxis,   s.pointer,   s.motionAccum,
+            s.scrollAccum,  s.axisOverride, s.buttonOverride, s.hasSensor, s.sensorTilt};
 }
 
 void Input::setFeed(const InputFeed& f) {
@@ -280,6 +326,8 @@ void Input::setFeed(const InputFeed& f) {
     s.scrollAccum = f.scroll;
     s.axisOverride = f.axisOverrides;
     s.buttonOverride = f.buttonOverrides;
+    s.hasSensor = f.hasSensor;
+    s.sensorTilt = f.sensorTilt;
 }
 
 void Input::beginFrame(float dt) {

@@ -44,6 +44,8 @@ struct InputFeed {
     float scroll = 0;       ///< accumulated since the last frame
     std::map<std::string, float, std::less<>> axisOverrides;
     std::map<std::string, bool, std::less<>> buttonOverrides;
+    bool hasSensor = false;
+    float sensorTilt = 0;
     bool operator==(const InputFeed&) const = default;
 };
 
@@ -73,6 +75,13 @@ public:
 
     static InputMethod activeInputMethod();
     static void setActiveInputMethod(InputMethod m);
+    /// Steering by tilt: while on, "Horizontal" follows the tilt whenever no key or stick steers.
+    static void setTiltSteering(bool on);
+    static bool tiltSteering();
+    /// Left-right tilt in [-1, 1]: a motion sensor's (a gamepad's accelerometer) when one reports,
+    /// otherwise the pointer's place across the screen, from the left edge (-1) to the right (+1).
+    static float tilt();
+    static bool hasTiltSensor();
     static bool cursorVisible();
     static void setCursorVisible(bool v);
 
@@ -88,11 +97,18 @@ public:
     static void addMouseMotion(glm::vec2 d);
     static void setGamepadButton(GamepadButton b, bool down);
     static void setGamepadAxis(GamepadAxis a, float v);
+    /// A motion sensor's left-right tilt, in [-1, 1]; cleared when the sensor goes away.
+    static void setTiltSensor(float tilt);
+    static void clearTiltSensor();
     /// Holds an axis at `value` until cleared (script "axis" steps, autopilot).
     static void setAxisOverride(std::string_view name, float value);
     static void clearAxisOverride(std::string_view name);
     static void setButtonOverride(std::string_view name, bool down);
     static void clearOverrides();
+    /// On-screen controls: a defined axis or button held by a touch control (0 / false when let
+    /// go). Combined with keys and gamepad like another pad; overrides still win.
+    static void setTouchAxis(std::string_view name, float value);
+    static void setTouchButton(std::string_view name, bool down);
     /// Drops every held key, button and override (focus loss, scene tests).
     static void reset();
     /// How often reset() ran since the process started.

@@ -26,12 +26,20 @@ uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+uniform float uPixelScale; // world size of one pixel at unit distance
 out vec2 vLocal;
 out vec4 vColor;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
     vec3 c = aCenterSize.xyz;
+    float dist = length(c - uEye);
+    // Far particles keep a pixel's width and pay for it in opacity, so thin rain stays visible
+    // without flickering; particles right at the eye fade out instead of filling the view.
     float halfSize = aCenterSize.w * 0.5;
+    float minHalf = 0.75 * dist * uPixelScale;
+    float coverage = halfSize < minHalf ? halfSize / minHalf : 1.0;
+    halfSize = max(halfSize, minHalf);
+    float nearFade = smoothstep(0.8, 3.0, dist);
     vec3 right = uCamRight * halfSize;
     vec3 up = uCamUp * halfSize;
     if (dot(aAxis.xyz, aAxis.xyz) > 1e-10) {
@@ -41,7 +49,7 @@ void main() {
         right = l > 1e-6 ? side / l * halfSize : uCamRight * halfSize;
     }
     vLocal = corner;
-    vColor = aColor;
+    vColor = vec4(aColor.rgb, aColor.a * coverage * nearFade);
     gl_Position = uViewProj * vec4(c + right * corner.x + up * corner.y, 1.0);
 }
 )";
@@ -64,7 +72,7 @@ void main() {
 struct ParticleSystem::Gpu {
     uint32_t generation = 0;
     GLuint program = 0, vao = 0, vbo = 0;
-    GLint viewProj = -1, eye = -1, camRight = -1, camUp = -1;
+    GLint viewProj = -1, eye = -1, camRight = -1, camUp = -1, pixelScale = -1;
     size_t bufferBytes = 0;
 
     bool ensure() {
@@ -78,6 +86,7 @@ struct ParticleSystem::Gpu {
         eye = glGetUniformLocation(program, "uEye");
         camRight = glGetUniformLocation(program, "uCamRight");
         camUp = glGetUniformLocation(program, "uCamUp");
+        pixelScale = glGetUniformLocation(program, "uPixelScale");
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glBindVertexArray(vao);
@@ -184,6 +193,8 @@ void ParticleSystem::draw(const RenderView& view) {
     const glm::vec3 right = glm::normalize(glm::vec3(inv[0])), up = glm::normalize(glm::vec3(inv[1]));
     glUniform3fv(g.camRight, 1, glm::value_ptr(right));
     glUniform3fv(g.camUp, 1, glm::value_ptr(up));
+    const float height = float(vp.w > 0 ? vp.w : saved[3]);
+    glUniform1f(g.pixelScale, 2.0f / (std::max(view.projection[1][1], 1e-4f) * std::max(height, 1.0f)));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);

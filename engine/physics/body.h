@@ -11,14 +11,14 @@ enum class BodyType : std::uint8_t { Static, Kinematic, Dynamic };
 struct BodyDesc {
     BodyType type = BodyType::Static;
     Pose pose;
-    float mass = 1.0f;            ///< kg; dynamic bodies only
+    float mass = 1.0f; ///< kg; dynamic bodies only
     bool gravity = true;
-    float linearDamping = 0.0f;   ///< fraction of velocity lost per second
+    float linearDamping = 0.0f; ///< fraction of velocity lost per second
     float angularDamping = 0.05f;
     float friction = 0.6f;
     float restitution = 0.0f;
-    int layer = 0;                ///< layer used for body-against-body filtering
-    bool canSleep = true;         ///< false for bodies that must react every step (vehicles)
+    int layer = 0;        ///< layer used for body-against-body filtering
+    bool canSleep = true; ///< false for bodies that must react every step (vehicles)
     void* user = nullptr;
 };
 

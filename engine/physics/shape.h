@@ -20,18 +20,18 @@ struct MeshData {
 
 struct ShapeDesc {
     ShapeType type = ShapeType::Box;
-    glm::vec3 halfExtents{0.5f};           ///< Box: half size per local axis, metres (before scale)
-    float radius = 0.5f;                   ///< Sphere and Capsule, metres
-    float height = 2.0f;                   ///< Capsule: end to end, caps included, metres
-    int axis = 1;                          ///< Capsule axis: 0 x, 1 y, 2 z
-    std::shared_ptr<const MeshData> mesh;  ///< Mesh
-    bool convex = false;                   ///< Mesh: use the convex hull (always so on dynamic bodies)
+    glm::vec3 halfExtents{0.5f};          ///< Box: half size per local axis, metres (before scale)
+    float radius = 0.5f;                  ///< Sphere and Capsule, metres
+    float height = 2.0f;                  ///< Capsule: end to end, caps included, metres
+    int axis = 1;                         ///< Capsule axis: 0 x, 1 y, 2 z
+    std::shared_ptr<const MeshData> mesh; ///< Mesh
+    bool convex = false;                  ///< Mesh: use the convex hull (always so on dynamic bodies)
 };
 
 struct ColliderDesc {
     ShapeDesc shape;
-    Pose local;                   ///< pose relative to the body
-    glm::vec3 scale{1.0f};        ///< world scale of the collider's object
+    Pose local;            ///< pose relative to the body
+    glm::vec3 scale{1.0f}; ///< world scale of the collider's object
     bool trigger = false;
     int layer = 0;
     void* user = nullptr;

@@ -12,7 +12,7 @@ namespace eng {
 Camera* Camera::main() {
     RenderSystem* rs = RenderSystem::find();
     if (!rs) return nullptr;
-    auto cams = rs->cameras();
+    const auto& cams = rs->cameras();
     for (Camera* c : cams)
         if (c->object()->compareTag("MainCamera")) return c;
     return cams.empty() ? nullptr : cams.front();

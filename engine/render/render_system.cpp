@@ -99,10 +99,14 @@ void RenderSystem::remove(Light* l) { std::erase(lights_, l); }
 void RenderSystem::add(MeshRenderer* r) { addUnique(renderers_, r); }
 void RenderSystem::remove(MeshRenderer* r) { std::erase(renderers_, r); }
 
-std::vector<Camera*> RenderSystem::cameras() const {
-    std::vector<Camera*> out = cameras_;
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return out;
+const std::vector<Camera*>& RenderSystem::cameras() const {
+    // In place and by insertion (stable, and there are only a few): frames ask for this often
+    // and must not allocate.
+    ordered_.assign(cameras_.begin(), cameras_.end());
+    for (size_t i = 1; i < ordered_.size(); ++i)
+        for (size_t j = i; j > 0 && ordered_[j]->depth < ordered_[j - 1]->depth; --j)
+            std::swap(ordered_[j], ordered_[j - 1]);
+    return ordered_;
 }
 
 Light* RenderSystem::sun() const {
@@ -145,8 +149,8 @@ void RenderSystem::drawFrame() {
     light.fogStart = rs.fogStartDistance;
     light.fogEnd = rs.fogEndDistance;
 
-    const auto cams = cameras();
-    for (Camera* cam : cams) {
+    drawOrder_ = cameras(); // a copy: what a frame's drawing calls may not reorder
+    for (Camera* cam : drawOrder_) {
         RenderView view;
         view.view = cam->viewMatrix();
         view.projection = cam->projectionMatrix();
@@ -164,7 +168,7 @@ void RenderSystem::drawFrame() {
         renderer_->drawScene(view, light, items_);
         for (const auto& pass : scenePasses_) pass(view);
     }
-    if (cams.empty()) {
+    if (drawOrder_.empty()) {
         // Nothing looks at the scene: a plain backdrop so the UI still reads.
         RenderView view;
         view.clear = CameraClear::SolidColor;

@@ -62,8 +62,8 @@ public:
     void remove(Light* l);
     void add(MeshRenderer* r);
     void remove(MeshRenderer* r);
-    /// Enabled cameras in drawing order (depth, then enable order).
-    std::vector<Camera*> cameras() const;
+    /// Enabled cameras in drawing order (depth, then enable order); valid until the next call.
+    const std::vector<Camera*>& cameras() const;
     /// RenderSettings' sun when set and enabled, else the brightest enabled directional light.
     Light* sun() const;
 
@@ -80,6 +80,8 @@ private:
     Overlay overlay_;
     std::vector<ScenePass> scenePasses_;
     std::vector<Camera*> cameras_;
+    mutable std::vector<Camera*> ordered_; // cameras(), rebuilt in place
+    std::vector<Camera*> drawOrder_;       // the cameras of the frame being drawn
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<std::string> pendingShots_;

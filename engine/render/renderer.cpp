@@ -226,6 +226,7 @@ struct Renderer::Impl {
     glm::ivec2 size{0};
     RenderStats stats;
     std::vector<glm::mat4> instances;
+    std::vector<DrawItem> opaque, transparent; // a view's items, kept across frames
     // The previous frame's end. Nothing else ever waits for an offscreen frame, so without it the
     // driver would queue frame after frame (software GL grows by megabytes a frame).
     GLsync frameDone = nullptr;
@@ -378,8 +379,10 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
 
     // Cull, then split into opaque (grouped by material and mesh, so each group is one instanced
     // draw) and transparent (back to front).
-    std::vector<DrawItem> opaque, transparent;
-    opaque.reserve(items.size());
+    std::vector<DrawItem>& opaque = d.opaque;
+    std::vector<DrawItem>& transparent = d.transparent;
+    opaque.clear();
+    transparent.clear();
     for (const DrawItem& it : items) {
         ++d.stats.objects;
         if (!it.mesh || !it.material || it.mesh->indices.empty() || it.material->shader == ShaderKind::Skybox)
@@ -403,7 +406,6 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     });
 
     d.instances.clear();
-    d.instances.reserve(opaque.size() + transparent.size());
     for (const auto& it : opaque) d.instances.push_back(it.model);
     for (const auto& it : transparent) d.instances.push_back(it.model);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);

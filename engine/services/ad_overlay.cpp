@@ -13,7 +13,7 @@ namespace {
 constexpr int kOverlayOrder = 1000; // above every game canvas
 
 Object* solid(Object* parent, const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos, Color c) {
-    Object* o = createUiObject(name, parent, anchor, size, pos);
+    Object* o = createUiObject(parent, name, anchor, size, pos);
     static std::shared_ptr<Sprite> round = sprites::roundedRect("AdRounded", 48, 48, 14);
     auto* img = o->addComponent<Image>(round, c);
     img->type = ImageType::Sliced;
@@ -22,7 +22,7 @@ Object* solid(Object* parent, const char* name, glm::vec2 anchor, glm::vec2 size
 
 Text* text(Object* parent, const char* name, const std::string& s, int size, glm::vec2 anchor, glm::vec2 rect,
            glm::vec2 pos, Color c, bool bold = false) {
-    Object* o = createUiObject(name, parent, anchor, rect, pos);
+    Object* o = createUiObject(parent, name, anchor, rect, pos);
     auto* t = o->addComponent<Text>(s, size, c);
     t->alignment = TextAlign::MiddleCenter;
     t->raycastTarget = false;
@@ -48,11 +48,10 @@ void AdOverlay::sceneUnloading(Scene&) {
 void AdOverlay::sceneLoaded(Scene& scene) { build(scene); }
 
 void AdOverlay::build(Scene& scene) {
-    (void)scene;
-    Object* root = createCanvas("AdOverlay", kOverlayOrder);
+    Object* root = createCanvas(scene, "AdOverlay", kOverlayOrder);
     root_ = root;
 
-    Object* banner = createUiObject("Banner", root, {0.5f, 0.0f}, {728, 70}, {0, 38});
+    Object* banner = createUiObject(root, "Banner", {0.5f, 0.0f}, {728, 70}, {0, 38});
     auto* bimg = banner->addComponent<Image>(nullptr, Color::rgb8(245, 245, 245, 235));
     bimg->raycastTarget = true;
     text(banner, "Text", texts.bannerText, 24, {0.5f, 0.5f}, {700, 60}, {0, 0}, kInk);
@@ -60,7 +59,7 @@ void AdOverlay::build(Scene& scene) {
     banner_ = banner;
 
     auto panelShell = [&](const char* name, const std::string& title) {
-        Object* p = createStretchedUiObject(name, root);
+        Object* p = createStretchedUiObject(root, name);
         p->addComponent<Image>(nullptr, Color::rgb8(8, 10, 16, 235));
         Object* card = solid(p, "Card", {0.5f, 0.5f}, {760, 430}, {0, 10}, kPaper);
         text(card, "Title", title, 40, {0.5f, 1.0f}, {700, 70}, {0, -60}, kInk, true);
@@ -99,9 +98,14 @@ void AdOverlay::afterUpdate() {
     if (Object* b = banner_.get()) b->setActive(ads->bannerVisible() && ads->panel() == K::None);
     if (Object* i = interstitial_.get()) i->setActive(ads->panel() == K::Interstitial);
     if (Object* r = rewarded_.get()) r->setActive(ads->panel() == K::RewardedVideo);
-    std::string consent = "House ad, " + ads->consentLabel();
-    if (auto* t = dynamic_cast<Text*>(consentTextI_.get())) t->text = consent;
-    if (auto* t = dynamic_cast<Text*>(consentTextR_.get())) t->text = consent;
+    // Rewritten only when the consent changed, so a steady frame builds no string.
+    constexpr std::string_view kPrefix = "House ad, ";
+    const std::string_view label = ads->consentLabel();
+    auto shows = [&](const std::string& s) {
+        return s.starts_with(kPrefix) && std::string_view(s).substr(kPrefix.size()) == label;
+    };
+    for (Ref<Component>* ref : {&consentTextI_, &consentTextR_})
+        if (auto* t = dynamic_cast<Text*>(ref->get()); t && !shows(t->text)) t->text.assign(kPrefix).append(label);
     if (ads->panel() == K::Interstitial) {
         int wait = int(std::ceil(AdService::kInterstitialMinSeconds - ads->panelSeconds() - 1e-9));
         if (auto* t = dynamic_cast<Text*>(closeText_.get()))

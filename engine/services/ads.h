@@ -57,7 +57,7 @@ public:
     /// any time, without reward.
     void closePanel();
     /// "personalised" or "non-personalised", as shown on the panels.
-    std::string consentLabel() const { return consent_ ? "personalised" : "non-personalised"; }
+    std::string_view consentLabel() const { return consent_ ? "personalised" : "non-personalised"; }
 
     /// What the game asked of the service, in order ("banner 0", "interstitial 1", "rewarded 5", ...).
     const std::vector<std::string>& history() const { return history_; }

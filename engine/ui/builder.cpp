@@ -17,14 +17,14 @@ Object* createCanvas(std::string name, int sortingOrder) {
     return s ? createCanvas(*s, std::move(name), sortingOrder) : nullptr;
 }
 
-Object* createUiObject(std::string name, Object* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
+Object* createUiObject(Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
     Object* o = createObject(std::move(name), parent);
     if (parent) o->layer = parent->layer;
     o->addComponent<RectTransform>()->place(anchor, size, position);
     return o;
 }
 
-Object* createStretchedUiObject(std::string name, Object* parent, float left, float bottom, float right, float top) {
+Object* createStretchedUiObject(Object* parent, std::string name, float left, float bottom, float right, float top) {
     Object* o = createObject(std::move(name), parent);
     if (parent) o->layer = parent->layer;
     o->addComponent<RectTransform>()->stretch(left, bottom, right, top);

@@ -2,4 +2,6 @@
 
 #include "engine/input/input.h"
 
-void CursorDisable::update() { eng::Input::setCursorVisible(false); }
+void CursorDisable::update() {
+    eng::Input::setCursorVisible(false);
+}

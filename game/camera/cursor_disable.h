@@ -3,6 +3,6 @@
 #include "engine/core/object.h"
 
 class CursorDisable : public eng::Behaviour<CursorDisable> {
-public:
+  public:
     void update() override;
 };

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 
 class Gate : public eng::Behaviour<Gate> {
-public:
+  public:
     eng::SceneEvent onPassed;
     bool passed = false;
 

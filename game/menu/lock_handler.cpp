@@ -24,7 +24,9 @@ void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
 // ---- the two kinds -----------------------------------------------------------------------------
 
 int LockHandler::shownIndex() { return Level_Manager::train; }
-void LockHandler::setLastUnlocked(UI_Handler& ui, int index) { ui.rememberUnlocked(UI_Handler::Carousel::Train, index); }
+void LockHandler::setLastUnlocked(UI_Handler& ui, int index) {
+    ui.rememberUnlocked(UI_Handler::Carousel::Train, index);
+}
 const std::array<std::string, 4>& LockHandler::flagKeys() { return UI_Handler::UnlockedCharacters; }
 
 void LockHandler::setIndicator() {

@@ -15,8 +15,13 @@ class Text;
 class UI_Handler;
 
 namespace game {
-/// The "n/3" text of a video counter; a shared counter may stand past 3, the text stops there.
-inline std::string videoCounterText(int count) { return std::to_string(count < 3 ? count : 3) + "/3"; }
+/// What a locked model's video counter still asks for: the videos that unlock it. A counter shared
+/// with the other vehicle of the same index may already stand at 3 or more; the next video then
+/// unlocks this one, so a locked model never reads as done.
+inline std::string videoCounterText(int count) {
+    const int left = count >= 3 ? 1 : 3 - (count < 0 ? 0 : count);
+    return std::to_string(left) + (left == 1 ? " more video" : " more videos");
+}
 } // namespace game
 
 template <class Self>

@@ -42,10 +42,19 @@ void Store::hideTakenOffers() {
     if (Settings::getInt("everythingUnlocked") == 1) {
         for (auto& b : buttons) hide(b);
         if (UI_Handler* ui = UI_Handler::instance()) hide(ui->unlockAllGamePanel);
-        return;
+    } else {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (Settings::getInt(game::composedKey("item", int(i))) == 1) hide(buttons[i]);
     }
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (Settings::getInt(game::composedKey("item", int(i))) == 1) hide(buttons[i]);
+    showNoticeWhenAllTaken();
+}
+
+// With no offer left the store says so plainly instead of showing an empty screen.
+void Store::showNoticeWhenAllTaken() {
+    bool anyLeft = false;
+    for (auto& b : buttons)
+        if (eng::Object* o = b.get(); o && o->activeSelf()) anyLeft = true;
+    if (eng::Object* n = allTakenNotice.get()) n->setActive(!anyLeft);
 }
 
 void Store::DisableButton(eng::ObjRef button) { buttonToDisbale = button; }
@@ -90,6 +99,7 @@ void Store::OnVideoComplete() {
     }
     Settings::setInt(game::composedKey("item", rewardIndex), 1);
     hide(buttonToDisbale);
+    showNoticeWhenAllTaken();
 }
 
 void Store::UnlockAllLevels() { Settings::setInt(UI_Handler::UnlockedLevels, 10); }

@@ -28,6 +28,8 @@ public:
     std::vector<eng::ObjRef> buttons; // offer buttons by item index; entry 0 has no offer
     eng::ObjRef videoNotAvailablePanel;
     eng::ObjRef buttonToDisbale;
+    /// Shown, in place of the offers, once every offer has been taken.
+    eng::ObjRef allTakenNotice;
     int rewardIndex = 0;
     bool isVideoPlayedOnce = false;
 
@@ -47,6 +49,7 @@ public:
 
 private:
     void hideTakenOffers();
+    void showNoticeWhenAllTaken();
 
     uint32_t subscription_ = 0;
 };

@@ -405,7 +405,8 @@ bool UI_Handler::confirmShown(Carousel which) {
         return true;
     }
     setActive(c.lockPanel, true);
-    if (c.videoCount) c.videoCount->text = game::videoCounterText(Settings::getInt(game::composedKey("unlockCount", i), 0));
+    if (c.videoCount)
+        c.videoCount->text = game::videoCounterText(Settings::getInt(game::composedKey("unlockCount", i), 0));
     return false;
 }
 

@@ -30,6 +30,8 @@ void UserConsentManager::awake() {
     } else {
         setActive(Background, false);
         setActive(PrivacyButton, true);
+        // A later scene hands over the answer in force, not a blank refusal.
+        if (eng::Settings::getInt("TermsShown", 0) != 0) userConsent = eng::Settings::getInt("userConsent", 0) != 0;
     }
     initialiseAds();
 }

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 
 class StationStop : public eng::Behaviour<StationStop> {
-public:
+  public:
     eng::SceneEvent onTrainArrived;
 
     void onTriggerEnter(eng::Collider& other) override;

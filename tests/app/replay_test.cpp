@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -31,11 +33,16 @@ std::string busyScript() {
 TEST(Replay, ARecordedRunPlaysBackToTheSameDumpByteForByte) {
     TempFolder t;
     writeFile(t / "busy.txt", busyScript());
+    const std::string busy = " --scene MainMenu --script " + t / "busy.txt";
     struct Mode {
         const char* name;
         std::string env; // the window loop on SDL's offscreen driver: wall-clock frame times
         bool windowed;
-    } modes[] = {{"headless", "", false}, {"window", "SDL_VIDEODRIVER=offscreen ", true}};
+        std::string args;
+    } modes[] = {{"headless", "", false, busy},
+                 {"window", "SDL_VIDEODRIVER=offscreen ", true, busy},
+                 // the autopilot presses the briefing's OK and drives: input on most frames
+                 {"autopilot", "", false, " --level 1 --autopilot --frames 900"}};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.name);
         if (m.windowed && !eng::GlContext::offscreenAvailable()) {
@@ -44,14 +51,14 @@ TEST(Replay, ARecordedRunPlaysBackToTheSameDumpByteForByte) {
         }
         const std::string rec = t / (std::string(m.name) + ".replay");
         const std::string cmd = m.env + TANKLINE_BIN + std::string(m.windowed ? "" : " --headless") +
-                                " --scene MainMenu --seed 5 --data-dir " + t / m.name + " --script " + t / "busy.txt" +
-                                " --record " + rec + " --dump-state " + t / "recorded.json" + " 2>/dev/null >/dev/null";
+                                " --seed 5 --data-dir " + t / m.name + m.args + " --record " + rec + " --dump-state " + t / "recorded.json" + " 2>/dev/null >/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         auto r = runTankline("--replay " + rec + " --dump-state " + t / "replayed.json");
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string recorded = readFile(t / "recorded.json");
         EXPECT_EQ(readFile(t / "replayed.json"), recorded);
-        EXPECT_NE(recorded.find("\"scene\": \"MainMenu\""), std::string::npos);
+        EXPECT_NE(recorded.find(m.args == busy ? "\"scene\": \"MainMenu\"" : "\"scene\": \"Gameplay\""),
+                  std::string::npos);
 
         // The recording carries varying frame times in a window and input on many frames.
         const std::string text = readFile(rec);
@@ -99,7 +106,9 @@ TEST(Replay, DamagedForeignAndOtherVersionReplaysAreRefused) {
         {"bad frame time", [&](auto& p) { writeFile(p, text); resign(p, [](auto& b) { b["frames"][0]["dt"] = -1; }); },
          "the replay is damaged"},
         {"other data", [&](auto& p) { writeFile(p, text); resign(p, [](auto& b) { b["data"]["level_03.json"] = "0"; }); },
-         "recorded with level_03.json, which is gone now"},
+         "recorded with another level_03.json than the one this run reads"},
+        {"missing data", [&](auto& p) { writeFile(p, text); resign(p, [](auto& b) { b["data"]["level_99.json"] = "0"; }); },
+         "recorded with level_99.json, which is gone now"},
     };
     for (const auto& c : cases) {
         const std::string path = t / "bad.replay";
@@ -108,6 +117,20 @@ TEST(Replay, DamagedForeignAndOtherVersionReplaysAreRefused) {
         EXPECT_EQ(r.code, 1) << c.name;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     }
+    // A level file edited after the recording: the replay would play another level.
+    const std::filesystem::path levels = t / "levels";
+    std::filesystem::copy(std::filesystem::path(TANKLINE_CONTENT_DIR) / "levels" / "data", levels);
+    const std::string edited = t / "edited.replay";
+    r = runTankline("--level 1 --frames 30 --levels-dir " + levels.string() + " --data-dir " + t / "d2" +
+                    " --record " + edited);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(runTankline("--replay " + edited + " --dump-state " + t / "same.json", 60).code, 0);
+    writeFile((levels / "level_01.json").string(), readFile((levels / "level_01.json").string()) + "\n");
+    r = runTankline("--replay " + edited, 30);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("recorded with another level_01.json than the one this run reads"), std::string::npos)
+        << r.err;
+
     // A replay brings its own options.
     r = runTankline("--replay " + good + " --seed 3", 30);
     EXPECT_EQ(r.code, 1);

@@ -6,9 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/paths/waypoints.h"
 #include "engine/vehicles/vehicle_controller.h"
 #include "game/hud/hud_controller.h"
+#include "game/train/train_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +40,17 @@ TEST(ProvingGround, TruckDrivesThroughAGateAndTheTrainLaps) {
     EXPECT_TRUE(eng::logContains("Trigger Station: enter Locomotive (TrainEngine)"));
     EXPECT_TRUE(eng::logContains("Trigger Station: enter Wagon2 (Untagged)"));
     EXPECT_EQ(hud->fadeText->text, "Train at the station");
-    // The wagons keep their places behind the locomotive along the loop.
-    auto* loco = s.find("Locomotive")->getComponent<eng::PathFollower>();
-    auto* w2 = s.find("Wagon2")->getComponent<eng::PathFollower>();
-    const float len = loco->route->length();
-    float gap = loco->distance() - w2->distance();
-    if (gap < 0) gap += len;
-    EXPECT_NEAR(gap, 26.0f, 0.05f);
+    // The wagons keep their places behind the locomotive along the loop: each one sits on the
+    // coupling point of the vehicle ahead, which stays beside the rails.
+    eng::Object* ahead = s.find("SelfDrivingTrain/Locomotive");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_NE(ahead->getComponent<TrainEngine>(), nullptr);
+    for (const char* name : {"Wagon1", "Wagon2", "Wagon3"}) {
+        eng::Object* w = s.find(std::string("SelfDrivingTrain/") + name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_LT(glm::length(w->transform.position() - ahead->find("Coupling")->transform.position()), 1e-3f) << name;
+        ahead = w;
+    }
 
     // Loading it again replaces the world cleanly, vehicles and all.
     ASSERT_TRUE(engine.loadSceneNow(content::kProvingGround));

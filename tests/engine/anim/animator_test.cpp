@@ -47,9 +47,9 @@ struct AnimatorFixture : ::testing::Test {
     void SetUp() override {
         engine.sceneManager().registerScene("a", 0, [&](eng::Scene&) {
             Object* canvas = eng::createCanvas("Canvas");
-            banner = eng::createUiObject("Banner", canvas, {0.5f, 1}, {400, 80}, {0, -60});
+            banner = eng::createUiObject(canvas, "Banner", {0.5f, 1}, {400, 80}, {0, -60});
             group = banner->addComponent<eng::CanvasGroup>();
-            image = eng::createStretchedUiObject("Image", banner)->addComponent<eng::Image>();
+            image = eng::createStretchedUiObject(banner, "Image")->addComponent<eng::Image>();
             anim = banner->addComponent<eng::Animator>(bannerController());
         });
         ASSERT_TRUE(engine.loadSceneNow("a"));

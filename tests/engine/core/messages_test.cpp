@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/events.h"
+#include "tests/support/alloc_count.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,36 @@ TEST(AppEvents, EveryLiveSubscriberReceivesBetweenFrames) {
     w.engine.frame(1.0 / 60);
     EXPECT_EQ(a->got.size(), 2u);
     EXPECT_EQ(completed.subscriberCount(), 1u) << "a destroyed subscriber is dropped";
+}
+
+// Callbacks that change the list while it is invoked: an added one waits for the next invoke, a
+// removed one is not called, and the invoke itself allocates nothing.
+TEST(SceneEvents, ChangesDuringAnInvokeAndNoAllocation) {
+    eng::SceneEvent ev;
+    std::vector<std::string> calls;
+    uint32_t second = 0;
+    ev.add([&] {
+        calls.push_back("first");
+        ev.remove(second);
+        ev.add([&] { calls.push_back("added"); });
+    });
+    second = ev.add([&] { calls.push_back("second"); });
+    ev.add([&] { calls.push_back("third"); });
+    ev.invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+    calls.clear();
+    ev.clear();
+    int ticks = 0;
+    const auto counter = ev.add([&] { ++ticks; });
+    ev.invoke(); // settles the list
+    if (test_support::countsAllocations()) {
+        const auto before = test_support::allocationsOnThisThread();
+        for (int i = 0; i < 10; ++i) ev.invoke();
+        EXPECT_EQ(test_support::allocationsOnThisThread(), before);
+    }
+    EXPECT_EQ(ticks, 11);
+    ev.remove(counter);
+    EXPECT_EQ(ev.size(), 0u);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ TEST(PhysicsIds, EmptyAndStaleIdsNameNothing) {
     EXPECT_FALSE(BodyId{}.valid());
     EXPECT_FALSE(ColliderId{});
 
-    const BodyId first = w.createBody(dynamic);  // takes slot 0, which an empty id also points at
+    const BodyId first = w.createBody(dynamic); // takes slot 0, which an empty id also points at
     ColliderDesc box;
     const ColliderId firstBox = w.addCollider(first, box);
     ASSERT_TRUE(first && firstBox);
@@ -27,8 +27,8 @@ TEST(PhysicsIds, EmptyAndStaleIdsNameNothing) {
     w.destroyBody(first);
     const BodyId second = w.createBody(dynamic);
     const ColliderId secondBox = w.addCollider(second, box);
-    EXPECT_EQ(second.index, first.index);  // the slot is reused ...
-    EXPECT_FALSE(w.alive(first));          // ... but the old id does not name the new body
+    EXPECT_EQ(second.index, first.index); // the slot is reused ...
+    EXPECT_FALSE(w.alive(first));         // ... but the old id does not name the new body
     EXPECT_FALSE(w.alive(firstBox));
     EXPECT_TRUE(w.alive(second) && w.alive(secondBox));
     EXPECT_EQ(w.colliderBody(firstBox), BodyId{});

@@ -14,7 +14,7 @@ TEST(AdOverlay, PanelsBlockThePointerUntilTheyClose) {
     int clicks = 0;
     engine.sceneManager().registerScene("S", 0, [&](eng::Scene&) {
         eng::Object* c = eng::createCanvas("Game");
-        eng::Object* b = eng::createUiObject("Play", c, {0.5f, 0.5f}, {300, 100});
+        eng::Object* b = eng::createUiObject(c, "Play", {0.5f, 0.5f}, {300, 100});
         b->addComponent<eng::Image>();
         b->addComponent<eng::Button>()->onClick.add([&] { ++clicks; });
     });

@@ -29,7 +29,7 @@ struct UiScene {
     void build() {
         Object* c = eng::createCanvas("Canvas");
         auto button = [&](const char* name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 size, glm::vec2 pos, int slot) {
-            Object* b = eng::createUiObject(name, c, anchor, size, pos);
+            Object* b = eng::createUiObject(c, name, anchor, size, pos);
             b->getComponent<eng::RectTransform>()->pivot = pivot;
             b->addComponent<eng::Image>();
             b->addComponent<eng::Button>()->onClick.add([this, slot] { ++clicks[slot]; });
@@ -37,18 +37,18 @@ struct UiScene {
         };
         Object* left = button("Left", {0, 0}, {0, 0}, {200, 100}, {20, 20}, 0);
         Object* right = button("Right", {1, 1}, {1, 1}, {200, 100}, {-20, -20}, 1);
-        Object* label = eng::createStretchedUiObject("Label", right);
+        Object* label = eng::createStretchedUiObject(right, "Label");
         label->addComponent<eng::Text>("Go", 20);
-        Object* cover = eng::createUiObject("Cover", c, {0, 0}, {100, 100}, {120, 20});
+        Object* cover = eng::createUiObject(c, "Cover", {0, 0}, {100, 100}, {120, 20});
         cover->getComponent<eng::RectTransform>()->pivot = {0, 0};
         cover->addComponent<eng::Image>();
         Object* off = button("Off", {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 60}, {0, 0}, 2);
         off->getComponent<eng::Button>()->interactable = false;
-        Object* ghost = eng::createUiObject("Ghost", c, {0.5f, 0.5f}, {60, 60}, {-30, 0});
+        Object* ghost = eng::createUiObject(c, "Ghost", {0.5f, 0.5f}, {60, 60}, {-30, 0});
         ghost->addComponent<eng::CanvasGroup>()->blocksRaycasts = false;
         ghost->addComponent<eng::Image>();
         Object* top = eng::createCanvas("Overlay", 1);
-        Object* ob = eng::createUiObject("Top", top, {0.5f, 1}, {100, 50}, {0, -25});
+        Object* ob = eng::createUiObject(top, "Top", {0.5f, 1}, {100, 50}, {0, -25});
         ob->addComponent<eng::Image>();
         ob->addComponent<eng::Button>()->onClick.add([this] { ++clicks[3]; });
         (void)left;
@@ -187,7 +187,7 @@ public:
 };
 
 TEST_F(UiFixture, EventTriggerGetsDownDragUpWithThePressPosition) {
-    Object* pad = eng::createUiObject("Pad", find("Canvas"), {0, 0.5f}, {300, 300}, {200, 0});
+    Object* pad = eng::createUiObject(find("Canvas"), "Pad", {0, 0.5f}, {300, 300}, {200, 0});
     pad->addComponent<eng::Image>();
     auto* rec = pad->addComponent<Recorder>();
     int wired = 0;
@@ -204,9 +204,9 @@ TEST_F(UiFixture, EventTriggerGetsDownDragUpWithThePressPosition) {
 }
 
 TEST_F(UiFixture, SliderFollowsTheDragAndClampsItsValue) {
-    Object* s = eng::createUiObject("Slider", find("Canvas"), {0.5f, 0}, {400, 20}, {0, 200});
+    Object* s = eng::createUiObject(find("Canvas"), "Slider", {0.5f, 0}, {400, 20}, {0, 200});
     s->addComponent<eng::Image>();
-    Object* fill = eng::createStretchedUiObject("Fill", s);
+    Object* fill = eng::createStretchedUiObject(s, "Fill");
     fill->addComponent<eng::Image>();
     auto* slider = s->addComponent<eng::Slider>();
     slider->fillRect = fill->getComponent<eng::RectTransform>();

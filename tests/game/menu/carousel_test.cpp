@@ -134,7 +134,7 @@ TEST(Carousel, ConfirmingALockedModelOpensItsPopupWithTheVideoCount) {
         EXPECT_EQ(w.click(k->path + "Stats/Select"), "");
         const std::string popup = kPopups + (k == &kTrucks ? "TruckLocked" : "TrainLocked");
         EXPECT_TRUE(w.active(popup)) << k->name;
-        EXPECT_EQ(w.text(popup + "/Card/Count"), "1/3");
+        EXPECT_EQ(w.text(popup + "/Card/Count"), "2 more videos");
         EXPECT_EQ(w.screen(), k->screen) << "a locked model does not move on";
         EXPECT_EQ(w.count(kVehicleConfirmed), 0);
         EXPECT_EQ(w.click(popup + "/Card/Close"), "");

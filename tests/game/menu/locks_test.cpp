@@ -69,7 +69,7 @@ TEST(Locks, BuyingWithExactOrShortCoins) {
             EXPECT_EQ(w.count(kVehicleConfirmed), 1) << label;
             EXPECT_EQ(w.adCount("rewarded 5"), 0) << "coins alone";
         } else {
-            EXPECT_EQ(w.text(kPopups + std::string(k.noCoins) + "/Card/Count"), "2/3") << label;
+            EXPECT_EQ(w.text(kPopups + std::string(k.noCoins) + "/Card/Count"), "1 more video") << label;
             EXPECT_EQ(w.text(kPopups + std::string(k.noCoins) + "/Card/Have/Amount"),
                       eng::formatDigits(c.coins, 4));
             EXPECT_EQ(w.click(kPopups + std::string(k.noCoins) + "/Card/Close"), "");
@@ -111,7 +111,9 @@ TEST(Locks, ThreeVideosUnlockAModelAndTrainAndTruckShareTheirCounter) {
         EXPECT_EQ(w.click(kPopups + "TrainLocked/Card/Watch"), "");
         EXPECT_EQ(Settings::getInt("unlockCount1"), n);
         EXPECT_EQ(Settings::getInt("unlockByVideo1"), n);
-        EXPECT_EQ(w.text(kPopups + "TrainLocked/Card/Count"), std::to_string(n) + "/3");
+        if (n < 3) {
+            EXPECT_EQ(w.text(kPopups + "TrainLocked/Card/Count"), n == 1 ? "2 more videos" : "1 more video");
+        }
         EXPECT_EQ(Settings::getInt("c2"), n == 3 ? 1 : 0) << n;
         EXPECT_EQ(w.click(kPopups + "VideoNotAvailable/Card/Ok"), "");
     }
@@ -125,18 +127,17 @@ TEST(Locks, ThreeVideosUnlockAModelAndTrainAndTruckShareTheirCounter) {
     EXPECT_EQ(w.click(kScreens + "LevelSelection/Select"), "");
     EXPECT_EQ(w.click(kTruck.path + "Next"), "");
     EXPECT_EQ(w.click(kTruck.path + "Stats/Select"), "");
-    EXPECT_EQ(w.text(kPopups + "TruckLocked/Card/Count"), "3/3");
+    EXPECT_EQ(w.text(kPopups + "TruckLocked/Card/Count"), "1 more video");
     EXPECT_EQ(w.click(kPopups + "TruckLocked/Card/Watch"), "");
     EXPECT_EQ(Settings::getInt("unlockCount1"), 4);
     EXPECT_EQ(Settings::getInt("unlockByVideo1"), 4);
     EXPECT_EQ(Settings::getInt("t2"), 1) << "a counter already at 3 unlocks the truck with its next video";
-    EXPECT_EQ(w.text(kPopups + "TruckLocked/Card/Count"), "3/3");
     EXPECT_FALSE(w.active(kPopups + "TruckLocked"));
 }
 
-TEST(Locks, ASharedCounterPastThreeUnlocksWithTheNextVideoAndShowsThreeOfThree) {
+TEST(Locks, ASharedCounterPastThreeUnlocksWithTheNextVideoAndAsksForOneMore) {
     // A counter a previous run left at or past 3: the other vehicle of that index was unlocked by
-    // it. Whichever pop-up is open, the text stops at 3 and the next video unlocks this one.
+    // it. Whichever pop-up is open, the text asks for one more video, and that video unlocks this one.
     struct Case {
         const Kind* kind;
         int saved;
@@ -155,12 +156,11 @@ TEST(Locks, ASharedCounterPastThreeUnlocksWithTheNextVideoAndShowsThreeOfThree) 
         const std::string popup = kPopups + (c.shortOfCoins ? k.noCoins : k.popup);
         EXPECT_EQ(w.click(k.path + (c.shortOfCoins ? "Stats/Buy" : "Stats/Select")), "");
         ASSERT_TRUE(w.active(popup)) << label;
-        EXPECT_EQ(w.text(popup + "/Card/Count"), "3/3") << label;
+        EXPECT_EQ(w.text(popup + "/Card/Count"), "1 more video") << label;
         EXPECT_EQ(w.click(popup + "/Card/Watch"), "");
         EXPECT_EQ(Settings::getInt(k.flag), 1) << label;
         EXPECT_EQ(Settings::getInt("unlockCount1"), c.saved + 1) << label;
         EXPECT_EQ(Settings::getInt("unlockByVideo1"), c.saved + 1) << label;
-        EXPECT_EQ(w.text(popup + "/Card/Count"), "3/3") << label;
         EXPECT_FALSE(w.active(popup)) << label;
         EXPECT_EQ(w.click(kPopups + "VideoNotAvailable/Card/Ok"), "");
         EXPECT_EQ(w.click(k.path + "Stats/Select"), "");

@@ -31,7 +31,7 @@ struct Startup {
 TEST(Consent, FirstRunAsksOnceThenMovesOnTenSecondsAfterTheAnswer) {
     Startup s;
     s.start();
-    EXPECT_TRUE(s.find("Canvas/TermsPanel")->activeSelf());
+    EXPECT_TRUE(s.find("ConsentCanvas/TermsPanel")->activeSelf());
     auto* ads = eng::AdService::instance();
     EXPECT_TRUE(ads->initialized());
     EXPECT_FALSE(ads->consent()) << "the first run initialises without consent before the answer";
@@ -42,7 +42,7 @@ TEST(Consent, FirstRunAsksOnceThenMovesOnTenSecondsAfterTheAnswer) {
     EXPECT_EQ(eng::Settings::getInt("userConsent"), 1);
     EXPECT_EQ(eng::Settings::getInt("TermsShown"), 1);
     EXPECT_TRUE(ads->consent());
-    EXPECT_FALSE(s.find("Canvas/TermsPanel")->activeSelf());
+    EXPECT_FALSE(s.find("ConsentCanvas/TermsPanel")->activeSelf());
     s.seconds(9.8);
     EXPECT_EQ(s.scene(), "Startup");
     s.seconds(0.3);
@@ -65,7 +65,7 @@ TEST_P(LaterRuns, NeverShowThePanelAndHandOverAfterTenSeconds) {
     eng::Settings::setInt("TermsShown", 1);
     if (c.storeConsent) eng::Settings::setInt("userConsent", c.consent);
     s.start();
-    EXPECT_FALSE(s.find("Canvas/TermsPanel")->activeSelf());
+    EXPECT_FALSE(s.find("ConsentCanvas/TermsPanel")->activeSelf());
     EXPECT_EQ(s.manager()->userConsent, c.expected);
     if (c.withAds) {
         EXPECT_EQ(eng::AdService::instance()->consent(), c.expected);
@@ -90,9 +90,9 @@ TEST(Consent, AnsweringInALaterSceneHidesThePanelAndLoadsNothing) {
     EXPECT_FALSE(s.find("Canvas/Background")->activeSelf());
     EXPECT_TRUE(s.find("Canvas/PrivacyButton")->activeSelf());
     s.find("Canvas/PrivacyButton")->getComponent<eng::Button>()->press();
-    EXPECT_TRUE(s.find("Canvas/TermsPanel")->activeSelf());
+    EXPECT_TRUE(s.find("ConsentCanvas/TermsPanel")->activeSelf());
     s.manager()->OnClickNo();
-    EXPECT_FALSE(s.find("Canvas/TermsPanel")->activeSelf());
+    EXPECT_FALSE(s.find("ConsentCanvas/TermsPanel")->activeSelf());
     EXPECT_EQ(eng::Settings::getInt("userConsent", 7), 0);
     EXPECT_FALSE(eng::AdService::instance()->consent());
     s.seconds(15);

@@ -1,7 +1,7 @@
 #pragma once
 // A scene of the game in an engine set up as the game sets it up (silent sound, the house ads
 // and their overlay, the end-of-frame settings commit), with an in-memory settings store and a
-// temporary data folder, so benchmarks time the frames the game really runs.
+// temporary data folder, so benchmarks and tests run the frames the game really runs.
 #include "app/game.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -15,14 +15,14 @@
 #include <memory>
 #include <string>
 
-namespace bench_support {
+namespace app {
 
-struct GameScene {
+struct HeadlessGame {
     std::string dir;
-    app::Options options;
+    Options options;
     std::unique_ptr<eng::Engine> engine;
 
-    explicit GameScene(const std::string& scene) {
+    explicit HeadlessGame(const std::string& scene) {
         std::string pattern = (std::filesystem::temp_directory_path() / "tankline-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         dir = pattern;
@@ -33,22 +33,22 @@ struct GameScene {
         eng::Application::setHeadless(true);
         eng::Settings::openInMemory();
         engine = std::make_unique<eng::Engine>();
-        app::setUpEngine(*engine, options);
+        setUpEngine(*engine, options);
         if (!engine->loadSceneNow(scene)) std::abort();
     }
-    ~GameScene() {
+    ~HeadlessGame() {
         engine.reset();
         eng::Analytics::shutdown();
         eng::Settings::close();
         eng::setDataDir("");
         std::filesystem::remove_all(dir);
     }
-    GameScene(const GameScene&) = delete;
-    GameScene& operator=(const GameScene&) = delete;
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
     }
 };
 
-} // namespace bench_support
+} // namespace app

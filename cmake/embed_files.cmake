@@ -1,0 +1,22 @@
+# Writes a C++ source holding the bytes of FILES (a |-separated list) as a table of {name, data, size},
+# so the binary carries its data files wherever it runs from.
+#   cmake -DOUT=file.cpp -DSYMBOL=name -DFILES="a.json|b.json" -P embed_files.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "// Generated from the data files at build time; edit the files, not this.\n#include <cstddef>\n\n")
+string(APPEND body "namespace embedded {\nstruct File {\n    const char* name;\n    const unsigned char* data;\n    std::size_t size;\n};\n}\n\n")
+set(table "")
+set(i 0)
+foreach(f IN LISTS FILES)
+  get_filename_component(name "${f}" NAME)
+  file(READ "${f}" hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "static const unsigned char file${i}[] = {${bytes}0x00};\n")
+  string(APPEND table "    {\"${name}\", file${i}, ${size}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "\nextern const embedded::File ${SYMBOL}[] = {\n${table}    {nullptr, nullptr, 0},\n};\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

@@ -1,0 +1,56 @@
+#pragma once
+// The level catalogue (catalogue.json): per level index what the menu and the gameplay scene
+// must agree on. Neither scene keeps its own copy.
+#include "content/levels/level_problems.h"
+#include "engine/render/color.h"
+
+#include <string>
+#include <vector>
+
+namespace content::levels {
+
+inline constexpr const char* kCatalogueFile = "catalogue.json";
+
+/// A level's lighting: the three ambient colours and its sky gradient.
+struct LevelLight {
+    eng::Color sky = eng::Color::rgb8(172, 200, 228);
+    eng::Color equator = eng::Color::rgb8(150, 160, 150);
+    eng::Color ground = eng::Color::rgb8(96, 92, 80);
+    eng::Color skyTop = eng::Color::rgb8(70, 140, 218);
+    eng::Color horizon = eng::Color::rgb8(206, 228, 244);
+    float sunIntensity = 0.8f;
+};
+
+struct LevelEntry {
+    std::string title;                 ///< the menu card's title
+    std::string objective;             ///< the briefing's objective sentence
+    int reward = 0;                    ///< coins paid on completion on top of the mission score
+    std::vector<std::string> vehicles; ///< "truck" and/or "train": the carousels the menu shows
+    std::string shape;                 ///< mission shape, "L1".."L5"
+    float levelTime = 300.0f;          ///< seconds
+    LevelLight light;
+    std::string weather = "clear";     ///< "clear", "rain", "snow", "fog"
+    std::string layout;                ///< the layout file, e.g. "level_01.json"
+
+    bool needs(const char* vehicle) const;
+};
+
+struct LevelCatalogue {
+    std::vector<LevelEntry> levels; ///< 10 entries when it read cleanly
+    LevelProblems problems;
+
+    bool ok() const { return problems.empty(); }
+    /// The entry of a level index brought into range (a broken catalogue gives a stand-in entry).
+    const LevelEntry& at(int index) const;
+};
+
+/// Parses a catalogue text; `file` names it in the problems.
+LevelCatalogue parseCatalogue(const std::string& text, const std::string& file = kCatalogueFile);
+/// Reads the catalogue from the level source.
+LevelCatalogue readCatalogue();
+/// The catalogue of this process, read once (again after `reloadCatalogue`). Also fills the
+/// briefing's objective texts and rewards.
+const LevelCatalogue& catalogue();
+void reloadCatalogue();
+
+} // namespace content::levels

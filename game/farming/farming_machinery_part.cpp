@@ -1,0 +1,43 @@
+#include "game/farming/farming_machinery_part.h"
+
+#include "engine/input/input.h"
+#include "game/level/level_manager.h"
+
+void FarmingMachineryPart::onTriggerEnter(eng::Collider& other) {
+    if (!other.compareTag("Tractor") || !object()->activeInHierarchy()) return;
+    inTrigger = true;
+    enterTransfrom = other.object();
+}
+
+void FarmingMachineryPart::onTriggerExit(eng::Collider& other) {
+    if (!other.compareTag("Tractor")) return;
+    inTrigger = false;
+    enterTransfrom.reset();
+}
+
+void FarmingMachineryPart::onDisable() { inTrigger = false; }
+
+void FarmingMachineryPart::lateUpdate() {
+    eng::Object* tractor = enterTransfrom.get();
+    if (!inTrigger || !tractor || !eng::Input::getButtonUp("Mount")) return;
+    if (Level_Manager* lm = Level_Manager::instance()) lm->FadeOut();
+    tractor->transform.setRotation(transform().rotation());
+    object()->setActive(false);
+    tractor->sendMessage("SwitchMachines", int(_machineryPart), true);
+    if (eng::Slider* s = localSlider.get()) tractor->sendMessage("SetMainFill", s->value(), true);
+}
+
+void FarmingMachineryPart::SetSliderValue(float percentage) {
+    if (eng::Slider* s = localSlider.get()) s->setValue(percentage);
+}
+
+void FarmingMachineryPart::EnableParticle() {
+    eng::log("Enabled Particle");
+    if (eng::Object* p = _particle.get()) p->setActive(true);
+}
+
+void FarmingMachineryPart::describe(eng::Ops<FarmingMachineryPart>& ops) {
+    ops.op("SetSliderValue", &FarmingMachineryPart::SetSliderValue);
+    ops.op("EnableParticle", &FarmingMachineryPart::EnableParticle);
+    ops.field("_machineryPart", &FarmingMachineryPart::_machineryPart, {0, 9});
+}

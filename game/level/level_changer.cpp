@@ -1,0 +1,412 @@
+#include "game/level/level_changer.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/time.h"
+#include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "engine/services/application.h"
+#include "engine/services/links.h"
+#include "engine/storage/settings.h"
+#include "game/audio/audio_manager.h"
+#include "game/level/level_manager.h"
+#include "game/level/mission_description.h"
+#include "game/menu/ui_handler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kRewardedPlacement = 5;
+constexpr int kRestartInterstitial = 2;
+constexpr int kMenuInterstitial = 0;
+constexpr int kNextInterstitial = 3;
+constexpr int kTimeExtension = 1;
+constexpr float kResumeGraceSeconds = 1.5f;
+
+void setActive(const eng::ObjRef& r, bool on) {
+    if (eng::Object* o = r.get()) o->setActive(on);
+}
+bool isActive(const eng::ObjRef& r) {
+    eng::Object* o = r.get();
+    return o && o->activeSelf();
+}
+std::string coins(int v) { return eng::formatDigits(v, 4); }
+
+AudioManager* audioManager() {
+    Level_Manager* lm = Level_Manager::instance();
+    return lm ? lm->audio.get() : nullptr;
+}
+// A scene without music (or without an audio manager) simply has none to start or stop.
+void music(bool on) {
+    AudioManager* a = audioManager();
+    eng::AudioSource* s = a ? a->BGsource.get() : nullptr;
+    if (!s) return;
+    if (on && !s->isPlaying()) s->play();
+    if (!on) s->stop();
+}
+} // namespace
+
+void Level_Changer::describe(eng::Ops<Level_Changer>& ops) {
+    ops.op<int>("LevelFailed", &Level_Changer::LevelFailed);
+    ops.op<int>("UpdateScore", &Level_Changer::UpdateScore);
+    ops.op("TimeOverPanelCancel", &Level_Changer::TimeOverPanelCancel);
+    ops.op<eng::ObjRef>("OK_run", &Level_Changer::OK_run);
+    ops.op("OnHelpClick", &Level_Changer::OnHelpClick);
+    ops.op("OnPauseClick", &Level_Changer::OnPauseClick);
+    ops.op("OnResumeClick", &Level_Changer::OnResumeClick);
+    ops.op<bool>("OnRestartClick", &Level_Changer::OnRestartClick);
+    ops.op<bool>("OnMainMenuClick", &Level_Changer::OnMainMenuClick);
+    ops.op("OnNextCLilck", &Level_Changer::OnNextCLilck);
+    ops.op("LoadLevel", static_cast<void (Level_Changer::*)()>(&Level_Changer::LoadLevel));
+    ops.op<int>("GiveReward", &Level_Changer::GiveReward);
+    ops.op<float>("AddTime", &Level_Changer::AddTime);
+    ops.op("OnVideoComplete", &Level_Changer::OnVideoComplete);
+    ops.op("EnableUnlockAllGameButtonLevelFailed", &Level_Changer::EnableUnlockAllGameButtonLevelFailed);
+    ops.op("OnReview_Cick", &Level_Changer::OnReview_Cick);
+    ops.op<std::string>("PauseClick_LogEvent", &Level_Changer::PauseClick_LogEvent);
+    ops.op<std::string>("LevelComplete_LogEvent", &Level_Changer::LevelComplete_LogEvent);
+    ops.op<std::string>("LevelFail_LogEvent", &Level_Changer::LevelFail_LogEvent);
+    ops.field("levelTime", &Level_Changer::levelTime, {0, 36000});
+    ops.field("objectiveTexts", &Level_Changer::objectiveTexts);
+}
+
+const char* Level_Changer::runStateName(RunState s) {
+    switch (s) {
+    case RunState::Briefing: return "briefing";
+    case RunState::Running: return "running";
+    case RunState::Paused: return "paused";
+    case RunState::TimeOver: return "time over";
+    case RunState::Completed: return "completed";
+    case RunState::Failed: return "failed";
+    }
+    return "";
+}
+
+std::string Level_Changer::levelText() const { return std::to_string(Level_Manager::checkedLevel() + 1); }
+
+void Level_Changer::showPanel(int i, bool on) {
+    if (i >= 0 && size_t(i) < panels.size()) setActive(panels[size_t(i)], on);
+}
+bool Level_Changer::panelShown(int i) const { return i >= 0 && size_t(i) < panels.size() && isActive(panels[size_t(i)]); }
+
+// ---- scene start and the timer -----------------------------------------------------------------
+
+void Level_Changer::onEnable() {
+    if (auto* ads = eng::AdService::instance())
+        videoSubscription_ = ads->rewardedVideoCompleted.subscribe(this, [this] { OnVideoComplete(); });
+}
+
+void Level_Changer::onDisable() {
+    if (auto* ads = eng::AdService::instance(); ads && videoSubscription_) ads->rewardedVideoCompleted.unsubscribe(videoSubscription_);
+    videoSubscription_ = 0;
+}
+
+void Level_Changer::start() {
+    _manager = Level_Manager::instance();
+    Level_Manager::time = 0.0f;
+    const int level = Level_Manager::checkedLevel();
+    if (Level_Manager* m = _manager.get(); m && size_t(level) < m->env_Objects.size())
+        levelTime = m->env_Objects[size_t(level)].levelTime;
+    if (auto* ads = eng::AdService::instance()) ads->hideBanner();
+    using eng::Settings;
+    if (Settings::getInt(Level_Manager::rateus, 0) == 0) Settings::setInt(Level_Manager::rateus, 0);
+    if (Settings::getString(Level_Manager::isRated, "no") != "yes") Settings::setString(Level_Manager::isRated, "no");
+    // There is no next level after the last one.
+    if (level >= Level_Manager::Total_Levels - 1) setActive(Next, false);
+    const bool briefing = objectiveText && !objectiveTexts.empty();
+    if (briefing) {
+        objectiveText->text = MissionDescription::Objective_Text[size_t(level)];
+        showPanel(BriefingPanel, true);
+        setActive(mask, true);
+    }
+    if (eng::Text* s = scoreText.get()) s->text = coins(Settings::getInt(Level_Manager::money, 0));
+    // Play waits for the briefing's OK; a level without a briefing runs at once.
+    state_ = briefing ? RunState::Briefing : RunState::Running;
+    eng::Time::setTimeScale(briefing ? 0.0f : 1.0f);
+    // The sound setting holds in the level: off keeps the listener silent.
+    if (AudioManager* a = audioManager()) a->SetVolume();
+    else eng::AudioListener::setVolume(Settings::getInt(Level_Manager::isSound_Disable, 0) == 1 ? 0.0f : 1.0f);
+    eng::Analytics::send("Level " + levelText() + " Started Level " + levelText() + " Started", 0);
+}
+
+void Level_Changer::setTimeText(float remaining) {
+    const int whole = int(std::floor(remaining));
+    if (whole == shownSeconds_) return;
+    shownSeconds_ = whole;
+    eng::Text* t = timeText.get();
+    if (!t) return;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", whole / 60, whole % 60);
+    t->text = buf;
+}
+
+void Level_Changer::update() {
+    if (eng::Time::timeScale() <= 0.0f || resultShown_) return;
+    const float remaining = levelTime - eng::Time::timeSinceLevelLoad();
+    Level_Manager::time = std::max(0.0f, remaining);
+    if (remaining > 0.0f) {
+        setTimeText(remaining);
+    } else if (!levelend) {
+        setTimeText(0.0f);
+        levelend = true;
+        state_ = RunState::TimeOver;
+        setActive(timeOverPanel, true);
+    }
+}
+
+// ---- results -----------------------------------------------------------------------------------
+
+void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) {
+    if (resultShown_) {
+        eng::log("Result ignored: this level already shows its result");
+        return;
+    }
+    resultShown_ = true;
+    if (Level_Manager* m = _manager.get()) m->FadeIn();
+    eng::log("Level Ended");
+    music(false);
+    showPanel(FailedPanel, !Levelcomp);
+    showPanel(FailedPanel2, !Levelcomp);
+    showPanel(CompletePanel, Levelcomp);
+    showPanel(CompletePanel2, Levelcomp);
+    // Whatever was open over the level gives way to the result.
+    for (int p : {PausePanel, HelpPanel, BriefingPanel}) showPanel(p, false);
+    setActive(Pause_OnApplicationResume, false);
+    setActive(timeOverPanel, false);
+    eng::Time::setTimeScale(0.0f);
+    const int level = Level_Manager::checkedLevel();
+    using eng::Settings;
+    if (Levelcomp) {
+        state_ = RunState::Completed;
+        const int total = Score + MissionDescription::rewards[size_t(level)];
+        resultScore_ = total;
+        resultFail_ = -1;
+        if (eng::Text* s = scoreText.get()) s->text = coins(total);
+        if (eng::Text* e = earnedText.get()) e->text = coins(total);
+        const int money = Settings::getInt(Level_Manager::money, 0) + total;
+        Settings::setInt(Level_Manager::money, money);
+        if (eng::Text* c = coinsText.get()) c->text = coins(money);
+        if (Settings::getInt(UI_Handler::UnlockedLevels, 0) == level + 1)
+            Settings::setInt(UI_Handler::UnlockedLevels, std::min(level + 2, Level_Manager::Total_Levels));
+        eng::log("Level Complete Panel");
+        showPanel(ResultFrame, true);
+        eng::Analytics::send("Level " + levelText() + " Successful Level " + levelText() + " Successful", 0);
+    } else {
+        state_ = RunState::Failed;
+        resultScore_ = 0;
+        resultFail_ = failScenerio;
+        eng::log("Level Failed Panel");
+        setActive(videoNotAvailablePanel, false);
+        showPanel(ResultFrame, true);
+        for (size_t i = 0; i < LevelFailedScenerios.size(); ++i) setActive(LevelFailedScenerios[i], int(i) == failScenerio);
+        eng::Analytics::send("Level " + levelText() + " Failed Level " + levelText() + " Failed", 0);
+    }
+    setActive(mask, true);
+}
+
+void Level_Changer::LevelFailed(int failed) {
+    if (resultShown_) {
+        eng::log("Level failed ignored: this level already shows its result");
+        return;
+    }
+    showPanel(FailedPanel, true);
+    for (size_t i = 0; i < LevelFailedScenerios.size(); ++i) setActive(LevelFailedScenerios[i], int(i) == failed);
+    eng::Time::setTimeScale(0.0f);
+    eng::log("Level Failed");
+}
+
+void Level_Changer::UpdateScore(int score) {
+    const int money = eng::Settings::getInt(Level_Manager::money, 0) + score;
+    eng::Settings::setInt(Level_Manager::money, money);
+    if (eng::Text* s = scoreText.get()) s->text = coins(money);
+}
+
+void Level_Changer::TimeOverPanelCancel() {
+    Level_Manager* m = _manager.get();
+    if (resultShown_ || (m && !m->claimLevelEnd("Giving up at time over"))) return;
+    LevelCompleted(0, false, 1);
+}
+
+// ---- briefing, help, pause, background ---------------------------------------------------------
+
+void Level_Changer::OK_run(eng::ObjRef diag) {
+    eng::log("OK");
+    setActive(diag, false);
+    if (resultShown_) return; // a result stays paused
+    if (diag == Pause_OnApplicationResume) {
+        // Back to what ran before the app went to the background.
+        state_ = beforeModal_;
+        eng::Time::setTimeScale(localTimescale);
+    } else {
+        state_ = levelend ? RunState::TimeOver : RunState::Running;
+        eng::Time::setTimeScale(1.0f);
+    }
+    setActive(mask, false);
+}
+
+void Level_Changer::OnHelpClick() {
+    if (resultShown_) return;
+    if (panelShown(HelpPanel)) {
+        showPanel(HelpPanel, false);
+        state_ = beforeModal_;
+        eng::Time::setTimeScale(helpTimescale_);
+        // The briefing or the pause panel under help keeps its backdrop.
+        setActive(mask, state_ == RunState::Briefing || state_ == RunState::Paused);
+    } else {
+        showPanel(HelpPanel, true);
+        beforeModal_ = state_;
+        helpTimescale_ = eng::Time::timeScale();
+        eng::Time::setTimeScale(0.0f);
+        setActive(mask, true);
+    }
+}
+
+void Level_Changer::OnPauseClick() {
+    if (resultShown_) return;
+    if (panelShown(PausePanel)) {
+        showPanel(PausePanel, false);
+        eng::Time::setTimeScale(localTimescale);
+        state_ = pausedFrom_;
+        setActive(mask, false);
+        music(true);
+    } else {
+        if (state_ == RunState::Briefing || panelShown(HelpPanel)) return; // already held
+        showPanel(PausePanel, true);
+        localTimescale = eng::Time::timeScale();
+        pausedFrom_ = state_;
+        state_ = RunState::Paused;
+        eng::Time::setTimeScale(0.0f);
+        setActive(mask, true);
+        music(false);
+    }
+}
+
+void Level_Changer::OnResumeClick() {
+    if (resultShown_) return;
+    showPanel(PausePanel, false);
+    eng::Time::setTimeScale(1.0f);
+    if (state_ == RunState::Paused) state_ = pausedFrom_;
+    setActive(mask, false);
+    music(true);
+}
+
+void Level_Changer::onApplicationPause(bool paused) {
+    if (paused || eng::Time::timeSinceLevelLoad() < kResumeGraceSeconds) return;
+    // Only a running level needs holding: a briefing, pause, help or result already holds it.
+    if (resultShown_ || eng::Time::timeScale() <= 0.0f) return;
+    showPanel(PausePanel, false);
+    setActive(Pause_OnApplicationResume, true);
+    beforeModal_ = state_;
+    localTimescale = eng::Time::timeScale();
+    state_ = RunState::Paused;
+    eng::Time::setTimeScale(0.0f);
+    setActive(mask, true);
+}
+
+// ---- scene loads -------------------------------------------------------------------------------
+
+void Level_Changer::OnRestartClick(bool ad) {
+    // The scene that is running comes back ("Gameplay_city" stays "Gameplay_city").
+    eng::Time::setTimeScale(1.0f);
+    eng::scenes().loadScene(eng::scenes().activeSceneName());
+    if (ad) {
+        eng::log("Restart Add");
+        if (auto* ads = eng::AdService::instance()) ads->showInterstitial(kRestartInterstitial);
+    }
+}
+
+void Level_Changer::OnMainMenuClick(bool ad) {
+    eng::Time::setTimeScale(1.0f);
+    eng::scenes().loadScene("MainMenu");
+    if (ad) {
+        eng::log("MainMenu Add");
+        if (auto* ads = eng::AdService::instance()) ads->showInterstitial(kMenuInterstitial);
+    }
+}
+
+void Level_Changer::OnNextCLilck() {
+    if (loading_) return;
+    eng::AudioListener::setVolume(0.0f);
+    const int level = Level_Manager::checkedLevel();
+    if (level + 1 <= Level_Manager::Total_Levels - 1) Level_Manager::levels = level + 1;
+    if (auto* ads = eng::AdService::instance()) ads->showInterstitial(kNextInterstitial);
+    LoadLevel();
+}
+
+void Level_Changer::LoadLevel() {
+    if (loading_) return;
+    loading_ = true;
+    setActive(loadingImage, true);
+    startCoroutine(loadAfterDelay());
+}
+
+eng::Co Level_Changer::loadAfterDelay() {
+    // The level stays stopped behind the loading screen; time runs again in the new scene.
+    co_await eng::waitReal(4.5);
+    eng::Time::setTimeScale(1.0f);
+    eng::scenes().loadScene("Gameplay");
+}
+
+void Level_Changer::LoadLevel(int i) {
+    if (i < 0 || i >= Level_Manager::Total_Levels) {
+        eng::log("LoadLevel: no level " + std::to_string(i + 1));
+        return;
+    }
+    Level_Manager::levels = i;
+    eng::Time::setTimeScale(1.0f);
+    eng::scenes().loadScene("Gameplay");
+}
+
+// ---- rewards -----------------------------------------------------------------------------------
+
+void Level_Changer::AddTime(float t) { timeToAdd = std::max(0.0f, t); }
+
+void Level_Changer::GiveReward(int index) {
+    rewardIndex = index;
+    eng::AdService* ads = eng::AdService::instance();
+    if (ads && ads->isRewardedVideoAvailable(kRewardedPlacement)) {
+        rewardPending_ = true;
+        ads->showRewardedVideo(kRewardedPlacement);
+        return;
+    }
+    setActive(videoNotAvailablePanel, true);
+    if (ads) ads->loadRewardedVideo(kRewardedPlacement);
+    // As in the menu: with no video to watch the reward is granted anyway.
+    rewardPending_ = true;
+    OnVideoComplete();
+}
+
+void Level_Changer::OnVideoComplete() {
+    // Only a video this component asked for pays, and only once.
+    if (!rewardPending_ || resultShown_) return;
+    rewardPending_ = false;
+    if (rewardIndex != kTimeExtension) return;
+    rewardIndex = 0;
+    // Taken after time over, the extension counts from the moment it is granted.
+    const float elapsed = eng::Time::timeSinceLevelLoad();
+    levelTime = std::max(levelTime, elapsed) + timeToAdd;
+    setActive(timeOverPanel, false);
+    if (levelend) state_ = state_ == RunState::TimeOver ? RunState::Running : state_;
+    levelend = false;
+    shownSeconds_ = -1;
+}
+
+void Level_Changer::EnableUnlockAllGameButtonLevelFailed() { setActive(unlockAllGameButtonLevelFailed, false); }
+
+void Level_Changer::OnReview_Cick() {
+    eng::Settings::setString(Level_Manager::isRated, "yes");
+    eng::Application::openURL(eng::links::reviewPage());
+}
+
+void Level_Changer::PauseClick_LogEvent(std::string type) {
+    eng::Analytics::send("Level " + levelText() + " Pause Menu Level " + levelText() + " " + type, 0);
+}
+void Level_Changer::LevelComplete_LogEvent(std::string type) {
+    eng::Analytics::send("Level " + levelText() + " Complete Navigation Level " + levelText() + " " + type, 0);
+}
+void Level_Changer::LevelFail_LogEvent(std::string type) {
+    eng::Analytics::send("Level " + levelText() + " Failed Navigation Level " + levelText() + " " + type, 0);
+}

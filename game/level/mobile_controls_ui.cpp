@@ -1,0 +1,52 @@
+#include "game/level/mobile_controls_ui.h"
+
+#include "engine/input/input.h"
+#include "engine/ui/widgets.h"
+
+#include <algorithm>
+
+namespace {
+bool held(const eng::ObjRef& o) {
+    eng::Object* obj = o.get();
+    if (!obj || !obj->activeInHierarchy()) return false;
+    auto* s = obj->getComponent<eng::Selectable>();
+    return s && s->isPressed();
+}
+} // namespace
+
+void MobileControlsUI::describe(eng::Ops<MobileControlsUI>& ops) {
+    ops.op("DisableAllControls", &MobileControlsUI::DisableAllControls);
+    ops.field("touchPadReach", &MobileControlsUI::touchPadReach, {1, 2000});
+}
+
+void MobileControlsUI::update() {
+    float throttle = 0.0f;
+    if (eng::Object* s = speedSlider.get(); s && s->activeInHierarchy())
+        if (auto* slider = s->getComponent<eng::Slider>()) throttle = slider->value();
+    eng::Input::setTouchAxis("Vertical", throttle);
+    eng::Input::setTouchButton("Jump", held(Brake));
+
+    float steer = 0.0f;
+    if (held(touchPad)) {
+        const float x = eng::Input::pointerPosition().x;
+        if (!padHeld_) padStartX_ = x;
+        padHeld_ = true;
+        steer = std::clamp((x - padStartX_) / touchPadReach, -1.0f, 1.0f);
+    } else {
+        padHeld_ = false;
+    }
+    eng::Input::setTouchAxis("Horizontal", steer);
+}
+
+void MobileControlsUI::onDisable() {
+    // Hidden controls hold nothing.
+    eng::Input::setTouchAxis("Vertical", 0.0f);
+    eng::Input::setTouchAxis("Horizontal", 0.0f);
+    eng::Input::setTouchButton("Jump", false);
+    padHeld_ = false;
+}
+
+void MobileControlsUI::DisableAllControls() {
+    if (eng::Object* o = touchPad.get()) o->setActive(false);
+    if (eng::Object* o = speedSlider.get()) o->setActive(false);
+}
