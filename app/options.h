@@ -22,6 +22,8 @@ struct Options {
     std::string screenshot;
     std::string ads = "ready"; // ready | none | absent
     double step = 1.0 / 60.0;
+    bool autopilot = false;              // the game plays the running level itself
+    bool autopilotIgnoresLimits = false; // ... driving the train flat out past every limit
     bool checkLevels = false;
     std::string levelsDir;       // read the level files from here instead of the built-in ones
     std::optional<int> level;    // 1..10: start this level directly

@@ -1,5 +1,6 @@
 #include "content/menu/level_art.h"
 
+#include "content/baked.h"
 #include "content/levels/level_catalogue.h"
 #include "content/menu/painter.h"
 
@@ -208,16 +209,19 @@ std::shared_ptr<eng::Sprite> levelPreview(int index) {
     index = std::clamp(index, 0, kMenuLevels - 1);
     auto& s = cache[size_t(index)];
     if (s) return s;
-    Painter p(int(W), int(H), 2);
-    switch (index) {
-    case 0: paintRefinery(p); break;
-    case 1: paintStations(p); break;
-    case 2: paintLongHaul(p); break;
-    case 3: paintCity(p, false); break;
-    default: paintCity(p, true); break;
-    }
     const std::string name = "LevelPreview" + std::to_string(index + 1);
-    auto tex = eng::Texture::create(p.bitmap(), name);
+    eng::Bitmap img = baked::picture("menu_" + name, [index] {
+        Painter p(int(W), int(H), 2);
+        switch (index) {
+        case 0: paintRefinery(p); break;
+        case 1: paintStations(p); break;
+        case 2: paintLongHaul(p); break;
+        case 3: paintCity(p, false); break;
+        default: paintCity(p, true); break;
+        }
+        return p.bitmap();
+    });
+    auto tex = eng::Texture::create(std::move(img), name);
     tex->wrap = eng::TextureWrap::Clamp;
     s = eng::Sprite::create(name, tex);
     return s;

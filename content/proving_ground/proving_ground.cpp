@@ -204,24 +204,6 @@ eng::Object* volume(eng::Scene& s, const char* name, glm::vec3 size, glm::vec3 p
     return o;
 }
 
-// A rounded rectangle, counter-clockwise seen from above, starting mid-way up its west side.
-std::vector<glm::vec3> railLoop(float x0, float x1, float z0, float z1, float r) {
-    std::vector<glm::vec3> pts;
-    auto arc = [&](glm::vec2 c, float fromDeg, float toDeg) {
-        constexpr int n = 6;
-        for (int i = 0; i <= n; ++i) {
-            const float a = (fromDeg + (toDeg - fromDeg) * float(i) / n) * eng::math::kDeg2Rad;
-            pts.push_back({c.x + r * std::cos(a), 0.0f, c.y + r * std::sin(a)});
-        }
-    };
-    pts.push_back({x0, 0.0f, (z0 + z1) * 0.5f});
-    arc({x0 + r, z1 - r}, 180.0f, 90.0f);   // north-west
-    arc({x1 - r, z1 - r}, 90.0f, 0.0f);     // north-east
-    arc({x1 - r, z0 + r}, 0.0f, -90.0f);    // south-east
-    arc({x0 + r, z0 + r}, -90.0f, -180.0f); // south-west
-    return pts;
-}
-
 } // namespace
 
 void buildProvingGround(eng::Scene& scene) {
@@ -284,14 +266,10 @@ void buildProvingGround(eng::Scene& scene) {
     eng::Object* truck = buildTankerTruck(scene, "TankerTruck", spawn, 0.0f);
 
     // Rail loop with the self-driving train: the first train's locomotive and three tank wagons.
-    eng::Object* routeObj = scene.createObject("RailRoute");
-    const std::vector<glm::vec3> loop = railLoop(60, 150, -70, 70, 40);
-    for (std::size_t i = 0; i < loop.size(); ++i)
-        scene.createObject("Waypoint" + std::to_string(i), routeObj)->transform.setPosition(loop[i]);
-    auto* route = routeObj->addComponent<eng::WaypointContainer>();
-    route->loop = true;
-    auto* circuit = routeObj->addComponent<TrainPath>();
-    trains::buildRailTrack(nullptr, *route);
+    std::vector<glm::vec3> loop = trains::roundedLoop(90, 140, 40);
+    for (glm::vec3& p : loop) p += glm::vec3(105, 0, 0);
+    TrainPath* circuit = trains::buildCircuit(nullptr, loop);
+    trains::buildRailTrack(nullptr, *circuit->getComponent<eng::WaypointContainer>());
     eng::Object* train = trains::buildSelfDrivingTrain(0, nullptr, circuit, 3, 8.0f);
     eng::Object* loco = train->find("Locomotive");
     loco->tag = "TrainEngine"; // the station below greets it

@@ -9,6 +9,8 @@
 #include "game/train/train_engine.h"
 #include "game/train/train_path.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace content::trains {
@@ -43,6 +45,33 @@ eng::Object* buildSelfDrivingTrain(int index, eng::Object* parent, TrainPath* ci
         rear = vehicles::tankWagonLength() + kCouplingGap;
     }
     return root;
+}
+
+std::vector<glm::vec3> roundedLoop(float width, float length, float radius) {
+    const float x0 = -0.5f * width, x1 = 0.5f * width, z0 = -0.5f * length, z1 = 0.5f * length;
+    const float r = std::clamp(radius, 1.0f, 0.5f * std::min(width, length));
+    std::vector<glm::vec3> pts;
+    const int n = std::max(4, int(std::ceil(0.5f * eng::math::kPi * r / 4.0f))); // about 4 units apart
+    auto arc = [&](glm::vec2 c, float fromDeg, float toDeg) {
+        for (int i = 0; i <= n; ++i) {
+            const float a = (fromDeg + (toDeg - fromDeg) * float(i) / float(n)) * eng::math::kDeg2Rad;
+            pts.push_back({c.x + r * std::cos(a), 0.0f, c.y + r * std::sin(a)});
+        }
+    };
+    pts.push_back({x0, 0.0f, 0.0f});
+    arc({x0 + r, z1 - r}, 180.0f, 90.0f);
+    arc({x1 - r, z1 - r}, 90.0f, 0.0f);
+    arc({x1 - r, z0 + r}, 0.0f, -90.0f);
+    arc({x0 + r, z0 + r}, -90.0f, -180.0f);
+    return pts;
+}
+
+TrainPath* buildCircuit(eng::Object* parent, const std::vector<glm::vec3>& points) {
+    eng::Object* o = eng::createObject("Circuit", parent);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        eng::createObject("Waypoint" + std::to_string(i), o)->transform.setLocalPosition(points[i]);
+    o->addComponent<eng::WaypointContainer>()->loop = true;
+    return o->addComponent<TrainPath>();
 }
 
 } // namespace content::trains
