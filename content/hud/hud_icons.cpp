@@ -1,5 +1,7 @@
 #include "content/hud/hud_icons.h"
 
+#include "content/baked.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -13,22 +15,26 @@ namespace {
 
 using Shape = std::function<bool(float x, float y)>; // unit square, y up
 
-// Paints `inside` into a size x size sprite with 4x4 supersampling for smooth edges.
+// Paints `inside` into a size x size sprite with 4x4 supersampling for smooth edges; baked when
+// the project builds.
 std::shared_ptr<eng::Sprite> paint(const std::string& name, int size, const Shape& inside) {
-    auto tex = std::make_shared<eng::Texture>(size, size, eng::Color::clear(), name);
-    constexpr int kSub = 4;
-    for (int py = 0; py < size; ++py)
-        for (int px = 0; px < size; ++px) {
-            int hits = 0;
-            for (int sy = 0; sy < kSub; ++sy)
-                for (int sx = 0; sx < kSub; ++sx) {
-                    const float x = (px + (sx + 0.5f) / kSub) / size;
-                    const float y = 1.0f - (py + (sy + 0.5f) / kSub) / size;
-                    if (inside(x, y)) ++hits;
-                }
-            if (hits) tex->setPixel(px, py, eng::Color(1, 1, 1, float(hits) / (kSub * kSub)));
-        }
-    return eng::Sprite::create(name, tex);
+    eng::Bitmap img = baked::picture("hud_" + name, [&] {
+        eng::Bitmap b(size, size, eng::Color::clear());
+        constexpr int kSub = 4;
+        for (int py = 0; py < size; ++py)
+            for (int px = 0; px < size; ++px) {
+                int hits = 0;
+                for (int sy = 0; sy < kSub; ++sy)
+                    for (int sx = 0; sx < kSub; ++sx) {
+                        const float x = (px + (sx + 0.5f) / kSub) / size;
+                        const float y = 1.0f - (py + (sy + 0.5f) / kSub) / size;
+                        if (inside(x, y)) ++hits;
+                    }
+                if (hits) b.setPixel(px, py, eng::Color(1, 1, 1, float(hits) / (kSub * kSub)));
+            }
+        return b;
+    });
+    return eng::Sprite::create(name, eng::Texture::create(std::move(img), name));
 }
 
 bool circle(float x, float y, float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }
