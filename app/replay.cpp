@@ -193,7 +193,9 @@ bool ReplayPlayer::load(const std::string& path, std::string* why) {
             if (!o.at(k).is_null() && (o.at(k).get<int>() < 1 || o.at(k).get<int>() > (k[0] == 'l' ? 10 : 4)))
                 throw std::out_of_range(k);
         for (const json& e : body.at("saved")) (void)e.at(0).get<std::string>(), e.at(1).get<std::string>(), e.at(2);
-        (void)body.at("rendered").get<bool>(), body.at("screen").at(0).get<int>(), body.at("screen").at(1).get<int>();
+        (void)body.at("rendered").get<bool>();
+        for (int i : {0, 1})
+            if (int v = body.at("screen").at(i).get<int>(); v < 1 || v > 16384) throw std::out_of_range("screen size");
         frames_ = std::move(body["frames"]);
         body.erase("frames");
         header_ = std::move(body);
@@ -231,6 +233,9 @@ Options ReplayPlayer::options(const Options& given) const {
     if (o["level"].is_number_integer()) r.level = o["level"].get<int>();
     if (o["train"].is_number_integer()) r.train = o["train"].get<int>();
     r.levelsDir = o["levelsDir"].get<std::string>();
+    // The size the recorded run drew at (a window may have differed from the one asked for).
+    r.width = header_["screen"][0].get<int>();
+    r.height = header_["screen"][1].get<int>();
     r.dumpState = given.dumpState;
     r.screenshot = given.screenshot;
     return r;
