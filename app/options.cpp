@@ -65,6 +65,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
     addNumber(cli, "--level", o.level, 1, 10, "Start this level (1..10) directly");
     addNumber(cli, "--train", o.train, 1, 4, "Drive this train (1..4)");
+    addNumber(cli, "--width", o.width, 320, 7680, "Window or offscreen picture width in pixels");
+    addNumber(cli, "--height", o.height, 240, 4320, "Window or offscreen picture height in pixels");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
