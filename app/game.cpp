@@ -53,19 +53,22 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
         }
         if (ctx.script->quitRequested()) return false;
     }
+    if (ctx.autopilot) ctx.autopilot->beforeFrame(dt);
     ctx.engine.frame(dt);
     ++frames;
     if (ctx.script) ctx.script->afterFrame();
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && double(frames) * dt + 1e-9 >= *o.seconds) return false;
     if (ctx.script && ctx.script->finished() && !o.frames && !o.seconds) return false;
+    // Headless, a level the autopilot plays ends with its result; windowed it stays on show.
+    if (ctx.autopilot && o.headless && !ctx.script && ctx.autopilot->finished() && !o.frames && !o.seconds) return false;
     if (g_stop || eng::Application::quitRequested()) return false;
     return true;
 }
 
 static int runHeadless(RunContext& ctx) {
     const Options& o = ctx.opts;
-    bool paced = !ctx.script && !o.frames && !o.seconds;
+    bool paced = !ctx.script && !ctx.autopilot && !o.frames && !o.seconds;
     uint64_t frames = 0;
     auto next = std::chrono::steady_clock::now();
     while (stepFrame(ctx, o.step, frames)) {
@@ -181,7 +184,11 @@ static int runEngine(const Options& o) {
         std::fprintf(stderr, "Unknown scene \"%s\"\n", o.scene.c_str());
         return 2;
     }
-    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script};
+    Autopilot autopilot(o.autopilotIgnoreLimits);
+    if (o.autopilot) autopilot.registerStateDump(engine);
+    // The start-up scene starts the usage reports; a run that begins past it starts them here.
+    if (!first.empty()) eng::Analytics::initialize();
+    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
     if (code < 0) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/autopilot.h"
 #include "app/options.h"
 #include "app/script.h"
 
@@ -12,6 +13,7 @@ struct RunContext {
     const Options& opts;
     eng::Engine& engine;
     ScriptRunner* script; // null without --script
+    Autopilot* autopilot = nullptr; // null without --autopilot
     int exitCode = 0;
 };
 

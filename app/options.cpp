@@ -62,6 +62,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
     addNumber(cli, "--level", o.level, 1, 10, "Start this level (1..10) directly");
     addNumber(cli, "--train", o.train, 1, 4, "Drive this train (1..4)");
+    CLI::Option* autopilot = cli.add_flag("--autopilot", o.autopilot,
+                 "Play the level by itself (briefing, truck, train); a headless run ends at the result");
+    cli.add_flag("--autopilot-ignore-limits", o.autopilotIgnoreLimits,
+                 "With --autopilot: drive the train at top speed whatever its limits (a speed check fails)")
+        ->needs(autopilot);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

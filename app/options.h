@@ -26,6 +26,8 @@ struct Options {
     std::string levelsDir;       // read the level files from here instead of the built-in ones
     std::optional<int> level;    // 1..10: start this level directly
     std::optional<int> train;    // 1..4: with this train
+    bool autopilot = false;      // the game plays the running level by itself
+    bool autopilotIgnoreLimits = false; // ... and drives the train past every speed limit
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, bad option).
