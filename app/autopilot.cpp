@@ -1,15 +1,19 @@
 #include "app/autopilot.h"
 
+#include "content/places/road_network.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 #include "engine/vehicles/vehicle_controller.h"
-#include "game/level/directional_arrow.h"
 #include "game/level/level_changer.h"
 #include "game/level/level_manager.h"
+#include "game/level/mission_script.h"
+#include "game/train/next_check_announcer.h"
 #include "game/train/train.h"
+#include "game/train/train_check_setter.h"
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -20,121 +24,117 @@ namespace {
 
 glm::vec2 flat(glm::vec3 v) { return {v.x, v.z}; }
 
-} // namespace
-
-Autopilot::Autopilot(bool ignoreLimits) { train_.ignoreLimits = ignoreLimits; }
-
-void Autopilot::reset() {
-    roadsRead_ = false;
-    wayTarget_ = {};
-    briefingPressed_ = false;
-    resultFrames_ = 0;
-    truck_.setWay({});
-}
-
-eng::Object* Autopilot::currentObjective() const {
-    // The objective that is on now: the arrows point at it (its object is switched off once it
-    // completes), else the objective marker stands on it.
-    Level_Manager* lm = Level_Manager::instance();
-    if (!lm) return nullptr;
-    for (const auto& a : lm->directionalArrow)
-        if (const DirectionalArrow* arrow = a.get())
-            if (eng::Object* t = arrow->target.get(); t && t->activeInHierarchy()) return t;
-    if (eng::Object* m = lm->Elemental.get(); m && m->activeInHierarchy() && m->transform.position().y > -500.0f) return m;
+eng::Object* findButton(eng::Object* under, std::string_view name) {
+    if (!under) return nullptr;
+    for (eng::Object* c : under->children()) {
+        if (c->name == name && c->getComponent<eng::Button>()) return c;
+        if (eng::Object* f = findButton(c, name)) return f;
+    }
     return nullptr;
 }
+
+} // namespace
+
+Autopilot::Autopilot(bool ignoreSpeedLimits) { train_.ignoreLimits = ignoreSpeedLimits; }
 
 void Autopilot::apply(const DriveControls& c) {
     eng::Input::setAxisOverride("Vertical", c.vertical);
     eng::Input::setAxisOverride("Horizontal", c.horizontal);
     eng::Input::setButtonOverride("Jump", c.brake);
-    holding_ = true;
 }
 
-void Autopilot::release() {
-    if (!holding_) return;
-    eng::Input::clearOverrides();
-    holding_ = false;
+void Autopilot::release() { apply({}); }
+
+void Autopilot::reset() {
+    framesInScene_ = 0;
+    wayTarget_ = nullptr;
+    way_.clear();
+    truck_.setWay(way_);
+    resultFrames_ = 0;
 }
 
 void Autopilot::beforeFrame(double dt) {
-    Level_Changer* lc = Level_Changer::instance();
-    if (lc != level_.get()) {
-        level_ = eng::Ref<Level_Changer>(lc);
+    eng::Scene* scene = eng::activeScene();
+    if (scene != scene_) {
+        scene_ = scene;
         reset();
     }
-    if (!lc) {
-        release();
-        return;
-    }
-    switch (lc->runState()) {
-    case Level_Changer::RunState::Briefing:
-        if (!briefingPressed_ && lc->panels.size() > Level_Changer::BriefingPanel)
-            if (eng::Object* card = lc->panels[Level_Changer::BriefingPanel].get(); card && card->activeInHierarchy())
-                if (eng::Object* ok = card->find("Ok"))
-                    briefingPressed_ = eng::UiSystem::get().click(ok).empty(); // laid out from the first frame on
-        return;
-    case Level_Changer::RunState::Running:
-    case Level_Changer::RunState::TimeOver:
-        break;
-    case Level_Changer::RunState::Paused:
-        return;
-    case Level_Changer::RunState::Completed:
-    case Level_Changer::RunState::Failed:
-        release();
-        ++resultFrames_;
-        return;
-    }
+    ++framesInScene_;
     Level_Manager* lm = Level_Manager::instance();
-    if (!lm) return;
-    if (lm->drivenPanel() == 1) driveTrain();
-    else driveTruck(float(dt) * eng::Time::timeScale());
+    Level_Changer* lc = Level_Changer::instance();
+    if (!lm || !lc) return release();
+    switch (lc->runState()) {
+    case Level_Changer::RunState::Briefing: return pressBriefingOk();
+    case Level_Changer::RunState::Completed:
+    case Level_Changer::RunState::Failed: ++resultFrames_; return release();
+    case Level_Changer::RunState::Paused: return release();
+    case Level_Changer::RunState::Running:
+    case Level_Changer::RunState::TimeOver: break;
+    }
+    MissionScript* script = scene ? scene->findObjectOfType<MissionScript>() : nullptr;
+    if (lm->drivenPanel() == 1) {
+        if (const Train* t = lm->playerTrain.get()) return driveTrain(script, *t);
+        return release();
+    }
+    driveTruck(*lm, script, float(dt) * eng::Time::timeScale());
 }
 
-void Autopilot::driveTruck(float dt) {
-    Level_Manager* lm = Level_Manager::instance();
-    eng::Object* truck = lm->playerVehicle.get();
-    if (!truck || !truck->activeInHierarchy()) return release();
-    if (!roadsRead_) {
-        if (eng::Scene* s = truck->scene()) roads_.read(*s);
-        roadsRead_ = true;
+void Autopilot::pressBriefingOk() {
+    release();
+    // A moment to read the briefing, as a player would.
+    if (framesInScene_ < 30) return;
+    Level_Changer* lc = Level_Changer::instance();
+    if (!lc || size_t(Level_Changer::BriefingPanel) >= lc->panels.size()) return;
+    eng::Object* panel = lc->panels[Level_Changer::BriefingPanel].get();
+    if (!panel || !panel->activeInHierarchy()) return;
+    if (eng::Object* ok = findButton(panel, "Ok")) eng::UiSystem::get().click(ok);
+}
+
+void Autopilot::driveTrain(MissionScript* script, const Train& train) {
+    if (train.DockedOnStation || train.train.empty() || !train.train[0].get()) return release();
+    const glm::vec3 loco = train.train[0]->object()->transform.position();
+    TrainPilot::Ahead ahead;
+    ActivityKind kind = ActivityKind::Destination;
+    if (eng::Object* activity = script ? script->currentActivity(&kind) : nullptr) {
+        // Along the track where it can be measured, else straight (stations stand on straights).
+        float distance = glm::length(flat(activity->transform.position()) - flat(loco));
+        if (const eng::WaypointContainer* route = train._path.get())
+            distance = routeDistanceNearest(*route, activity->transform.position()) - routeDistanceNearest(*route, loco);
+        if (kind == ActivityKind::StationStop) ahead.station = distance;
+        if (kind == ActivityKind::RoutePoint)
+            if (const auto* setter = activity->getComponent<TrainCheckSetter>(); setter && setter->currentSet == TrainSet::speedSet) {
+                ahead.nextLimit = setter->speedLimit;
+                ahead.nextLimitDistance = distance;
+            }
     }
+    apply(train_.drive(train, ahead));
+}
+
+void Autopilot::driveTruck(Level_Manager& lm, MissionScript* script, float dt) {
+    eng::Object* truck = lm.playerVehicle.get();
+    eng::Object* goal = script ? script->currentActivity() : nullptr;
+    if (!truck || !truck->activeInHierarchy() || !goal) return apply({.brake = true});
     const glm::vec2 pos = flat(truck->transform.position());
-    eng::Object* goal = currentObjective();
-    if (!goal) {
-        apply({.vertical = 0.0f, .horizontal = 0.0f, .brake = true});
-        return;
-    }
-    const glm::vec2 end = flat(goal->transform.position());
-    if (goal != wayTarget_.get() || glm::length(end - wayEnd_) > 1.0f) {
-        roads_.plan(pos, end, plan_);
-        truck_.setWay(plan_);
-        wayTarget_ = eng::ObjRef(goal);
-        wayEnd_ = end;
+    if (goal != wayTarget_) {
+        // A new objective: the way there along the roads, from where the truck stands.
+        wayTarget_ = goal;
+        way_.assign(1, pos);
+        if (eng::Scene* s = truck->scene())
+            if (auto* roads = s->findObjectOfType<content::places::RoadNetwork>())
+                for (const glm::vec3& p : roads->route(truck->transform.position(), goal->transform.position()))
+                    way_.push_back(flat(p));
+        way_.push_back(flat(goal->transform.position()));
+        // Through a checkpoint at speed; the chain's last objective is a place to stop.
+        truck_.arriveSpeed = script->currentStep() == script->stepCount() - 1 ? 2.5f : 8.0f;
+        truck_.setWay(way_);
     }
     TruckState s;
     s.position = pos;
-    const glm::vec3 f = truck->transform.forward();
-    s.forward = glm::length(flat(f)) > 1e-4f ? glm::normalize(flat(f)) : glm::vec2(0.0f, 1.0f);
+    const glm::vec2 f = flat(truck->transform.forward());
+    s.forward = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec2(0.0f, 1.0f);
     if (const auto* vc = truck->getComponent<eng::VehicleController>()) s.speed = vc->speedKmh() / 3.6f;
     apply(truck_.drive(s, dt));
 }
-
-void Autopilot::driveTrain() {
-    Level_Manager* lm = Level_Manager::instance();
-    const Train* t = lm->playerTrain.get();
-    if (!t) return release();
-    TrainPilot::Ahead ahead;
-    if (t->StationNear && !t->train.empty())
-        if (const eng::PathFollower* loco = t->train.front().get())
-            if (eng::Object* goal = currentObjective())
-                ahead.station = glm::length(flat(goal->transform.position()) - flat(loco->object()->transform.position()));
-    apply(train_.drive(*t, ahead));
-}
-
-} // namespace app
-
-namespace app {
 
 void Autopilot::registerStateDump(eng::Engine& engine) {
     engine.addStateSection("autopilot", [this] {

@@ -4,7 +4,6 @@
 // objective, drives the train within every announced limit, signals announced turns, stops at
 // the station, and lets go at the result. Everything it decides comes from the scene and the
 // fixed frame step, so the same level, train and seed play the same way every time.
-#include "app/road_map.h"
 #include "app/train_pilot.h"
 #include "app/truck_pilot.h"
 #include "engine/core/object.h"
@@ -13,7 +12,9 @@
 
 #include <vector>
 
-class Level_Changer;
+class Level_Manager;
+class MissionScript;
+class Train;
 namespace eng {
 class Engine;
 }
@@ -22,40 +23,32 @@ namespace app {
 
 class Autopilot {
 public:
-    /// With `ignoreLimits` the train runs at top speed whatever the limits say.
-    explicit Autopilot(bool ignoreLimits = false);
+    /// `ignoreSpeedLimits`: drive the train flat out whatever the limit (a faulty driver).
+    explicit Autopilot(bool ignoreSpeedLimits = false);
 
-    /// Looks at the level and sets this frame's inputs; call before each frame.
+    /// Looks at the level and sets the virtual inputs for the coming frame.
     void beforeFrame(double dt);
-    /// The level has shown its result for a moment and the autopilot has let go of the controls.
-    bool finished() const { return resultFrames_ >= kResultFrames; }
+    /// The level's result has been on screen for a few frames and the controls are let go.
+    bool finished() const { return resultFrames_ > 30; }
 
-    /// The way the truck is driving now (x, z), for tests and pictures.
-    const std::vector<glm::vec2>& truckWay() const { return truck_.way(); }
-    /// Adds the state dump section "autopilot": the way, the truck's place, recoveries.
+    /// Adds the state dump section "autopilot": the truck's way and place, its recoveries.
     void registerStateDump(eng::Engine& engine);
 
 private:
-    static constexpr int kResultFrames = 30;
-
     void reset();
-    void driveTruck(float dt);
-    void driveTrain();
-    eng::Object* currentObjective() const;
+    void pressBriefingOk();
+    void driveTruck(Level_Manager& lm, MissionScript* script, float dt);
+    void driveTrain(MissionScript* script, const Train& train);
     void apply(const DriveControls& c);
     void release();
 
-    eng::Ref<Level_Changer> level_;
-    RoadMap roads_;
-    bool roadsRead_ = false;
+    const void* scene_ = nullptr; ///< the scene the state below belongs to
+    int framesInScene_ = 0;
     TruckPilot truck_;
     TrainPilot train_;
-    eng::ObjRef wayTarget_;      ///< the objective the truck's way leads to
-    glm::vec2 wayEnd_{0.0f};
-    std::vector<glm::vec2> plan_; ///< scratch for planning
-    bool briefingPressed_ = false;
+    const eng::Object* wayTarget_ = nullptr; ///< the objective the truck's way leads to
+    std::vector<glm::vec2> way_;             ///< scratch for planning
     int resultFrames_ = 0;
-    bool holding_ = false;       ///< the autopilot holds the virtual inputs
 };
 
 } // namespace app

@@ -60,15 +60,15 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && double(frames) * dt + 1e-9 >= *o.seconds) return false;
     if (ctx.script && ctx.script->finished() && !o.frames && !o.seconds) return false;
-    // Headless, a level the autopilot plays ends with its result; windowed it stays on show.
-    if (ctx.autopilot && o.headless && !ctx.script && ctx.autopilot->finished() && !o.frames && !o.seconds) return false;
+    // A headless autopilot run without other bounds ends once the result has been up a while.
+    if (ctx.autopilot && o.headless && !ctx.script && !o.frames && !o.seconds && ctx.autopilot->finished()) return false;
     if (g_stop || eng::Application::quitRequested()) return false;
     return true;
 }
 
 static int runHeadless(RunContext& ctx) {
     const Options& o = ctx.opts;
-    bool paced = !ctx.script && !ctx.autopilot && !o.frames && !o.seconds;
+    bool paced = !ctx.script && !o.frames && !o.seconds && !ctx.autopilot;
     uint64_t frames = 0;
     auto next = std::chrono::steady_clock::now();
     while (stepFrame(ctx, o.step, frames)) {
@@ -108,6 +108,8 @@ int runGame(const Options& o) {
     if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
     eng::Application::setHeadless(o.headless);
     eng::Settings::open(dir);
+    // Starting in a level skips the start-up scene, which is where analytics begins.
+    if (o.level) eng::Analytics::initialize();
     int code = runEngine(o);
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();
@@ -184,10 +186,8 @@ static int runEngine(const Options& o) {
         std::fprintf(stderr, "Unknown scene \"%s\"\n", o.scene.c_str());
         return 2;
     }
-    Autopilot autopilot(o.autopilotIgnoreLimits);
+    Autopilot autopilot(o.autopilotIgnoresLimits);
     if (o.autopilot) autopilot.registerStateDump(engine);
-    // The start-up scene starts the usage reports; a run that begins past it starts them here.
-    if (!first.empty()) eng::Analytics::initialize();
     RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);

@@ -57,16 +57,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG at exit");
     cli.add_option("--ads", o.ads, "Rewarded videos: ready, none (never ready) or absent (no ad service)")
         ->check(CLI::IsMember({"ready", "none", "absent"}));
+    CLI::Option* autopilot =
+        cli.add_flag("--autopilot", o.autopilot, "The game plays the running level by itself (a demo when windowed)");
+    cli.add_flag("--autopilot-ignores-limits", o.autopilotIgnoresLimits,
+                 "With --autopilot: drive the train flat out, past every speed limit")
+        ->needs(autopilot);
     addNumber(cli, "--step", o.step, 0.001, 0.5, "Headless fixed frame step in seconds");
     cli.add_flag("--check-levels", o.checkLevels, "Check the level files, print each problem, exit 1 on any");
     cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
     addNumber(cli, "--level", o.level, 1, 10, "Start this level (1..10) directly");
     addNumber(cli, "--train", o.train, 1, 4, "Drive this train (1..4)");
-    CLI::Option* autopilot = cli.add_flag("--autopilot", o.autopilot,
-                 "Play the level by itself (briefing, truck, train); a headless run ends at the result");
-    cli.add_flag("--autopilot-ignore-limits", o.autopilotIgnoreLimits,
-                 "With --autopilot: drive the train at top speed whatever its limits (a speed check fails)")
-        ->needs(autopilot);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -22,12 +22,12 @@ struct Options {
     std::string screenshot;
     std::string ads = "ready"; // ready | none | absent
     double step = 1.0 / 60.0;
+    bool autopilot = false;              // the game plays the running level itself
+    bool autopilotIgnoresLimits = false; // ... driving the train flat out past every limit
     bool checkLevels = false;
     std::string levelsDir;       // read the level files from here instead of the built-in ones
     std::optional<int> level;    // 1..10: start this level directly
     std::optional<int> train;    // 1..4: with this train
-    bool autopilot = false;      // the game plays the running level by itself
-    bool autopilotIgnoreLimits = false; // ... and drives the train past every speed limit
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, bad option).

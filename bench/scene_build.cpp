@@ -1,14 +1,17 @@
 // Scene build time headless: building a scene of the game and running its first frame, in a
-// fresh process each time, so nothing made once per process (pictures, sounds) is already
-// there. Reported per scene in milliseconds (goal: at most 100 for every scene).
+// fresh process each time, so nothing made once per process is already there (the pictures and
+// sounds come from the build's baked files, as in the game). Reported per scene in milliseconds
+// (goal: at most 100 for every scene).
 #include "bench/child_seconds.h"
 #include "app/headless_game.h"
+#include "content/scenes/scenes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,7 +30,7 @@ std::string g_self;
 
 double runChild(const std::string& scene) { return bench_support::childSeconds(g_self + " --build " + scene); }
 
-void BM_SceneBuild(benchmark::State& state, const char* scene) {
+void BM_SceneBuild(benchmark::State& state, const std::string& scene) {
     double total = 0, best = 1e30;
     int n = 0;
     for (auto _ : state) {
@@ -46,16 +49,21 @@ void BM_SceneBuild(benchmark::State& state, const char* scene) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_SceneBuild, Startup, "Startup")->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SceneBuild, MainMenu, "MainMenu")->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SceneBuild, Gameplay, "Gameplay")->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SceneBuild, ProvingGround, "proving-ground")->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SceneBuild, Gallery, "gallery")->Iterations(8)->Unit(benchmark::kMillisecond);
-
 // Our own main so the benchmark can start copies of itself, one per build.
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--build") return buildChild(argv[2]);
     g_self = argv[0];
+    // Every scene the game registers, the development scenes included.
+    std::vector<std::string> scenes;
+    {
+        eng::Engine probe;
+        content::registerScenes(probe.sceneManager());
+        scenes = probe.sceneManager().sceneNames();
+    }
+    for (const std::string& name : scenes)
+        benchmark::RegisterBenchmark(("BM_SceneBuild/" + name).c_str(), BM_SceneBuild, name)
+            ->Iterations(8)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "content/audio/sounds.h"
 
 #include "content/audio/synth.h"
+#include "content/baked.h"
 
 #include <algorithm>
 #include <cmath>
@@ -408,43 +409,43 @@ eng::AudioClipPtr makeLevelMusic() {
 } // namespace
 
 eng::AudioClipPtr button() {
-    static const eng::AudioClipPtr c = makeButton();
+    static const eng::AudioClipPtr c = baked::sound("Button", makeButton);
     return c;
 }
 eng::AudioClipPtr checkpoint() {
-    static const eng::AudioClipPtr c = makeCheckpoint();
+    static const eng::AudioClipPtr c = baked::sound("Checkpoint", makeCheckpoint);
     return c;
 }
 eng::AudioClipPtr checkpointChecker() {
-    static const eng::AudioClipPtr c = makeCheckpointChecker();
+    static const eng::AudioClipPtr c = baked::sound("Checkpoint_Checker", makeCheckpointChecker);
     return c;
 }
 eng::AudioClipPtr taskComplete() {
-    static const eng::AudioClipPtr c = makeTaskComplete();
+    static const eng::AudioClipPtr c = baked::sound("TaskComplete", makeTaskComplete);
     return c;
 }
 eng::AudioClipPtr typing() {
-    static const eng::AudioClipPtr c = makeTyping();
+    static const eng::AudioClipPtr c = baked::sound("Typing", makeTyping);
     return c;
 }
 eng::AudioClipPtr trainIdle() {
-    static const eng::AudioClipPtr c = makeTrainIdle();
+    static const eng::AudioClipPtr c = baked::sound("TrainIdle", makeTrainIdle);
     return c;
 }
 eng::AudioClipPtr trainRunning() {
-    static const eng::AudioClipPtr c = makeTrainRunning();
+    static const eng::AudioClipPtr c = baked::sound("TrainRunning", makeTrainRunning);
     return c;
 }
 eng::AudioClipPtr trainBrake() {
-    static const eng::AudioClipPtr c = makeTrainBrake();
+    static const eng::AudioClipPtr c = baked::sound("TrainBrake", makeTrainBrake);
     return c;
 }
 eng::AudioClipPtr trainHorn() {
-    static const eng::AudioClipPtr c = makeTrainHorn();
+    static const eng::AudioClipPtr c = baked::sound("TrainHorn", makeTrainHorn);
     return c;
 }
 eng::AudioClipPtr levelMusic() {
-    static const eng::AudioClipPtr c = makeLevelMusic();
+    static const eng::AudioClipPtr c = baked::sound("LevelMusic", makeLevelMusic);
     return c;
 }
 

@@ -9,6 +9,7 @@
 #include "content/levels/piece_registry.h"
 #include "content/levels/registrations.h"
 #include "content/vehicles/tanker_truck.h"
+#include "content/weather/weather_effect.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -21,6 +22,8 @@
 #include "game/level/directional_arrow.h"
 #include "game/level/level_changer.h"
 #include "game/level/level_manager.h"
+#include "game/util/take_screenshot.h"
+#include "game/util/weather_change.h"
 
 #include <algorithm>
 
@@ -150,6 +153,10 @@ void buildGameplay(eng::Scene& scene) {
 
     eng::Object* cam = buildCameraRig(scene, truck);
     lm->playerCamera = eng::ObjRef(cam);
+    // F9 takes a screenshot; the catalogue's weather falls around the camera from the sixth level on.
+    eng::Object* helpers = scene.createObject("SceneHelpers");
+    helpers->addComponent<TakeScreenshot>();
+    helpers->addComponent<WeatherChange>()->particle = eng::ObjRef(buildWeatherEffect(cam, entry.weather));
     lm->Elemental = eng::ObjRef(buildMarker(scene));
     lm->directionalArrow.push_back(buildArrow(truck, 4.4f)->getComponent<DirectionalArrow>());
     // The arrow rides the locomotive: the train's root stands still while its vehicles run.

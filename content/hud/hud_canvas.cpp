@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "game/hud/hud_controller.h"
 #include "game/hud/truck_speed_text.h"
+#include "game/train/next_check_announcer.h"
 
 namespace content {
 
@@ -143,6 +144,23 @@ HudCanvas buildHud(eng::Scene& scene) {
     warn->setActive(false);
     hud->overSpeedWarning = warn;
     hud->TrainSpeed = train;
+
+    // The next route check, just above the speed (and hidden with it while driving the truck):
+    // an icon of its kind, the line, and the warning sign while it would fail now.
+    eng::Object* check = plate(train, "NextCheck", {1, 1}, {400, 60}, {-200, 42});
+    eng::Object* checkIcon = node(check, "Icon", {0, 0.5f}, {44, 44}, {32, 0});
+    hud->_nextCheckIcon = image(checkIcon, hud_icons::speedSign(), palette::paper);
+    hud->nextCheckIcons = {hud_icons::speedSign(), hud_icons::turnRight(), hud_icons::turnLeft(), hud_icons::station()};
+    hud->_nextCheckText = text(check, "Text", "", 26, {0.5f, 0.5f}, {290, 56}, {6, 0}, palette::paper,
+                               eng::TextAlign::MiddleLeft);
+    hud->nextCheckColor = palette::paper;
+    eng::Object* checkWarn = node(check, "Warning", {1, 0.5f}, {44, 44}, {-30, 0});
+    image(checkWarn, hud_icons::warning(), kWarn);
+    checkWarn->setActive(false);
+    hud->nextCheckWarning = checkWarn;
+    check->setActive(false);
+    hud->nextCheck = check;
+    root->addComponent<NextCheckAnnouncer>()->hud = hud;
 
     // Truck speed: the same place, in km/h.
     eng::Object* truck = plate(root, "TruckSpeed", {0.5f, 0}, {300, 150}, {0, 100});

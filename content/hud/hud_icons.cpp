@@ -1,5 +1,7 @@
 #include "content/hud/hud_icons.h"
 
+#include "content/baked.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -13,22 +15,26 @@ namespace {
 
 using Shape = std::function<bool(float x, float y)>; // unit square, y up
 
-// Paints `inside` into a size x size sprite with 4x4 supersampling for smooth edges.
+// Paints `inside` into a size x size sprite with 4x4 supersampling for smooth edges; baked when
+// the project builds.
 std::shared_ptr<eng::Sprite> paint(const std::string& name, int size, const Shape& inside) {
-    auto tex = std::make_shared<eng::Texture>(size, size, eng::Color::clear(), name);
-    constexpr int kSub = 4;
-    for (int py = 0; py < size; ++py)
-        for (int px = 0; px < size; ++px) {
-            int hits = 0;
-            for (int sy = 0; sy < kSub; ++sy)
-                for (int sx = 0; sx < kSub; ++sx) {
-                    const float x = (px + (sx + 0.5f) / kSub) / size;
-                    const float y = 1.0f - (py + (sy + 0.5f) / kSub) / size;
-                    if (inside(x, y)) ++hits;
-                }
-            if (hits) tex->setPixel(px, py, eng::Color(1, 1, 1, float(hits) / (kSub * kSub)));
-        }
-    return eng::Sprite::create(name, tex);
+    eng::Bitmap img = baked::picture("hud_" + name, [&] {
+        eng::Bitmap b(size, size, eng::Color::clear());
+        constexpr int kSub = 4;
+        for (int py = 0; py < size; ++py)
+            for (int px = 0; px < size; ++px) {
+                int hits = 0;
+                for (int sy = 0; sy < kSub; ++sy)
+                    for (int sx = 0; sx < kSub; ++sx) {
+                        const float x = (px + (sx + 0.5f) / kSub) / size;
+                        const float y = 1.0f - (py + (sy + 0.5f) / kSub) / size;
+                        if (inside(x, y)) ++hits;
+                    }
+                if (hits) b.setPixel(px, py, eng::Color(1, 1, 1, float(hits) / (kSub * kSub)));
+            }
+        return b;
+    });
+    return eng::Sprite::create(name, eng::Texture::create(std::move(img), name));
 }
 
 bool circle(float x, float y, float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }
@@ -111,6 +117,47 @@ std::shared_ptr<eng::Sprite> link() {
 std::shared_ptr<eng::Sprite> drop() {
     static auto s = paint("icon-drop", 96, [](float x, float y) {
         return circle(x, y, 0.5f, 0.36f, 0.28f) || convex(x, y, {{0.23f, 0.40f}, {0.77f, 0.40f}, {0.5f, 0.94f}});
+    });
+    return s;
+}
+
+std::shared_ptr<eng::Sprite> speedSign() {
+    static auto s = paint("icon-speed-sign", 96, [](float x, float y) {
+        return ring(x, y, 0.5f, 0.5f, 0.46f, 0.14f) || segment(x, y, {0.5f, 0.5f}, {0.66f, 0.66f}, 0.08f) ||
+               circle(x, y, 0.5f, 0.5f, 0.07f);
+    });
+    return s;
+}
+
+namespace {
+// A bent arrow: up the middle, then off to one side (`side` 1 right, -1 left).
+std::shared_ptr<eng::Sprite> turnArrow(const std::string& name, float side) {
+    return paint(name, 96, [side](float x, float y) {
+        const float u = side > 0 ? x : 1.0f - x;
+        const bool stem = segment(u, y, {0.34f, 0.08f}, {0.34f, 0.52f}, 0.14f) ||
+                          segment(u, y, {0.34f, 0.52f}, {0.62f, 0.52f}, 0.14f);
+        const bool head = convex(u, y, {{0.60f, 0.30f}, {0.94f, 0.52f}, {0.60f, 0.74f}});
+        return stem || head;
+    });
+}
+} // namespace
+
+std::shared_ptr<eng::Sprite> turnRight() {
+    static auto s = turnArrow("icon-turn-right", 1.0f);
+    return s;
+}
+
+std::shared_ptr<eng::Sprite> turnLeft() {
+    static auto s = turnArrow("icon-turn-left", -1.0f);
+    return s;
+}
+
+std::shared_ptr<eng::Sprite> station() {
+    static auto s = paint("icon-station", 96, [](float x, float y) {
+        const bool roof = convex(x, y, {{0.06f, 0.62f}, {0.94f, 0.62f}, {0.5f, 0.92f}});
+        const bool posts = box(x, y, 0.16f, 0.22f, 0.24f, 0.62f) || box(x, y, 0.76f, 0.22f, 0.84f, 0.62f);
+        const bool platform = box(x, y, 0.04f, 0.10f, 0.96f, 0.22f);
+        return roof || posts || platform;
     });
     return s;
 }

@@ -17,5 +17,10 @@ std::shared_ptr<eng::Sprite> tick();
 std::shared_ptr<eng::Sprite> link();
 /// An oil drop (the objective banners' badge).
 std::shared_ptr<eng::Sprite> drop();
+/// The route checks ahead: a speed-limit ring, a turn arrow each way, a station sign.
+std::shared_ptr<eng::Sprite> speedSign();
+std::shared_ptr<eng::Sprite> turnRight();
+std::shared_ptr<eng::Sprite> turnLeft();
+std::shared_ptr<eng::Sprite> station();
 
 } // namespace content::hud_icons

@@ -35,6 +35,7 @@ struct LevelBuild {
     std::map<std::string, eng::WaypointContainer*> routes;
     std::map<std::string, eng::Object*> named;       ///< every piece, activity and zone with a "name"
     std::vector<eng::Object*> parkedTrains;
+    std::vector<std::string> messages;               ///< the mission's HUD messages, by index
 
     /// Records a problem at `pointer` of this level's file.
     void fail(const std::string& pointer, const std::string& why) { problems.add(file, pointer, why); }

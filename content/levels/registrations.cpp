@@ -10,7 +10,12 @@ void registerLevelContent() {
     KindRegistry& k = kinds();
     // One line per subsystem. Stand-ins come last: they fill only the names still free.
     registerBasicPieces(p);
+    registerPlacePieces(p);
+    registerObjectiveKinds(k); // before the mission kinds, which name some of them again
+    registerMissionKinds(k);
+    registerMissionScripts(k);
     registerTrainPieces(p);
+    registerFarmingContent(p, k);
     registerStandInContent(p, k);
 }
 

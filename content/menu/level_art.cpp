@@ -1,5 +1,7 @@
 #include "content/menu/level_art.h"
 
+#include "content/baked.h"
+#include "content/levels/level_catalogue.h"
 #include "content/menu/painter.h"
 
 #include <cmath>
@@ -197,15 +199,9 @@ void paintCity(Painter& p, bool night) {
 
 } // namespace
 
-const std::array<LevelCard, kMenuLevels>& levelCards() {
-    static const std::array<LevelCard, kMenuLevels> c = {{
-        {"REFINERY RUN", "Fill the tank from Refinery and take the Oil to Railway Station", 900},
-        {"STATION TO STATION", "Take These Oil Tankers to Other Station", 1000},
-        {"THE LONG HAUL", "Take These Oil Tankers to Other Station", 1100},
-        {"CITY DELIVERY", "Take These Oil Tankers to Other Station and Transport them to City", 1200},
-        {"NIGHT SHIFT", "Take These Oil Tankers to Other Station and Transport them to City", 1200},
-    }};
-    return c;
+LevelCard levelCard(int index) {
+    const levels::LevelEntry& e = levels::catalogue().at(index);
+    return {e.title, e.objective, kMissionCoins + e.reward};
 }
 
 std::shared_ptr<eng::Sprite> levelPreview(int index) {
@@ -213,16 +209,19 @@ std::shared_ptr<eng::Sprite> levelPreview(int index) {
     index = std::clamp(index, 0, kMenuLevels - 1);
     auto& s = cache[size_t(index)];
     if (s) return s;
-    Painter p(int(W), int(H), 2);
-    switch (index) {
-    case 0: paintRefinery(p); break;
-    case 1: paintStations(p); break;
-    case 2: paintLongHaul(p); break;
-    case 3: paintCity(p, false); break;
-    default: paintCity(p, true); break;
-    }
     const std::string name = "LevelPreview" + std::to_string(index + 1);
-    auto tex = eng::Texture::create(p.bitmap(), name);
+    eng::Bitmap img = baked::picture("menu_" + name, [index] {
+        Painter p(int(W), int(H), 2);
+        switch (index) {
+        case 0: paintRefinery(p); break;
+        case 1: paintStations(p); break;
+        case 2: paintLongHaul(p); break;
+        case 3: paintCity(p, false); break;
+        default: paintCity(p, true); break;
+        }
+        return p.bitmap();
+    });
+    auto tex = eng::Texture::create(std::move(img), name);
     tex->wrap = eng::TextureWrap::Clamp;
     s = eng::Sprite::create(name, tex);
     return s;

@@ -41,25 +41,34 @@ bool fail(std::string* error, std::string why) {
 
 } // namespace
 
-bool writeWav(const std::string& path, const AudioClip& clip) {
+bool writeWav(const std::string& path, const AudioClip& clip, WavSamples format) {
     const auto samples = clip.samples();
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const bool isFloat = format == WavSamples::Float32;
+    const std::uint16_t sampleBytes = isFloat ? 4 : 2;
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * sampleBytes);
     std::string out;
     out.reserve(44 + dataBytes);
     out += "RIFF";
     put32(out, 36 + dataBytes);
     out += "WAVEfmt ";
     put32(out, 16);
-    put16(out, 1); // integer PCM
+    put16(out, isFloat ? 3 : 1); // IEEE float or integer PCM
     put16(out, static_cast<std::uint16_t>(clip.channels()));
     put32(out, static_cast<std::uint32_t>(clip.sampleRate()));
-    put32(out, static_cast<std::uint32_t>(clip.sampleRate() * clip.channels() * 2));
-    put16(out, static_cast<std::uint16_t>(clip.channels() * 2));
-    put16(out, 16);
+    put32(out, static_cast<std::uint32_t>(clip.sampleRate() * clip.channels() * sampleBytes));
+    put16(out, static_cast<std::uint16_t>(clip.channels() * sampleBytes));
+    put16(out, static_cast<std::uint16_t>(sampleBytes * 8));
     out += "data";
     put32(out, dataBytes);
-    for (float s : samples)
-        put16(out, static_cast<std::uint16_t>(toPcm16(s)));
+    for (float s : samples) {
+        if (isFloat) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &s, 4);
+            put32(out, bits);
+        } else {
+            put16(out, static_cast<std::uint16_t>(toPcm16(s)));
+        }
+    }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f || !f.write(out.data(), static_cast<std::streamsize>(out.size()))) {
         log("writeWav: cannot write '" + path + "'");
@@ -74,7 +83,11 @@ std::optional<WavData> readWav(const std::string& path, std::string* error) {
         fail(error, "cannot open '" + path + "'");
         return std::nullopt;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    f.seekg(0, std::ios::end);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)), '\0');
+    f.seekg(0);
+    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(f.gcount()));
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {

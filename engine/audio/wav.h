@@ -7,8 +7,11 @@
 
 namespace eng {
 
-/// Writes 16-bit PCM. Returns false (with a log line) when the file cannot be written.
-bool writeWav(const std::string& path, const AudioClip& clip);
+/// 16-bit PCM for listening; 32-bit float keeps the samples exactly.
+enum class WavSamples { Pcm16, Float32 };
+
+/// Writes the clip. Returns false (with a log line) when the file cannot be written.
+bool writeWav(const std::string& path, const AudioClip& clip, WavSamples format = WavSamples::Pcm16);
 
 /// Interleaved float samples read from a WAV file, whatever its sample format.
 struct WavData {

@@ -329,6 +329,12 @@ void SceneManager::registerScene(std::string name, int buildIndex, Builder build
 
 bool SceneManager::hasScene(std::string_view name) const { return findEntry(name) != nullptr; }
 
+std::vector<std::string> SceneManager::sceneNames() const {
+    std::vector<std::string> out;
+    for (auto& e : entries_) out.push_back(e.name);
+    return out;
+}
+
 int SceneManager::sceneCountInBuild() const {
     int n = 0;
     for (auto& e : entries_)

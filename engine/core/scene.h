@@ -99,6 +99,8 @@ public:
     using Builder = std::function<void(Scene&)>;
     void registerScene(std::string name, int buildIndex, Builder builder);
     bool hasScene(std::string_view name) const;
+    /// Every registered scene's name, in registration order.
+    std::vector<std::string> sceneNames() const;
     int sceneCountInBuild() const;
 
     /// Replaces the active scene at the end of this frame. False when no such scene is registered.

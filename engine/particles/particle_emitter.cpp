@@ -85,6 +85,28 @@ Color ParticleEmitter::colorAt(const Particle& p) const {
     return Color::lerp(startColor, endColor, p.age / p.lifetime);
 }
 
+void ParticleEmitter::describe(Ops<ParticleEmitter>& ops) {
+    ops.op("Clear", &ParticleEmitter::clear);
+    ops.op("Emit", &ParticleEmitter::emit);
+    ops.field("maxParticles", &ParticleEmitter::maxParticles, {0, ParticleSystem::kBudget});
+    ops.field("rate", &ParticleEmitter::rate, {0, 1e6});
+    ops.field("emitting", &ParticleEmitter::emitting);
+    ops.field("lifetime", &ParticleEmitter::lifetime, {0.001, 1e6});
+    ops.field("lifetimeSpread", &ParticleEmitter::lifetimeSpread, {0, 1});
+    ops.field("boxSize", &ParticleEmitter::boxSize);
+    ops.field("offset", &ParticleEmitter::offset);
+    ops.field("velocity", &ParticleEmitter::velocity);
+    ops.field("velocitySpread", &ParticleEmitter::velocitySpread);
+    ops.field("gravity", &ParticleEmitter::gravity);
+    ops.field("drag", &ParticleEmitter::drag, {0, 1e3});
+    ops.field("startSize", &ParticleEmitter::startSize, {0, 1e3});
+    ops.field("endSize", &ParticleEmitter::endSize, {0, 1e3});
+    ops.field("stretch", &ParticleEmitter::stretch, {0, 1e3});
+    ops.field("startColor", &ParticleEmitter::startColor);
+    ops.field("endColor", &ParticleEmitter::endColor);
+    ops.field("floorY", &ParticleEmitter::floorY);
+}
+
 void ParticleEmitter::onEnable() {
     ParticleSystem::get().add(this);
 }

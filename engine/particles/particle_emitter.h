@@ -74,6 +74,8 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
+    static void describe(Ops<ParticleEmitter>& ops);
+
 private:
     friend class ParticleSystem;
     float random01();

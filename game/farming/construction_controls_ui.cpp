@@ -47,4 +47,5 @@ void ConstructionControlsUI::describe(eng::Ops<ConstructionControlsUI>& ops) {
     ops.op("ConstructionControls_Switch", &ConstructionControlsUI::ConstructionControls_Switch);
     ops.op("DisableAll", &ConstructionControlsUI::DisableAll);
     ops.op("SwapControls", &ConstructionControlsUI::SwapControls);
+    ops.field("Switched", &ConstructionControlsUI::Switched);
 }

@@ -88,4 +88,5 @@ void Crop_Entity::describe(eng::Ops<Crop_Entity>& ops) {
     ops.co("Init", &Crop_Entity::Init);
     ops.op("ChangeCondition", &Crop_Entity::ChangeCondition);
     ops.op("CleanCrop", &Crop_Entity::CleanCrop);
+    ops.field("Interacted", &Crop_Entity::Interacted);
 }

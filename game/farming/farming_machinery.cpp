@@ -128,4 +128,7 @@ void FarmingMachinery::describe(eng::Ops<FarmingMachinery>& ops) {
     ops.op("ChangeMachineStatus", &FarmingMachinery::ChangeMachineStatus);
     ops.op("Dismount_Machine", &FarmingMachinery::Dismount_Machine);
     ops.op("SwitchSliders", &FarmingMachinery::SwitchSliders);
+    ops.field("_machineType", &FarmingMachinery::_machineType, {0, 9});
+    ops.field("isReady", &FarmingMachinery::isReady);
+    ops.field("isMounted", &FarmingMachinery::isMounted);
 }

@@ -39,4 +39,5 @@ void FarmingMachineryPart::EnableParticle() {
 void FarmingMachineryPart::describe(eng::Ops<FarmingMachineryPart>& ops) {
     ops.op("SetSliderValue", &FarmingMachineryPart::SetSliderValue);
     ops.op("EnableParticle", &FarmingMachineryPart::EnableParticle);
+    ops.field("_machineryPart", &FarmingMachineryPart::_machineryPart, {0, 9});
 }

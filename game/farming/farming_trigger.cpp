@@ -81,4 +81,9 @@ void FarmingTrigger::Fill_Storage() {
     }
 }
 
-void FarmingTrigger::describe(eng::Ops<FarmingTrigger>& ops) { ops.op("Fill_Storage", &FarmingTrigger::Fill_Storage); }
+void FarmingTrigger::describe(eng::Ops<FarmingTrigger>& ops) {
+    ops.op("Fill_Storage", &FarmingTrigger::Fill_Storage);
+    ops.field("Adder", &FarmingTrigger::Adder);
+    ops.field("_changingFactor", &FarmingTrigger::_changingFactor);
+    ops.field("DisableTime", &FarmingTrigger::DisableTime, {0, 1e6});
+}

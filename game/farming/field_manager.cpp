@@ -85,4 +85,7 @@ void Field_Manager::describe(eng::Ops<Field_Manager>& ops) {
     ops.op("SetStatus", &Field_Manager::SetStatusNumber);
     ops.op("TaskCompletion", &Field_Manager::TaskCompletion);
     ops.op("CleanCrop", &Field_Manager::CleanCrop);
+    ops.field("farmType", &Field_Manager::farmType, {0, 1});
+    ops.field("cropStatus", &Field_Manager::cropStatus, {0, 6});
+    ops.field("OnStart", &Field_Manager::OnStart);
 }

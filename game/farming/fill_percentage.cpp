@@ -84,4 +84,7 @@ void Fill_Percentage::describe(eng::Ops<Fill_Percentage>& ops) {
     ops.op("SetMainFill", &Fill_Percentage::SetMainFill);
     ops.op("ToggleSlider", &Fill_Percentage::ToggleSlider);
     ops.co("UpdateFill", &Fill_Percentage::UpdateFill);
+    ops.field("_fillPercentage", &Fill_Percentage::_fillPercentage, {0, 100});
+    ops.field("incrementStepMultiplier", &Fill_Percentage::incrementStepMultiplier);
+    ops.field("nextMark", &Fill_Percentage::nextMark, {0, 100});
 }

@@ -19,4 +19,6 @@ public:
     void update() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
+
+    static void describe(eng::Ops<StorageScripts>& ops) { ops.field("isSupplier", &StorageScripts::isSupplier); }
 };

@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/train/overspeed.h"
 
 #include <algorithm>
 
@@ -151,7 +152,7 @@ void vHUDController::ClearAll_Count() {
 // Speed read-out and pop-up.
 
 void vHUDController::UpdateSpeed(float speed, float speedLimit) {
-    const bool over = speedLimit < speed;
+    const bool over = overspeed(speed, speedLimit);
     if (eng::Text* t = CurrentSpeed.get()) {
         t->text = eng::formatDigits(speed, 3);
         t->color = over ? overSpeedColor : speedOkColor;
@@ -160,6 +161,19 @@ void vHUDController::UpdateSpeed(float speed, float speedLimit) {
     setActive(overSpeedWarning, over);
     if (over) EnablePopUp("OverSpeeding");
 }
+
+void vHUDController::ShowNextCheck(std::string text, int icon, bool failing) {
+    setActive(nextCheck, true);
+    if (eng::Text* t = _nextCheckText.get()) {
+        t->text = std::move(text);
+        t->color = failing ? overSpeedColor : nextCheckColor;
+    }
+    if (eng::Image* img = _nextCheckIcon.get())
+        if (icon >= 0 && icon < static_cast<int>(nextCheckIcons.size())) img->sprite = nextCheckIcons[size_t(icon)];
+    setActive(nextCheckWarning, failing);
+}
+
+void vHUDController::HideNextCheck() { setActive(nextCheck, false); }
 
 void vHUDController::UpdateLeftTurn(bool _turn) {
     if (_turn) EnablePopUp("Turn Left");

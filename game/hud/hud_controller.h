@@ -38,6 +38,15 @@ public:
     eng::Ref<eng::Object> TrainSpeed;
     eng::Ref<eng::Object> TruckSpeed;
 
+    // Next route check: what it tests and how far ahead, with an icon of its kind. While the
+    // check would fail now, the text turns to `overSpeedColor` and the warning sign shows.
+    eng::Ref<eng::Object> nextCheck;
+    eng::Ref<eng::Text> _nextCheckText;
+    eng::Ref<eng::Image> _nextCheckIcon;
+    eng::Ref<eng::Object> nextCheckWarning;
+    std::vector<std::shared_ptr<eng::Sprite>> nextCheckIcons; ///< chosen by ShowNextCheck's `icon`
+    eng::Color nextCheckColor = eng::Color::white();
+
     // Pop-up line.
     eng::Ref<eng::Object> PopUp;
     eng::Ref<eng::Text> _popUpText;
@@ -76,6 +85,8 @@ public:
     void UpdateSpeed(float speed, float speedLimit);
     void UpdateLeftTurn(bool _turn);
     void UpdateRightTurn(bool _turn);
+    void ShowNextCheck(std::string text, int icon, bool failing);
+    void HideNextCheck();
     void EnablePopUp(std::string _text);
     void DisablePopUp();
     void SwitchSpeed(bool value);

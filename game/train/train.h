@@ -7,6 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
 #include "engine/paths/waypoints.h"
+#include "game/train/overspeed.h"
 
 #include <memory>
 #include <vector>
@@ -45,8 +46,8 @@ public:
     void EnableControl();
     bool TurningLeft() const { return turningLeft; }
     bool TurningRight() const { return turningRight; }
-    /// At or above the speed limit.
-    bool Overspeed() const { return speed >= speedLimit; }
+    /// At or above the speed limit (the speed checks and the HUD use the same rule).
+    bool Overspeed() const { return overspeed(speed, speedLimit); }
 
     static void describe(eng::Ops<Train>& ops);
 

@@ -31,4 +31,7 @@ void Aim_Manager::TargetDetect(bool detected) {
 void Aim_Manager::describe(eng::Ops<Aim_Manager>& ops) {
     ops.op("Add_Height", &Aim_Manager::Add_Height);
     ops.op("TargetDetect", &Aim_Manager::TargetDetect);
+    ops.field("UpperLimit", &Aim_Manager::UpperLimit);
+    ops.field("LowerLimit", &Aim_Manager::LowerLimit);
+    ops.field("increment", &Aim_Manager::increment);
 }

@@ -52,4 +52,7 @@ void CutsceneActivity::describe(eng::Ops<CutsceneActivity>& ops) {
     ops.op("SetBool", &CutsceneActivity::SetBool);
     ops.op("ResetBool", &CutsceneActivity::ResetBool);
     ops.op("StopAnimation", &CutsceneActivity::StopAnimation);
+    ops.field("Animation_Name", &CutsceneActivity::Animation_Name);
+    ops.field("atStart", &CutsceneActivity::atStart);
+    ops.field("atEnable", &CutsceneActivity::atEnable);
 }

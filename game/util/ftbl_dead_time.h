@@ -8,4 +8,6 @@ public:
     float deadTime = 0.0f;
 
     void awake() override { eng::destroy(object(), deadTime); }
+
+    static void describe(eng::Ops<FTBL_DeadTime>& ops) { ops.field("deadTime", &FTBL_DeadTime::deadTime, {0, 1e6}); }
 };

@@ -11,4 +11,6 @@ public:
 
     void onEnable() override { _time = 0.0f; }
     void update() override;
+
+    static void describe(eng::Ops<ObjectDisabler>& ops) { ops.field("time", &ObjectDisabler::time, {0, 1e6}); }
 };

@@ -15,4 +15,8 @@ public:
 
     /// Where the screenshots go.
     static std::string folder();
+
+    static void describe(eng::Ops<TakeScreenshot>& ops) {
+        ops.field("screenshotCount", &TakeScreenshot::screenshotCount, {0, 1e9});
+    }
 };

@@ -1,8 +1,8 @@
-// The autopilot's way finding and its truck driver: ways keep to the roads through junctions and
-// crossings, and the tanker, driven through the virtual input, follows a way round a block it
+// The autopilot's way along the roads and its truck driver: ways keep to the roads through
+// junctions and crossings, and the tanker, driven through the virtual input, follows a way round a block it
 // would hit driving straight, and turns back for a goal behind it.
-#include "app/road_map.h"
 #include "app/truck_pilot.h"
+#include "content/places/road_network.h"
 #include "content/vehicles/tanker_truck.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -41,7 +41,20 @@ bool passesNear(const std::vector<glm::vec2>& way, glm::vec2 p, float within) {
 // An L: north along x = 0, then east along z = 60 from a road that stops short of the first.
 const Lines kCorner = {{{0, -100}, {0, 60}}, {{2, 60}, {120, 60}}};
 
-TEST(RoadMap, WaysKeepToTheRoadsThroughJunctionsAndCrossings) {
+// The autopilot's way: from where it stands, along the roads, to the goal.
+std::vector<glm::vec2> planWay(const Lines& lines, glm::vec2 from, glm::vec2 to) {
+    content::places::RoadNetwork net;
+    for (const auto& l : lines) {
+        net.roads.emplace_back();
+        for (glm::vec2 p : l) net.roads.back().push_back({p.x, 0.0f, p.y});
+    }
+    std::vector<glm::vec2> way{from};
+    for (const glm::vec3& p : net.route({from.x, 0.0f, from.y}, {to.x, 0.0f, to.y})) way.push_back({p.x, p.z});
+    way.push_back(to);
+    return way;
+}
+
+TEST(AutopilotWay, KeepsToTheRoadsThroughJunctionsAndCrossings) {
     struct Case {
         const char* name;
         Lines lines;
@@ -54,21 +67,11 @@ TEST(RoadMap, WaysKeepToTheRoadsThroughJunctionsAndCrossings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::RoadMap map;
-        map.build(c.lines);
-        std::vector<glm::vec2> way;
-        map.plan(c.from, c.to, way);
-        ASSERT_GE(way.size(), 3u);
-        EXPECT_EQ(way.front(), c.from);
-        EXPECT_EQ(way.back(), c.to);
-        EXPECT_TRUE(passesNear(way, c.via, app::RoadMap::kJoin));
-        for (size_t i = 1; i + 1 < way.size(); ++i) EXPECT_LE(offRoad(c.lines, way[i]), app::RoadMap::kJoin) << i;
+        const std::vector<glm::vec2> way = planWay(c.lines, c.from, c.to);
+        ASSERT_GE(way.size(), 4u);
+        EXPECT_TRUE(passesNear(way, c.via, 4.0f));
+        for (size_t i = 1; i + 1 < way.size(); ++i) EXPECT_LE(offRoad(c.lines, way[i]), 4.0f) << i;
     }
-    app::RoadMap none;
-    none.build({});
-    std::vector<glm::vec2> way;
-    none.plan({0, 0}, {10, 10}, way);
-    EXPECT_EQ(way, (std::vector<glm::vec2>{{0, 0}, {10, 10}}));
 }
 
 struct DriveCase {
@@ -99,13 +102,9 @@ TEST_P(TruckPilotDrives, ToTheGoalWithoutTouchingTheBlock) {
     auto* vc = truck->getComponent<eng::VehicleController>();
     for (int i = 0; i < 30; ++i) engine.frame(1.0 / 60.0);
 
-    app::RoadMap map;
-    map.build(kCorner);
-    std::vector<glm::vec2> way;
     const glm::vec3 p0 = truck->transform.position();
-    map.plan({p0.x, p0.z}, c.goal, way);
     app::TruckPilot pilot;
-    pilot.setWay(way);
+    pilot.setWay(planWay(kCorner, {p0.x, p0.z}, c.goal));
     bool arrived = false, touched = false;
     for (int i = 0; i < 60 * 90 && !arrived; ++i) {
         const glm::vec3 p = truck->transform.position(), f = truck->transform.forward();

@@ -1,0 +1,71 @@
+#include "content/baked.h"
+
+#include "engine/audio/wav.h"
+#include "engine/core/log.h"
+
+#include <filesystem>
+
+namespace content::baked {
+namespace {
+
+std::string& readFolder() {
+    static std::string f = TANKLINE_BAKED_DIR;
+    return f;
+}
+std::string& bakeFolder() {
+    static std::string f;
+    return f;
+}
+std::string pathOf(const std::string& dir, const std::string& name, const char* ext) {
+    return dir + "/" + name + ext;
+}
+
+} // namespace
+
+void bakeInto(const std::string& dir) {
+    if (!dir.empty()) std::filesystem::create_directories(dir);
+    bakeFolder() = dir;
+}
+void setFolder(const std::string& dir) { readFolder() = dir; }
+const std::string& folder() { return readFolder(); }
+
+eng::Bitmap picture(const std::string& name, const std::function<eng::Bitmap()>& paint) {
+    if (!bakeFolder().empty()) {
+        eng::Bitmap made = paint();
+        made.writePng(pathOf(bakeFolder(), name, ".png"));
+        return made;
+    }
+    if (!readFolder().empty()) {
+        const std::string path = pathOf(readFolder(), name, ".png");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            eng::Bitmap img = eng::Bitmap::load(path);
+            if (!img.empty()) return img;
+        }
+    }
+    return paint();
+}
+
+eng::AudioClipPtr sound(const std::string& name, const std::function<eng::AudioClipPtr()>& make) {
+    if (!bakeFolder().empty()) {
+        eng::AudioClipPtr made = make();
+        if (made) eng::writeWav(pathOf(bakeFolder(), "sound_" + name, ".wav"), *made, eng::WavSamples::Float32);
+        return made;
+    }
+    if (!readFolder().empty()) {
+        const std::string path = pathOf(readFolder(), "sound_" + name, ".wav");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            std::string why;
+            if (auto w = eng::readWav(path, &why)) {
+                if (auto clip = eng::AudioClip::create(name, std::move(w->samples), w->channels, w->sampleRate))
+                    return clip;
+            } else {
+                eng::log("Baked sound " + path + " is unreadable (" + why + "); making it again");
+            }
+        }
+    }
+    return make();
+}
+
+} // namespace content::baked

@@ -1,0 +1,174 @@
+// The places of the levels as pieces: landscape, roads, refinery, stations, the city, army
+// camps, fuel stations and the parked trains.
+#include "content/levels/registrations.h"
+#include "content/places/army_camp.h"
+#include "content/places/city.h"
+#include "content/places/dummy_train.h"
+#include "content/places/landscape.h"
+#include "content/places/refinery.h"
+#include "content/places/road.h"
+#include "content/places/road_network.h"
+#include "content/places/station.h"
+#include "content/vehicles/vehicle_models.h"
+#include "engine/core/object.h"
+
+#include <cmath>
+
+namespace content::levels {
+
+namespace {
+
+using places::Polyline;
+
+/// The level's road graph, on its environment.
+places::RoadNetwork& network(LevelBuild& b) {
+    auto* n = b.env->getComponent<places::RoadNetwork>();
+    return n ? *n : *b.env->addComponent<places::RoadNetwork>();
+}
+
+/// Reads "points", a list of [x, z] or [x, y, z] in the piece's own space, into world space.
+bool readPoints(LevelBuild& b, const Placement& p, const char* key, Polyline& out, size_t atLeast) {
+    p.read.insert(key);
+    const std::string ptr = p.pointer + "/" + key;
+    auto it = p.entry ? p.entry->find(key) : nlohmann::json::const_iterator{};
+    if (!p.entry || it == p.entry->end()) {
+        b.fail(ptr, "missing");
+        return false;
+    }
+    if (!it->is_array() || it->size() < atLeast) {
+        b.fail(ptr, "expected a list of at least " + std::to_string(atLeast) + " points");
+        return false;
+    }
+    const float yaw = glm::radians(p.rotation.y), c = std::cos(yaw), s = std::sin(yaw);
+    for (size_t i = 0; i < it->size(); ++i) {
+        const auto& v = (*it)[i];
+        const bool ok = v.is_array() && (v.size() == 2 || v.size() == 3) &&
+                        std::all_of(v.begin(), v.end(), [](const nlohmann::json& n) {
+                            return n.is_number() && std::isfinite(n.get<double>()) && std::fabs(n.get<double>()) < 1e5;
+                        });
+        if (!ok) {
+            b.fail(ptr + "/" + std::to_string(i), "expected [x, z] or [x, y, z]");
+            return false;
+        }
+        const float x = v[0].get<float>(), y = v.size() == 3 ? v[1].get<float>() : 0.0f, z = v[v.size() - 1].get<float>();
+        // Turned by the piece's yaw (left-handed: +yaw turns +z towards +x), then moved.
+        out.push_back(p.position + glm::vec3(x * c + z * s, y, -x * s + z * c));
+    }
+    return true;
+}
+
+eng::Object* placed(eng::Object* o, const Placement& p, float footprint) {
+    o->transform.setLocalPosition(p.position);
+    o->transform.setLocalEulerAngles(p.rotation);
+    if (footprint > 0) o->addComponent<places::Footprint>()->radius = footprint;
+    return o;
+}
+
+eng::Object* landscape(LevelBuild& b, eng::Object* parent, const Placement& p) {
+    places::TerrainSpec s;
+    bool ok = readSetting(b, p, "halfSize", s.halfSize) && readSetting(b, p, "hillHeight", s.hillHeight) &&
+              readSetting(b, p, "rise", s.rise) && readSetting(b, p, "grass", s.grass) && readSetting(b, p, "hill", s.hill) &&
+              readSetting(b, p, "rock", s.rock) && readSetting(b, p, "snow", s.snowCaps) &&
+              readSetting(b, p, "trees", s.trees) && readSetting(b, p, "seed", s.seed);
+    if (!ok) return nullptr;
+    if (s.halfSize < 50 || s.halfSize > 3000 || s.trees < 0 || s.trees > 5000) {
+        b.fail(p.pointer, "a landscape spans 50 to 3000 units each way and has at most 5000 trees");
+        return nullptr;
+    }
+    eng::Object* o = eng::createObject("Landscape", parent);
+    auto* l = o->addComponent<places::Landscape>();
+    l->spec = s;
+    l->level = eng::ObjRef(b.env);
+    return o;
+}
+
+eng::Object* road(LevelBuild& b, eng::Object* parent, const Placement& p) {
+    Polyline pts;
+    float width = 9.0f, corner = 16.0f;
+    if (!readPoints(b, p, "points", pts, 2) || !readSetting(b, p, "width", width) || !readSetting(b, p, "corner", corner))
+        return nullptr;
+    if (width < 3 || width > 40 || corner < 0) {
+        b.fail(p.pointer + "/width", "a road is 3 to 40 units wide, with corners of a positive radius");
+        return nullptr;
+    }
+    const Polyline line = places::roundCorners(pts, corner);
+    network(b).roads.push_back(line);
+    return places::buildRoad(parent, line, width);
+}
+
+eng::Object* cityGrid(LevelBuild& b, eng::Object* parent, const Placement& p) {
+    int columns = 3, rows = 3, seed = 1;
+    float street = 12.0f;
+    if (!readSetting(b, p, "columns", columns) || !readSetting(b, p, "rows", rows) || !readSetting(b, p, "seed", seed) ||
+        !readSetting(b, p, "street", street))
+        return nullptr;
+    if (columns < 1 || rows < 1 || columns * rows > 64 || street < 8 || street > 30) {
+        b.fail(p.pointer, "a city has 1 to 64 blocks and streets 8 to 30 units wide");
+        return nullptr;
+    }
+    eng::Object* o = placed(eng::createObject("City", parent), p, 0.0f);
+    o->addComponent<places::Footprint>()->radius = 0.5f * places::kCityBlockSize * float(std::max(columns, rows)) + 40.0f;
+    const float pitch = places::kCityBlockSize + street;
+    const float w = pitch * float(columns), d = pitch * float(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            places::buildCityBlock(o, seed * 31 + r * columns + c)
+                ->transform.setLocalPosition({-w * 0.5f + pitch * (float(c) + 0.5f), 0, -d * 0.5f + pitch * (float(r) + 0.5f)});
+    // Streets between and round the blocks, in the level's space for the road graph.
+    const float yaw = glm::radians(p.rotation.y), cy = std::cos(yaw), sy = std::sin(yaw);
+    auto world = [&](float x, float z) { return p.position + glm::vec3(x * cy + z * sy, 0, -x * sy + z * cy); };
+    eng::Object* streets = eng::createObject("Streets", parent);
+    for (int c = 0; c <= columns; ++c) {
+        const float x = -w * 0.5f + pitch * float(c);
+        const Polyline line = {world(x, -d * 0.5f), world(x, d * 0.5f)};
+        network(b).roads.push_back(line);
+        places::buildRoad(streets, line, street - 2.0f);
+    }
+    for (int r = 0; r <= rows; ++r) {
+        const float z = -d * 0.5f + pitch * float(r);
+        const Polyline line = {world(-w * 0.5f, z), world(w * 0.5f, z)};
+        network(b).roads.push_back(line);
+        places::buildRoad(streets, line, street - 2.0f);
+    }
+    return o;
+}
+
+eng::Object* parkedTrain(LevelBuild& b, eng::Object* parent, const Placement& p) {
+    int train = 0, wagons = 3;
+    if (!readSetting(b, p, "train", train) || !readSetting(b, p, "wagons", wagons)) return nullptr;
+    if (train < 0 || train >= vehicles::kTrainCount || wagons < 0 || wagons > 8) {
+        b.fail(p.pointer + "/train", "expected a train from 0 to 3 with up to 8 wagons");
+        return nullptr;
+    }
+    return placed(places::buildParkedTrain(parent, train, wagons), p, 0.0f);
+}
+
+eng::Object* cityBlock(LevelBuild& b, eng::Object* parent, const Placement& p) {
+    int seed = 1;
+    if (!readSetting(b, p, "seed", seed)) return nullptr;
+    return placed(places::buildCityBlock(parent, seed), p, places::kCityBlockSize * 0.75f);
+}
+
+} // namespace
+
+void registerPlacePieces(PieceRegistry& r) {
+    r.add("landscape", landscape);
+    r.add("road_path", road);
+    r.add("city", cityGrid);
+    r.add("city_block", cityBlock);
+    r.add("parked_train", parkedTrain);
+    r.add("refinery", [](LevelBuild&, eng::Object* parent, const Placement& p) {
+        return placed(places::buildRefinery(parent), p, 70.0f);
+    });
+    r.add("station", [](LevelBuild&, eng::Object* parent, const Placement& p) {
+        return placed(places::buildStation(parent), p, 60.0f);
+    });
+    r.add("fuel_station", [](LevelBuild&, eng::Object* parent, const Placement& p) {
+        return placed(places::buildFuelStation(parent), p, 22.0f);
+    });
+    r.add("army_camp", [](LevelBuild&, eng::Object* parent, const Placement& p) {
+        return placed(places::buildArmyCamp(parent), p, 55.0f);
+    });
+}
+
+} // namespace content::levels

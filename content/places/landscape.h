@@ -1,0 +1,29 @@
+#pragma once
+// The ground of a level, built when the level comes to life rather than when its file is read:
+// by then every road, rail route and place of the level exists, so the ground keeps flat under
+// all of them, the rails are laid along every route, and hills and trees fill the rest.
+#include "content/places/terrain.h"
+#include "engine/core/component.h"
+
+namespace content::places {
+
+/// Marks a place that needs flat ground around it: a yard of `radius` about its origin.
+class Footprint : public eng::Behaviour<Footprint> {
+public:
+    float radius = 30.0f;
+};
+
+class Landscape : public eng::Behaviour<Landscape> {
+public:
+    TerrainSpec spec;  ///< everything but the flats, which are collected
+    /// Where to look for roads, routes and places; the parent object when empty.
+    eng::ObjRef level;
+
+    void awake() override;
+    bool built() const { return built_; }
+
+private:
+    bool built_ = false;
+};
+
+} // namespace content::places

@@ -1,0 +1,56 @@
+#include "game/train/train_checker.h"
+
+#include "game/level/level_manager.h"
+#include "game/train/check_kind_codec.h"
+#include "game/train/overspeed.h"
+#include "game/train/train.h"
+
+namespace {
+Train* playerTrain() {
+    Level_Manager* lm = Level_Manager::instance();
+    return lm ? lm->playerTrain.get() : nullptr;
+}
+} // namespace
+
+void TrainChecker::describe(eng::Ops<TrainChecker>& o) {
+    describeFields(o);
+    o.field("currentCheck", &TrainChecker::currentCheck);
+}
+
+void TrainChecker::onEnable() {
+    if (!done) pointArrows();
+}
+
+void TrainChecker::onTriggerEnter(eng::Collider& other) {
+    if (other.compareTag("TrainEngine") && waiting()) Check_Completed();
+}
+
+bool TrainChecker::wouldFail(const Train& t) const {
+    switch (currentCheck) {
+    case TrainChecks::speedCheck: return overspeed(t.speed, t.speedLimit);
+    case TrainChecks::TurnRightCheck: return !t.turningRight;
+    case TrainChecks::TurnLeftCheck: return !t.turningLeft;
+    case TrainChecks::StationStop: return false;
+    }
+    return false;
+}
+
+void TrainChecker::clearTurn(Train& t) const {
+    if (currentCheck == TrainChecks::TurnRightCheck) t.turnRight = false;
+    if (currentCheck == TrainChecks::TurnLeftCheck) t.turnLeft = false;
+}
+
+void TrainChecker::SetParams() {
+    Train* t = playerTrain();
+    if (!t) return;
+    const bool failed = wouldFail(*t);
+    clearTurn(*t);
+    if (failed)
+        if (Level_Manager* lm = Level_Manager::instance()) lm->LevelEnd(0, false, 1);
+}
+
+void TrainChecker::CompleteSkipped() {
+    if (done) return;
+    if (Train* t = playerTrain()) clearTurn(*t);
+    passOver();
+}

@@ -1,0 +1,77 @@
+// Level files place fields, machines, implements and the weather as pieces: each builds what
+// it names, and a bad setting is reported at its pointer instead of half-building.
+#include "content/levels/registrations.h"
+#include "engine/core/engine.h"
+#include "engine/particles/particle_emitter.h"
+#include "game/farming/crop_entity.h"
+#include "game/farming/farming_machinery_part.h"
+#include "game/farming/field_manager.h"
+#include "game/level/level_manager.h"
+#include "game/util/weather_change.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace content::levels;
+
+struct Level {
+    eng::Engine engine;
+    LevelEntry entry;
+    std::unique_ptr<LevelBuild> build;
+    Level(int index, const char* weather) {
+        registerLevelContent();
+        engine.sceneManager().registerScene("S", 0, nullptr);
+        engine.loadSceneNow("S");
+        entry.weather = weather;
+        build = std::make_unique<LevelBuild>(*eng::activeScene(), index, entry);
+        build->file = "level.json";
+    }
+    eng::Object* piece(const char* name, const nlohmann::json& e) {
+        Placement p;
+        p.pointer = "/pieces/0";
+        p.entry = &e;
+        return (*pieces().find(name))(*build, eng::createObject("Layout"), p);
+    }
+};
+
+TEST(FarmingPieces, FieldImplementAndWeatherBuildWhatTheyName) {
+    Level l(7, "rain");
+    auto* lm = eng::createObject("Level_Manager")->addComponent<Level_Manager>();
+    eng::Object* field = l.piece("farm_field", {{"crop", "corn"}, {"status", 5}, {"columns", 3}, {"rows", 2}});
+    ASSERT_NE(field, nullptr);
+    auto* fm = field->getComponentInChildren<Field_Manager>(true);
+    ASSERT_NE(fm, nullptr);
+    EXPECT_EQ(fm->farmType, FarmType::Corn);
+    EXPECT_EQ(fm->cropStatus, CropStatus::Riped);
+    EXPECT_EQ(fm->object()->getComponentsInChildren<Crop_Entity>(true).size(), 6u);
+    // The border makes the progress count the patches alone.
+    EXPECT_EQ(fm->object()->childCount(), 6u + size_t(Field_Manager::kNonPatchChildren));
+
+    eng::Object* sprayer = l.piece("implement", {{"type", 3}, {"level", 40}});
+    ASSERT_NE(sprayer, nullptr);
+    ASSERT_GE(lm->playerTools.size(), 2u);
+    EXPECT_EQ(lm->playerTools[1].get(), sprayer->getComponentInChildren<FarmingMachineryPart>(true)->object());
+
+    eng::Object* weather = l.piece("WeatherChange", nlohmann::json::object());
+    ASSERT_NE(weather, nullptr);
+    auto* wc = weather->getComponent<WeatherChange>();
+    ASSERT_TRUE(wc->particle);
+    EXPECT_NE(wc->particle->getComponent<eng::ParticleEmitter>(), nullptr);
+    EXPECT_TRUE(l.build->problems.empty());
+}
+
+TEST(FarmingPieces, BadSettingsAreReportedAtTheirPointer) {
+    Level l(0, "clear");
+    EXPECT_EQ(l.piece("farm_field", {{"crop", "rice"}}), nullptr);
+    EXPECT_EQ(l.piece("implement", {{"type", 8}}), nullptr);
+    EXPECT_EQ(l.piece("farm_field", {{"columns", 0}}), nullptr);
+    ASSERT_EQ(l.build->problems.lines.size(), 3u);
+    EXPECT_EQ(l.build->problems.lines[0], "level.json: /pieces/0/crop: expected wheat or corn");
+    EXPECT_EQ(l.build->problems.lines[1], "level.json: /pieces/0/type: expected an implement kind, 2..7");
+    // A clear sky has no effect to switch.
+    EXPECT_FALSE(l.piece("WeatherChange", nlohmann::json::object())->getComponent<WeatherChange>()->particle);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The HUD's next-check line: which check it names, the distance along the route counting
+// down, and the warning while the check would fail now.
+#include "../level/trigger_world.h"
+
+#include "engine/paths/waypoints.h"
+#include "game/hud/hud_controller.h"
+#include "game/train/next_check_announcer.h"
+#include "game/train/train_checker.h"
+
+namespace {
+
+using trigger_test::TriggerWorld;
+
+TEST(NextCheckText, NamesTheCheckAndTheWholeDistance) {
+    struct Case {
+        TrainChecks check;
+        float limit, distance;
+        const char* text;
+    } cases[] = {{TrainChecks::speedCheck, 30, 180, "Speed check 30 in 180 m"},
+                 {TrainChecks::speedCheck, 12.5f, 179.6f, "Speed check 13 in 180 m"},
+                 {TrainChecks::TurnRightCheck, 30, 90.2f, "Turn right in 90 m"},
+                 {TrainChecks::TurnLeftCheck, 30, 0.4f, "Turn left in 0 m"},
+                 {TrainChecks::StationStop, 30, 1200, "Station stop in 1200 m"},
+                 {TrainChecks::TurnRightCheck, 30, -3, "Turn right in 0 m"}};
+    for (const Case& c : cases) EXPECT_EQ(nextCheckText(c.check, c.limit, c.distance), c.text);
+}
+
+// A straight 400-unit route along +z, the locomotive on it, a HUD with the line, and checks
+// placed beside the line.
+struct Route {
+    TriggerWorld w;
+    eng::PathFollower* loco = nullptr;
+    vHUDController* hud = nullptr;
+    eng::Object* line = nullptr;
+    eng::Object* warning = nullptr;
+    eng::Text* text = nullptr;
+
+    Route() {
+        eng::Object* route = eng::createObject("Route");
+        for (float z : {0.0f, 200.0f, 400.0f}) eng::createObject("P", route)->transform.setPosition({0, 0, z});
+        auto* container = route->addComponent<eng::WaypointContainer>();
+        eng::Object* l = eng::createObject("Loco");
+        loco = l->addComponent<eng::PathFollower>();
+        loco->speed = 0;
+        loco->setRoute(container, true);
+        w.train->train.emplace_back(loco);
+
+        eng::Object* h = eng::createObject("Hud");
+        hud = h->addComponent<vHUDController>();
+        line = eng::createObject("NextCheck", h);
+        line->setActive(false);
+        hud->nextCheck = line;
+        text = eng::createObject("Text", line)->addComponent<eng::Text>();
+        hud->_nextCheckText = text;
+        warning = eng::createObject("Warning", line);
+        warning->setActive(false);
+        hud->nextCheckWarning = warning;
+    }
+    TrainChecker* check(TrainChecks c, glm::vec3 at, bool active = true) {
+        auto* k = w.trigger<TrainChecker>("Check", at, nullptr, active);
+        k->currentCheck = c;
+        return k;
+    }
+    void announce() { eng::createObject("Announcer")->addComponent<NextCheckAnnouncer>(); }
+};
+
+TEST(NextCheckLine, CountsDownToTheNearestCheckAheadAndWarnsWhileItWouldFail) {
+    Route r;
+    TrainChecker* speed = r.check(TrainChecks::speedCheck, {4, 0, 180});
+    TrainChecker* turn = r.check(TrainChecks::TurnRightCheck, {-4, 0, 300});
+    TrainChecker* later = r.check(TrainChecks::StationStop, {0, 0, 390}, false); // off: it cannot test yet
+    r.announce();
+    r.w.frames(1);
+    ASSERT_TRUE(r.line->activeSelf());
+    EXPECT_EQ(r.text->text, "Speed check 30 in 180 m");
+    EXPECT_FALSE(r.warning->activeSelf());
+    const eng::Color calm = r.text->color;
+
+    r.w.train->speed = 30; // at the limit: the check would fail now
+    r.loco->speed = 30;
+    r.w.frames(60);
+    EXPECT_EQ(r.text->text, "Speed check 30 in 150 m");
+    EXPECT_TRUE(r.warning->activeSelf());
+    EXPECT_EQ(r.text->color, r.hud->overSpeedColor);
+    EXPECT_NE(calm, r.hud->overSpeedColor);
+
+    r.loco->speed = 0;
+    speed->Check_Completed();
+    r.w.frames(1);
+    EXPECT_EQ(r.text->text, "Turn right in 270 m");
+    EXPECT_TRUE(r.warning->activeSelf()); // not steering right
+    r.w.train->turningRight = true;
+    r.w.frames(1);
+    EXPECT_FALSE(r.warning->activeSelf());
+
+    turn->Check_Completed();
+    r.w.frames(1);
+    EXPECT_FALSE(r.line->activeSelf());
+    later->object()->setActive(true);
+    r.w.frames(1);
+    EXPECT_EQ(r.text->text, "Station stop in 360 m");
+}
+
+TEST(NextCheckLine, HiddenOnceTheLastCheckIsBehind) {
+    Route r;
+    r.check(TrainChecks::speedCheck, {0, 0, 10});
+    r.announce();
+    r.loco->speed = 60;
+    r.w.frames(30); // 30 units on: the check is behind
+    EXPECT_FALSE(r.line->activeSelf());
+}
+
+TEST(NextCheckLine, HiddenWhileTheTrainHasNoRoute) {
+    Route noRoute;
+    noRoute.loco->route = nullptr;
+    noRoute.check(TrainChecks::speedCheck, {0, 0, 100});
+    noRoute.announce();
+    noRoute.w.frames(1);
+    EXPECT_FALSE(noRoute.line->activeSelf());
+}
+
+} // namespace
