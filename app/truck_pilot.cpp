@@ -16,6 +16,7 @@ void TruckPilot::setWay(const std::vector<glm::vec2>& way) {
     segment_ = 0;
     along_ = 0.0f;
     stuckFor_ = 0.0f;
+    turningBack_ = -1.0f;
 }
 
 glm::vec2 TruckPilot::pointAhead(float distance) const {
@@ -104,6 +105,21 @@ DriveControls TruckPilot::drive(const TruckState& s, float dt) {
     c.horizontal = std::clamp(steerDeg / lock, -1.0f, 1.0f);
     // A point behind: the arc formula fades out there (sin 180° = 0), so turn on full lock.
     if (lz < 0.0f) c.horizontal = lx < 0.0f ? -1.0f : 1.0f;
+
+    // The way on lies behind (and is not just the last few metres): stop, then back round on
+    // full lock, the nose swinging towards it, until it lies ahead enough to drive on.
+    if (turningBack_ < 0.0f && std::fabs(alpha) > 2.0f && glm::length(way_.back() - s.position) > 6.0f)
+        turningBack_ = 0.0f;
+    if (turningBack_ >= 0.0f) {
+        turningBack_ += dt;
+        if (std::fabs(alpha) < 1.1f || turningBack_ > 6.0f) {
+            turningBack_ = -1.0f;
+        } else {
+            c.vertical = v > 0.5f ? -1.0f : -0.7f; // braking first, then backing
+            c.horizontal = v > 0.5f ? 0.0f : (alpha > 0.0f ? -1.0f : 1.0f);
+            return c;
+        }
+    }
 
     float want = allowedSpeed(std::fabs(v));
     if (std::fabs(alpha) > kPi * 0.25f) want = std::min(want, cornerSpeed * 0.7f);

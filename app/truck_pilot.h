@@ -1,7 +1,8 @@
 #pragma once
 // Drives the truck along a planned way: pure-pursuit steering towards a point ahead on the way,
-// a speed that falls before bends and towards the end, and a short reverse with the wheels
-// turned the other way when the truck is stuck against something.
+// a speed that falls before bends and towards the end, backing round on full lock when the way
+// lies behind, and a short reverse with the wheels turned the other way when the truck is stuck
+// against something.
 #include <glm/vec2.hpp>
 
 #include <vector>
@@ -54,6 +55,7 @@ private:
     float reverseFor_ = 0.0f; ///< seconds of recovery left
     float reverseSteer_ = 0.0f;
     int recoveries_ = 0;
+    float turningBack_ = -1.0f; ///< seconds spent backing round; negative when not
 };
 
 } // namespace app

@@ -1,6 +1,6 @@
 // The autopilot plays whole levels headless: each run must reach the completed result within
 // the time limit, pay the mission's coins, open the next level and report the level to
-// analytics; told to ignore the limits it fails a speed check; it plays the same way each time. A level file whose activities do not fit its mission shape is refused with its
+// analytics. A level file whose activities do not fit its mission shape is refused with its
 // file and place.
 #include "engine/storage/settings.h"
 #include "tests/support/run_game.h"
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,82 +31,84 @@ fs::path freshDir(const std::string& name) {
     return d;
 }
 
-const nlohmann::json& catalogue() {
-    static const nlohmann::json c =
-        nlohmann::json::parse(slurp(fs::path(TANKLINE_CONTENT_DIR) / "levels" / "data" / "catalogue.json"));
-    return c;
-}
-
-struct Played {
-    nlohmann::json dump;
-    std::string events;
+struct LevelCase {
+    int level;  // as shown, 1..10
+    int train;  // 1..4
+    int reward; // the level's reward on the result panel
 };
 
-// One headless autopilot run of `level` (1..10) with `train` (1..4) from the progress the menu
-// leaves for a player who may play it.
-Played play(int level, int train, const std::string& extra = "") {
-    const fs::path dir = freshDir("level" + std::to_string(level) + "-train" + std::to_string(train));
+// A headless autopilot run of `c` from progress as the menu leaves it for a player who may play
+// the level; returns the state dump (empty on a failed run).
+nlohmann::json playLevel(const LevelCase& c, const fs::path& dir, const std::string& extra = "") {
     eng::Settings::open(dir.string());
-    eng::Settings::setInt("unlockedlevel", level);
+    eng::Settings::setInt("unlockedlevel", c.level);
     eng::Settings::setInt("money", 50);
     eng::Settings::close();
-    const auto run = runTankline("--level " + std::to_string(level) + " --train " + std::to_string(train) +
+    const auto run = runTankline("--level " + std::to_string(c.level) + " --train " + std::to_string(c.train) +
                                  " --autopilot " + extra + " --data-dir " + dir.string() + " --dump-state " +
                                  (dir / "dump.json").string());
     EXPECT_EQ(run.code, 0) << run.err;
-    Played p;
-    if (fs::exists(dir / "dump.json")) p.dump = nlohmann::json::parse(slurp(dir / "dump.json"));
-    p.events = slurp(dir / "analytics.ndjson");
-    fs::remove_all(dir);
-    return p;
+    if (run.code != 0) return {};
+    return nlohmann::json::parse(slurp(dir / "dump.json"));
 }
-
-struct LevelCase {
-    int level; // as shown, 1..10
-    int train; // 1..4
-};
 
 class AutopilotLevel : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(AutopilotLevel, ReachesTheCompletedResultWithAQuarterOfTheTimeLeft) {
     const LevelCase c = GetParam();
-    const auto& entry = catalogue()["levels"][size_t(c.level - 1)];
-    const Played p = play(c.level, c.train);
-    ASSERT_TRUE(p.dump.is_object());
-    const auto& level = p.dump["level"];
-    ASSERT_EQ(level["state"], "completed") << level.dump();
-    EXPECT_EQ(level["result"]["completed"], true);
-    // 100 + 100 during play, 500 + the reward on the result panel.
-    EXPECT_EQ(p.dump["saved"]["money"]["value"], 50 + 100 + 100 + 500 + entry["reward"].get<int>());
-    EXPECT_EQ(p.dump["saved"]["unlockedlevel"]["value"], std::min(c.level + 1, 10));
-    EXPECT_GE(p.dump["run"]["time"].get<float>(), entry["levelTime"].get<float>() * 0.25f);
+    const fs::path dir = freshDir("level" + std::to_string(c.level) + "-train" + std::to_string(c.train));
+    const auto dump = playLevel(c, dir);
+    ASSERT_FALSE(dump.empty());
+    const auto& level = dump["level"];
+    EXPECT_EQ(level["state"], "completed") << level.dump();
+    EXPECT_EQ(level["result"]["failScenerio"], -1) << level.dump();
+    EXPECT_GE(level["timeLeft"].get<float>(), level["levelTime"].get<float>() * 0.25f) << level.dump();
+    EXPECT_EQ(dump["saved"]["money"]["value"], 50 + 100 + 100 + 500 + c.reward);
+    EXPECT_EQ(dump["saved"]["unlockedlevel"]["value"], std::min(c.level + 1, 10)); // the last level opens none
+
+    const std::string events = slurp(dir / "analytics.ndjson");
     const std::string n = std::to_string(c.level);
-    EXPECT_NE(p.events.find("Level " + n + " Started Level " + n + " Started"), std::string::npos) << p.events;
-    EXPECT_NE(p.events.find("Level " + n + " Successful Level " + n + " Successful"), std::string::npos) << p.events;
+    EXPECT_NE(events.find("Level " + n + " Started Level " + n + " Started"), std::string::npos) << events;
+    EXPECT_NE(events.find("Level " + n + " Successful Level " + n + " Successful"), std::string::npos) << events;
+    fs::remove_all(dir);
 }
 
-// Every level with the first train; level 1 (the parked train) and a train level with each train.
-INSTANTIATE_TEST_SUITE_P(Levels, AutopilotLevel,
-                         testing::Values(LevelCase{1, 1}, LevelCase{2, 1}, LevelCase{3, 1}, LevelCase{4, 1},
-                                         LevelCase{5, 1}, LevelCase{6, 1}, LevelCase{7, 1}, LevelCase{8, 1},
-                                         LevelCase{9, 1}, LevelCase{10, 1}, LevelCase{1, 2}, LevelCase{1, 3},
-                                         LevelCase{1, 4}, LevelCase{2, 2}, LevelCase{2, 3}, LevelCase{2, 4}),
-                         [](const auto& info) {
-                             return "Level" + std::to_string(info.param.level) + "Train" + std::to_string(info.param.train);
-                         });
+constexpr int kRewards[] = {200, 300, 400, 500, 500, 600, 700, 700, 800, 900};
 
-TEST(AutopilotLevel, IgnoringTheSpeedLimitsFailsASpeedCheck) {
-    const Played p = play(2, 1, "--autopilot-ignores-limits");
-    const auto& level = p.dump["level"];
-    ASSERT_EQ(level["state"], "failed") << level.dump();
-    EXPECT_EQ(level["result"]["failScenerio"], 1);
-    EXPECT_NE(p.events.find("Level 2 Failed Level 2 Failed"), std::string::npos) << p.events;
+std::vector<LevelCase> levelCases() {
+    std::vector<LevelCase> out;
+    for (int l = 1; l <= 10; ++l) out.push_back({l, 1, kRewards[l - 1]});
+    // The truck level with its parked trains, and a train level, with every train.
+    for (int t = 2; t <= 4; ++t) {
+        out.push_back({1, t, kRewards[0]});
+        out.push_back({2, t, kRewards[1]});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotLevel, testing::ValuesIn(levelCases()), [](const auto& info) {
+    return "Level" + std::to_string(info.param.level) + "Train" + std::to_string(info.param.train);
+});
+
+TEST(AutopilotFault, ATrainDrivenPastTheSpeedLimitFailsWithScenarioOne) {
+    const fs::path dir = freshDir("overspeed");
+    const auto dump = playLevel({2, 1, kRewards[1]}, dir, "--autopilot-ignores-limits");
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump["level"]["state"], "failed") << dump["level"].dump();
+    EXPECT_EQ(dump["level"]["result"]["failScenerio"], 1) << dump["level"].dump();
+    EXPECT_EQ(dump["saved"]["money"]["value"], 50 + 100); // the first route point's coins only
+    fs::remove_all(dir);
 }
 
 TEST(AutopilotLevel, SameLevelTrainAndSeedPlayTheSameWay) {
-    // Train, then truck: both drivers.
-    const Played a = play(4, 2), b = play(4, 2);
-    for (const char* section : {"autopilot", "level", "run", "saved"}) EXPECT_EQ(a.dump[section], b.dump[section]) << section;
+    // Level 4 runs both drivers, the train's and then the truck's.
+    const fs::path a = freshDir("same-a"), b = freshDir("same-b");
+    const auto first = playLevel({4, 2, kRewards[3]}, a), second = playLevel({4, 2, kRewards[3]}, b);
+    ASSERT_FALSE(first.empty());
+    for (const char* section : {"autopilot", "level", "run", "saved"})
+        EXPECT_EQ(first[section], second[section]) << section;
+    fs::remove_all(a);
+    fs::remove_all(b);
 }
 
 TEST(LevelShape, AFileWhoseActivitiesDoNotFitTheShapeIsRefusedWithFileAndPlace) {
