@@ -249,6 +249,7 @@ static int runEngine(const Options& o, ReplayPlayer* replay) {
         return 2;
     }
     Autopilot autopilot(o.autopilotIgnoresLimits);
+    if (o.autopilot) autopilot.registerStateDump(engine);
     RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr, 0,
                    recorder ? &*recorder : nullptr, replay};
     int code = -1;

@@ -119,7 +119,9 @@ ReplayRecorder::ReplayRecorder(std::string path, const Options& o, const json& n
                  {"step", o.step},
                  {"level", o.level ? json(*o.level) : json()},
                  {"train", o.train ? json(*o.train) : json()},
-                 {"levelsDir", o.levelsDir}}},
+                 {"levelsDir", o.levelsDir},
+                 // The autopilot plays again itself: it decides from the game state alone.
+                 {"autopilot", o.autopilot ? (o.autopilotIgnoresLimits ? "ignoring limits" : "on") : "off"}}},
                {"saved", savedValues()},
                {"notice", notice}};
     // The recording starts from an empty feed, so the first frame carries everything held.
@@ -189,6 +191,8 @@ bool ReplayPlayer::load(const std::string& path, std::string* why) {
         const double step = o.at("step").get<double>();
         if (!(step >= 0.001 && step <= 0.5)) throw std::out_of_range("step");
         (void)o.at("levelsDir").get<std::string>();
+        if (const auto a = o.at("autopilot").get<std::string>(); a != "off" && a != "on" && a != "ignoring limits")
+            throw std::out_of_range("autopilot");
         for (const char* k : {"level", "train"})
             if (!o.at(k).is_null() && (o.at(k).get<int>() < 1 || o.at(k).get<int>() > (k[0] == 'l' ? 10 : 4)))
                 throw std::out_of_range(k);
@@ -233,6 +237,8 @@ Options ReplayPlayer::options(const Options& given) const {
     if (o["level"].is_number_integer()) r.level = o["level"].get<int>();
     if (o["train"].is_number_integer()) r.train = o["train"].get<int>();
     r.levelsDir = o["levelsDir"].get<std::string>();
+    r.autopilot = o["autopilot"] != "off";
+    r.autopilotIgnoresLimits = o["autopilot"] == "ignoring limits";
     // The size the recorded run drew at (a window may have differed from the one asked for).
     r.width = header_["screen"][0].get<int>();
     r.height = header_["screen"][1].get<int>();

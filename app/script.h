@@ -40,8 +40,8 @@ void registerScriptCommand(const std::string& name, const std::string& usage, St
 
 /// Called with every input step performed (see registerScriptCommand), before it runs.
 void setInputStepObserver(std::function<void(const std::vector<std::string>& words)> observer);
-/// Runs one registered step now ("click", "Canvas/Play"); "" or why it failed. Scripts, the
-/// autopilot and replays press the UI through it, so a recording sees every press.
+/// Runs one registered step now ("click", "Canvas/Play"); "" or why it failed. Scripts and
+/// replays press the UI through it, so a recording sees every press a script makes.
 std::string performStep(const std::vector<std::string>& words);
 
 class ScriptRunner {

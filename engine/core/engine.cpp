@@ -170,8 +170,13 @@ void Engine::sceneUnloading() {
 
 void Engine::sceneLoaded() {
     clock_.levelLoadTime = clock_.time;
-    if (Scene* s = scenes_.activeScene())
-        for (auto& sys : systems_) sys->sceneLoaded(*s);
+    if (Scene* s = scenes_.activeScene()) {
+        // A system may bring another one into being here (the ad overlay its UI), which moves
+        // the list: walk a copy. A system made meanwhile starts with the scene as it is.
+        std::vector<System*> now;
+        for (auto& sys : systems_) now.push_back(sys.get());
+        for (System* sys : now) sys->sceneLoaded(*s);
+    }
     for (auto& h : sceneHooks_) h();
 }
 
