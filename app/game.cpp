@@ -20,6 +20,7 @@
 #include "game/farming/farm_state_dump.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_state_dump.h"
+#include "game/train/train_state_dump.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
@@ -163,6 +164,7 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     });
     game::registerRunStateDump(engine);
     game::registerLevelStateDump(engine);
+    game::registerTrainStateDump(engine);
     game::registerMenuStateDump(engine);
     game::registerFarmStateDump(engine);
     content::registerScenes(engine.sceneManager());
