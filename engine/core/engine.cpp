@@ -185,6 +185,7 @@ void Engine::sceneUnloading() {
 
 void Engine::sceneLoaded() {
     clock_.levelLoadTime = clock_.time;
+    // A system may bring another one into being here (the ad overlay its UI): it joins after the walk.
     if (Scene* s = scenes_.activeScene())
         eachSystem([&](System& sys) { sys.sceneLoaded(*s); });
     for (auto& h : sceneHooks_) h();
