@@ -232,6 +232,8 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         auto* md = c->addComponent<MissionDescription>();
         md->ObjectiveTextFields = obj;
         md->reward = reward;
+        button(c, "Help", "?", {1, 1}, {60, 60}, {-50, -43}, Color::rgb8(255, 255, 255, 60),
+               on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }), 30);
         cardButton(c, "Ok", "START", {0, 60}, palette::good,
                    [l = eng::Ref<Level_Changer>(&lc), c = eng::ObjRef(panels)] {
                        if (Level_Changer* x = l.get()) x->OK_run(x->panels[Level_Changer::BriefingPanel]);

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/level/level_manager.h"
 #include "game/level/mission_description.h"
+#include "game/menu/ui_handler.h"
 
 #include <algorithm>
 #include <memory>
@@ -118,6 +119,7 @@ void reloadCatalogue() {
     for (int i = 0; i < Level_Manager::Total_Levels; ++i) {
         MissionDescription::Objective_Text[size_t(i)] = c.at(i).objective;
         MissionDescription::rewards[size_t(i)] = c.at(i).reward;
+        UI_Handler::levelVehicles[size_t(i)] = {c.at(i).needs("truck"), c.at(i).needs("train")};
     }
 }
 
