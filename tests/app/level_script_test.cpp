@@ -1,5 +1,6 @@
 // Scripted runs of the game binary through a level, as docs/automation.md describes them.
 #include "../engine/storage/temp_folder.h"
+#include "../support/free_levels.h"
 #include "../support/run_game.h"
 #include "content/levels/level_source.h"
 
@@ -16,26 +17,13 @@ struct ScriptedRun {
     std::string script;
 };
 
-/// The shipped level files with `edit` applied to the catalogue, in `dir`.
-void copyLevels(const testing_support::TempFolder& dir, const std::function<void(nlohmann::json&)>& edit) {
-    for (const auto& name : content::levels::builtInLevelFiles()) {
-        std::string why;
-        std::string text = *content::levels::readLevelFile(name, why);
-        if (name == "catalogue.json") {
-            auto j = nlohmann::json::parse(text);
-            edit(j);
-            text = j.dump(1);
-        }
-        testing_support::writeFile(dir / name, text);
-    }
-}
-
 TEST(LevelScript, ScriptsPlayALevelFromBriefingToResultAndOn) {
-    testing_support::TempFolder shortLevels, broken;
-    copyLevels(shortLevels, [](nlohmann::json& j) { j["levels"][0]["levelTime"] = 3; });
-    copyLevels(broken, [](nlohmann::json& j) { j["levels"][2]["levelTime"] = "soon"; });
+    // Level folders the runs read with --levels-dir.
+    testing_support::FreeLevels freeLevels;
+    testing_support::FreeLevels shortLevels([](nlohmann::json& j) { j["levels"][0]["levelTime"] = 3; });
+    testing_support::FreeLevels broken([](nlohmann::json& j) { j["levels"][2]["levelTime"] = "soon"; });
     const std::vector<ScriptedRun> runs = {
-        {"drive to the goal, get paid, go on", "--level 1", R"(
+        {"drive to the goal, get paid, go on", "--level 1 --levels-dir " + freeLevels.path(), R"(
 expect state /level/state briefing
 click LevelCanvas/Panels/Briefing/Ok
 expect state /level/state running

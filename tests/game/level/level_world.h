@@ -1,8 +1,9 @@
 #pragma once
-// The real gameplay scene in a headless engine with an in-memory settings store and the house ad
-// service. Tests press its buttons by object path, as a player (or a script) would. The frame
+// The real gameplay scene, on a small known level layout, in a headless engine with an
+// in-memory settings store and the house ad service. Tests press its buttons by object path, as a player (or a script) would. The frame
 // step is a binary fraction so level times add up exactly.
 #include "../../engine/storage/temp_folder.h"
+#include "../../support/free_levels.h"
 #include "content/levels/level_catalogue.h"
 #include "content/levels/level_source.h"
 #include "content/scenes/scenes.h"
@@ -31,6 +32,7 @@ inline constexpr double kStep = 1.0 / 64.0;
 inline const std::string kPanels = "LevelCanvas/Panels/";
 
 struct LevelWorld {
+    testing_support::FreeLevels levelFiles; // a known layout, no mission script
     testing_support::TempFolder dir;
     eng::Engine engine;
     eng::AdService* ads = nullptr;
