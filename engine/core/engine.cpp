@@ -76,6 +76,19 @@ void Engine::insertSystem(std::type_index type, SystemOrder order, std::unique_p
     systemIndex_[type] = size_t(at);
 }
 
+template <class F>
+void Engine::eachSystem(F&& f) {
+    // A system may create another while it takes its turn (a canvas built in a scene hook makes
+    // the UI system): the turn goes over a copy of the list, so an insertion never moves the
+    // entry being walked. A system made during a turn takes its first one next time.
+    std::vector<System*> nested;
+    std::vector<System*>& list = systemWalkDepth_++ == 0 ? systemWalk_ : nested;
+    list.clear();
+    for (auto& s : systems_) list.push_back(s.get());
+    for (System* s : list) f(*s);
+    --systemWalkDepth_;
+}
+
 void Engine::runAppEvents() {
     {
         std::lock_guard lock(postMutex_);
@@ -96,7 +109,7 @@ void Engine::frame(double realSeconds) {
     runAppEvents();
     Input::beginFrame(c.unscaledDeltaTime);
     scenes_.advanceAsync();
-    for (auto& s : systems_) s->beginFrame();
+    eachSystem([](System& s) { s.beginFrame(); });
 
     Scene* scene = scenes_.activeScene();
     if (scene) scene->runPendingStarts();
@@ -106,16 +119,16 @@ void Engine::frame(double realSeconds) {
         c.fixedAccumulator -= c.fixedDeltaTime;
         fixedStep();
     }
-    for (auto& s : systems_) s->afterFixedSteps();
+    eachSystem([](System& s) { s.afterFixedSteps(); });
 
     if (scene) walk(*scene, FrameHook::Update, &Component::update);
-    for (auto& s : systems_) s->afterUpdate();
+    eachSystem([](System& s) { s.afterUpdate(); });
 
     resumeSequences();
     runInvokes();
 
     if (scene) walk(*scene, FrameHook::LateUpdate, &Component::lateUpdate);
-    for (auto& s : systems_) s->render();
+    eachSystem([](System& s) { s.render(); });
 
     if (!delayedDestroys_.empty()) {
         for (auto& d : delayedDestroys_)
@@ -127,7 +140,7 @@ void Engine::frame(double realSeconds) {
     }
     if (scene) scene->flushDestroyed();
     for (auto& h : endHooks_) h();
-    for (auto& s : systems_) s->endOfFrame();
+    eachSystem([](System& s) { s.endOfFrame(); });
     scenes_.applyPendingLoad();
 }
 
@@ -144,7 +157,7 @@ void Engine::fixedStep() {
     Clock& c = clock_;
     c.inFixedStep = true;
     if (Scene* scene = scenes_.activeScene()) walk(*scene, FrameHook::FixedUpdate, &Component::fixedUpdate);
-    for (auto& s : systems_) s->fixedStep(c.fixedDeltaTime);
+    eachSystem([&](System& s) { s.fixedStep(c.fixedDeltaTime); });
     c.inFixedStep = false;
 }
 
@@ -165,13 +178,13 @@ bool Engine::loadSceneNow(int buildIndex) {
 
 void Engine::sceneUnloading() {
     if (Scene* s = scenes_.activeScene())
-        for (auto& sys : systems_) sys->sceneUnloading(*s);
+        eachSystem([&](System& sys) { sys.sceneUnloading(*s); });
 }
 
 void Engine::sceneLoaded() {
     clock_.levelLoadTime = clock_.time;
     if (Scene* s = scenes_.activeScene())
-        for (auto& sys : systems_) sys->sceneLoaded(*s);
+        eachSystem([&](System& sys) { sys.sceneLoaded(*s); });
     for (auto& h : sceneHooks_) h();
 }
 
@@ -192,7 +205,7 @@ nlohmann::json Engine::dumpState() {
     j["timeScale"] = clock_.timeScale;
     j["frameCount"] = clock_.frameCount;
     for (auto& [name, fn] : stateSections_) j[name] = fn();
-    for (auto& s : systems_) s->dumpState(j);
+    eachSystem([&](System& s) { s.dumpState(j); });
     return j;
 }
 

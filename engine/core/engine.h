@@ -142,12 +142,16 @@ private:
     void sceneLoaded();
     void runAppEvents();
     void insertSystem(std::type_index type, SystemOrder order, std::unique_ptr<System> s);
+    template <class F>
+    void eachSystem(F&& f);
 
     SceneManager scenes_;
     Clock clock_;
     std::vector<std::unique_ptr<System>> systems_; // sorted by SystemOrder
     std::vector<SystemOrder> systemOrder_;         // the order of each entry of systems_
     std::unordered_map<std::type_index, size_t> systemIndex_;
+    std::vector<System*> systemWalk_; // the list a turn walks, kept across frames
+    int systemWalkDepth_ = 0;
     std::vector<std::function<void()>> endHooks_;
     std::vector<std::function<void()>> sceneHooks_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> stateSections_;

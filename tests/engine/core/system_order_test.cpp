@@ -70,3 +70,35 @@ TEST(SystemOrder, DriverThenFollowerThenCameraWithinOneFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// A system that makes two more in its turn, one before and one after itself in the order.
+struct Maker : eng::System {
+    static constexpr eng::SystemOrder order = eng::SystemOrder::Animation;
+    void sceneLoaded(eng::Scene&) override {
+        g_calls.push_back("maker");
+        eng::Engine::current().system<Probe<eng::SystemOrder::Physics>>();
+        eng::Engine::current().system<Probe<eng::SystemOrder::Render>>();
+    }
+};
+struct Late : eng::System {
+    static constexpr eng::SystemOrder order = eng::SystemOrder::Render;
+    void sceneLoaded(eng::Scene&) override { g_calls.push_back("late"); }
+};
+
+TEST(SystemOrder, ASystemMadeDuringATurnLeavesTheTurnWhole) {
+    eng::Engine engine;
+    engine.sceneManager().registerScene("S", 0, nullptr);
+    engine.system<Maker>();
+    engine.system<Late>();
+    g_calls.clear();
+    ASSERT_TRUE(engine.loadSceneNow("S"));
+    // Each system that was there takes its turn once; the new ones join from the next frame.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"maker", "late"}));
+    g_calls.clear();
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(g_calls.size(), 2u);
+}
+
+} // namespace
