@@ -183,6 +183,20 @@ void Autopilot::driveTruck(Level_Manager& lm, MissionScript* script, double dtD)
     cruise = std::min(cruise, (last ? 2.5f : 8.0f) + std::sqrt(2.0f * 2.2f * std::max(0.0f, remaining - 2.0f)));
     if (std::fabs(err) > 0.6f) cruise = std::min(cruise, 4.0f);
 
+    // The way on lies behind: stop, then back round on full lock (the nose swings towards it)
+    // until it lies ahead enough to drive on.
+    if (!turningBack_ && std::fabs(err) > 2.0f && remaining > 6.0f) turningBack_ = true;
+    if (turningBack_) {
+        turnTime_ += dt;
+        if (std::fabs(err) < 1.1f || turnTime_ > 6.0f) {
+            turningBack_ = false;
+            turnTime_ = 0.0f;
+        } else if (speed > 0.5f) {
+            return setControls(-1.0f, 0.0f, false); // braking first
+        } else {
+            return setControls(-0.7f, err > 0 ? -1.0f : 1.0f, false);
+        }
+    }
     // Backing out when the truck has been held up (a kerb, a post) for a few seconds.
     if (reversing_ > 0.0f) {
         reversing_ -= dt;

@@ -40,6 +40,8 @@ private:
     float stuck_ = 0.0f;            // seconds without headway while trying to move
     float reversing_ = 0.0f;        // seconds of backing out still to go
     int resultFrames_ = 0;
+    bool turningBack_ = false;      // backing round towards a way that lies behind
+    float turnTime_ = 0.0f;
 };
 
 } // namespace app
