@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace app {
@@ -65,12 +66,24 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
     addNumber(cli, "--level", o.level, 1, 10, "Start this level (1..10) directly");
     addNumber(cli, "--train", o.train, 1, 4, "Drive this train (1..4)");
+    std::string size;
+    cli.add_option("--size", size, "Window or offscreen picture size, WIDTHxHEIGHT (default 1280x720)")
+        ->type_name("WxH")
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x')
+                return "expected WIDTHxHEIGHT, e.g. 800x600";
+            if (w < 320 || w > 7680 || h < 240 || h > 4320) return "width 320..7680 and height 240..4320";
+            return {};
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // Help and version exit 0; every refused command line exits 1.
         return cli.exit(e) == 0 ? 0 : 1;
     }
+    if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
     return std::nullopt;
 }
 

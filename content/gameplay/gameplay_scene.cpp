@@ -179,7 +179,7 @@ void buildGameplay(eng::Scene& scene) {
 
     if (!ok) {
         // A broken level is never half built: say what is wrong and lead back to the menu.
-        for (const auto& line : problems.lines) eng::log(line);
+        for (const auto& line : build.problems.lines) eng::log(line); // the catalogue's were logged on reading
         lm->levelProblems = problems.lines;
         showLevelProblems(scene, *lc, problems);
     }
