@@ -49,6 +49,8 @@ Engine::~Engine() {
     sequences_.clear();
     newSequences_.clear();
     systems_.clear();
+    newSystems_.clear();
+    retiredSystems_.clear();
     g_engine = nullptr;
 }
 
@@ -64,29 +66,29 @@ void Engine::post(std::function<void()> fn) {
 }
 
 void Engine::insertSystem(std::type_index type, SystemOrder order, std::unique_ptr<System> s) {
-    if (auto it = systemIndex_.find(type); it != systemIndex_.end()) {
-        systems_[it->second] = std::move(s); // a backend replacing one of its kind keeps the place
+    if (systemIndex_.count(type)) {
+        // A backend replacing one of its kind keeps the place; the old one stays until the end.
+        for (auto* list : {&systems_, &newSystems_})
+            for (SystemEntry& e : *list)
+                if (e.type == type) std::swap(e.system, s);
+        retiredSystems_.push_back(std::move(s));
+        for (auto* list : {&systems_, &newSystems_})
+            for (SystemEntry& e : *list)
+                if (e.type == type) systemIndex_[type] = e.system.get();
         return;
     }
-    const auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), order) - systemOrder_.begin();
-    systems_.insert(systems_.begin() + at, std::move(s));
-    systemOrder_.insert(systemOrder_.begin() + at, order);
-    for (auto& [key, index] : systemIndex_)
-        if (index >= size_t(at)) ++index;
-    systemIndex_[type] = size_t(at);
+    systemIndex_[type] = s.get();
+    newSystems_.push_back({order, type, std::move(s)});
+    if (systemWalks_ == 0) placeNewSystems();
 }
 
-template <class F>
-void Engine::eachSystem(F&& f) {
-    // A system may create another while it takes its turn (a canvas built in a scene hook makes
-    // the UI system): the turn goes over a copy of the list, so an insertion never moves the
-    // entry being walked. A system made during a turn takes its first one next time.
-    std::vector<System*> nested;
-    std::vector<System*>& list = systemWalkDepth_++ == 0 ? systemWalk_ : nested;
-    list.clear();
-    for (auto& s : systems_) list.push_back(s.get());
-    for (System* s : list) f(*s);
-    --systemWalkDepth_;
+void Engine::placeNewSystems() {
+    for (SystemEntry& e : newSystems_) {
+        auto at = std::upper_bound(systems_.begin(), systems_.end(), e.order,
+                                   [](SystemOrder o, const SystemEntry& x) { return o < x.order; });
+        systems_.insert(at, std::move(e));
+    }
+    newSystems_.clear();
 }
 
 void Engine::runAppEvents() {
@@ -183,6 +185,7 @@ void Engine::sceneUnloading() {
 
 void Engine::sceneLoaded() {
     clock_.levelLoadTime = clock_.time;
+    // A system may bring another one into being here (the ad overlay its UI): it joins after the walk.
     if (Scene* s = scenes_.activeScene())
         eachSystem([&](System& sys) { sys.sceneLoaded(*s); });
     for (auto& h : sceneHooks_) h();
