@@ -189,6 +189,7 @@ static int runEngine(const Options& o) {
         return 2;
     }
     Autopilot autopilot(o.autopilotIgnoresLimits);
+    if (o.autopilot) autopilot.registerStateDump(engine);
     RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);

@@ -58,9 +58,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG at exit");
     cli.add_option("--ads", o.ads, "Rewarded videos: ready, none (never ready) or absent (no ad service)")
         ->check(CLI::IsMember({"ready", "none", "absent"}));
-    cli.add_flag("--autopilot", o.autopilot, "The game plays the running level by itself (a demo when windowed)");
+    CLI::Option* autopilot =
+        cli.add_flag("--autopilot", o.autopilot, "The game plays the running level by itself (a demo when windowed)");
     cli.add_flag("--autopilot-ignores-limits", o.autopilotIgnoresLimits,
-                 "With --autopilot: drive the train flat out, past every speed limit");
+                 "With --autopilot: drive the train flat out, past every speed limit")
+        ->needs(autopilot);
     addNumber(cli, "--step", o.step, 0.001, 0.5, "Headless fixed frame step in seconds");
     cli.add_flag("--check-levels", o.checkLevels, "Check the level files, print each problem, exit 1 on any");
     cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
