@@ -1,6 +1,8 @@
 // Level files place fields, machines, implements and the weather as pieces: each builds what
 // it names, and a bad setting is reported at its pointer instead of half-building.
 #include "content/levels/registrations.h"
+#include "content/weather/wet_roads.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/particles/particle_emitter.h"
 #include "game/farming/crop_entity.h"
@@ -72,6 +74,22 @@ TEST(FarmingPieces, BadSettingsAreReportedAtTheirPointer) {
     EXPECT_EQ(l.build->problems.lines[1], "level.json: /pieces/0/type: expected an implement kind, 2..7");
     // A clear sky has no effect to switch.
     EXPECT_FALSE(l.piece("WeatherChange", nlohmann::json::object())->getComponent<WeatherChange>()->particle);
+}
+
+TEST(WetRoads, RoadSurfacesGetOneDarkerCopyOfEachMaterial) {
+    Level l(6, "rain");
+    eng::Object* root = eng::createObject("Env");
+    auto dry = eng::Material::create("Road");
+    auto grass = eng::Material::create("Grass");
+    for (const char* name : {"RoadPiece", "RoadPiece", "Asphalt", "Meadow"})
+        eng::createObject(name, root)->addComponent<eng::MeshRenderer>(nullptr, name[0] == 'M' ? grass : dry);
+    auto* w = eng::createObject("Weather")->addComponent<WeatherChange>();
+    content::listWetRoads(*w, root);
+    ASSERT_EQ(w->_renderers.size(), 3u);
+    ASSERT_EQ(w->_materials.size(), 3u);
+    EXPECT_EQ(w->_materials[0], w->_materials[2]); // shared dry, shared wet
+    EXPECT_LT(w->_materials[0]->color.r, dry->color.r);
+    EXPECT_EQ(dry->color, eng::Color::white()); // the dry one is left as it was
 }
 
 } // namespace
