@@ -20,6 +20,7 @@
 #include "game/farming/farm_state_dump.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_state_dump.h"
+#include "game/train/route_checks_state_dump.h"
 #include "game/menu/ui_handler.h"
 #include "game/state/run_state.h"
 
@@ -165,6 +166,7 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     game::registerLevelStateDump(engine);
     game::registerMenuStateDump(engine);
     game::registerFarmStateDump(engine);
+    game::registerRouteChecksStateDump(engine);
     content::registerScenes(engine.sceneManager());
     content::showSaveNotice(engine);
     registerPresentationSteps();
@@ -187,6 +189,7 @@ static int runEngine(const Options& o) {
         return 2;
     }
     Autopilot autopilot(o.autopilotIgnoresLimits);
+    if (o.autopilot) autopilot.registerStateDump(engine);
     RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);

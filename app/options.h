@@ -28,6 +28,7 @@ struct Options {
     std::string levelsDir;       // read the level files from here instead of the built-in ones
     std::optional<int> level;    // 1..10: start this level directly
     std::optional<int> train;    // 1..4: with this train
+    int width = 1280, height = 720; // the window's first size, or the offscreen picture's
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, bad option).

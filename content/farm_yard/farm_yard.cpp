@@ -5,6 +5,7 @@
 #include "content/farm_yard/field_looks.h"
 #include "content/farm_yard/field_seasons.h"
 #include "content/hud/hud_canvas.h"
+#include "content/ui_kit.h"
 #include "content/weather/rain.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -37,6 +38,7 @@ public:
     eng::Ref<eng::VehicleCamera> chase;
     eng::ObjRef rain;
     std::vector<eng::Ref<Field_Manager>> fields;
+    eng::Ref<eng::Text> progress; ///< the fields' stages and progress, at the top of the screen
     float reportEvery = 1.0f;
 
     std::vector<eng::ObjRef> vehicles; ///< the machines Tab cycles through
@@ -62,6 +64,7 @@ public:
         }
         if (eng::Input::getKeyDown(eng::Key::F))
             if (eng::Object* v = vehicles[size_t(driven)].get()) v->sendMessage("ChangeMachineStatus");
+        if (eng::Input::getKeyDown(eng::Key::N)) skipStage();
         if (eng::Input::getKeyDown(eng::Key::R))
             if (eng::Object* r = rain.get()) r->setActive(!r->activeSelf());
         since_ += eng::Time::unscaledDeltaTime();
@@ -71,18 +74,34 @@ public:
         }
     }
 
+    // N: the field nearest the driven machine skips to its next stage (to see every look).
+    void skipStage() {
+        eng::Object* v = vehicles[size_t(driven)].get();
+        FieldSeasons* best = nullptr;
+        float bestDist = 1e9f;
+        for (auto& r : fields)
+            if (Field_Manager* f = r.get(); f && v) {
+                const glm::vec3 centre = f->object()->transform.position() + glm::vec3(20, 0, 20);
+                const float d = glm::distance(centre, v->transform.position());
+                if (d < bestDist) {
+                    bestDist = d;
+                    best = f->getComponent<FieldSeasons>();
+                }
+            }
+        if (best) best->advance();
+    }
+
     void report() {
         std::string line;
         for (auto& r : fields)
             if (Field_Manager* f = r.get()) {
-                char part[64];
-                std::snprintf(part, sizeof part, "%s%s %s %.0f%%", line.empty() ? "" : "   ",
+                char part[80];
+                std::snprintf(part, sizeof part, "%s%s %s, %s %.0f%%", line.empty() ? "" : "    ",
                               f->farmType == FarmType::Wheat ? "Wheat" : "Corn", stageName(f->cropStatus),
-                              double(f->CurrentProgress));
+                              workName(f->cropStatus), double(f->CurrentProgress));
                 line += part;
             }
-        if (vHUDController* hud = vHUDController::instance())
-            if (eng::Text* t = hud->fadeText.get(); t && !hud->fade) t->text = line;
+        if (eng::Text* t = progress.get()) t->text = line;
     }
 
     static const char* stageName(CropStatus s) {
@@ -94,6 +113,20 @@ public:
         case CropStatus::Pesticide_Sprayed: return "sprayed";
         case CropStatus::Riped: return "ripe";
         case CropStatus::Cultivated: return "harvested";
+        }
+        return "";
+    }
+
+    /// What the stage waits for.
+    static const char* workName(CropStatus s) {
+        switch (s) {
+        case CropStatus::Plained: return "ploughing";
+        case CropStatus::Plowed: return "sowing";
+        case CropStatus::SowedSeeds: return "watering";
+        case CropStatus::Waterd: return "spraying";
+        case CropStatus::Pesticide_Sprayed: return "growing";
+        case CropStatus::Riped: return "harvesting";
+        case CropStatus::Cultivated: return "clearing";
         }
         return "";
     }
@@ -149,7 +182,16 @@ void buildFarmYard(eng::Scene& scene) {
 
     HudCanvas hud = buildHud(scene);
     hud.hud->SwitchSpeed(true);
+    // The truck/train choice means nothing here.
+    if (eng::Object* choice = hud.hud->changeVehicle.get()) choice->parent()->setActive(false);
+    for (auto& mark : hud.hud->vehicleSelection)
+        if (eng::Object* m = mark.get()) m->setActive(false);
+    hud.hud->vehicleSelection.clear();
     hud.hud->ShowText("Farm yard");
+    eng::Object* strip = ui::panel(hud.root, "FieldProgress", {0.5f, 1}, {620, 46}, {0, -34}, ui::palette::panel);
+    eng::Text* progress = ui::label(strip, "Text", "", {0.5f, 0.5f}, {600, 40}, {0, 0}, {.size = 22});
+    ui::label(hud.root, "Keys", "E mount / drop    F working part    Tab machine    N next stage    R rain", 16,
+              {0.5f, 1}, {700, 24}, {0, -70}, ui::palette::paper);
 
     // Out of play: the decoration templates the fields copy.
     eng::Object* templates = scene.createObject("Templates");
@@ -200,6 +242,7 @@ void buildFarmYard(eng::Scene& scene) {
     keys->chase = eng::Ref<eng::VehicleCamera>(chase);
     keys->rain = rain;
     keys->vehicles = {eng::ObjRef(tractor->object()), eng::ObjRef(harvester->object())};
+    keys->progress = eng::Ref<eng::Text>(progress);
     keys->fields = {eng::Ref<Field_Manager>(wheat), eng::Ref<Field_Manager>(corn)};
     keys->object()->addComponent<TakeScreenshot>();
 }

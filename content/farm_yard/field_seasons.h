@@ -19,9 +19,10 @@ public:
     void update() override;
 
     static CropStatus nextStage(CropStatus s);
+    /// Moves the field on to its next stage now, with every patch ready to be worked again.
+    void advance();
 
 private:
-    void advance();
     float stageStart_ = 0.0f; // the field's worked-patch count when the stage began
     float grown_ = 0.0f;
     int patches_ = 0;

@@ -1,5 +1,6 @@
 #include "content/gameplay/level_panels.h"
 
+#include "content/startup/consent_panel.h"
 #include "content/ui_kit.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -7,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/render/texture.h"
 #include "engine/ui/widgets.h"
+#include "game/camera/steering_mode.h"
 #include "game/level/image_fader.h"
 #include "game/level/level_changer.h"
 #include "game/level/level_manager.h"
@@ -137,7 +139,8 @@ Object* buildTrainControls(Object* root) {
     label(lever, "Up", "+", 34, {0.5f, 1.0f}, {100, 40}, {0, -24}, palette::paper)->bold = true;
     label(lever, "Down", "-", 34, {0.5f, 0.0f}, {100, 40}, {0, 24}, palette::paper)->bold = true;
     Object* area = fill(lever, "HandleArea", {10, 50, 10, 50});
-    Object* handle = panel(area, "Handle", {0.5f, 0.5f}, {90, 44}, {0, 0}, palette::primary);
+    // The slider stretches its handle across the area; the size adds to that.
+    Object* handle = panel(area, "Handle", {0.5f, 0.5f}, {0, 44}, {0, 0}, palette::primary);
     auto* slider = lever->addComponent<eng::Slider>();
     slider->minValue = -1.0f;
     slider->maxValue = 1.0f;
@@ -174,6 +177,8 @@ UI_Banner banner(Object* root, const char* name, vec2 pos, Color c, bool objecti
 
 void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, const levels::LevelEntry& entry,
                       int level) {
+    // The saved steering mode (drag or tilt) holds while the level runs.
+    scene.createObject("SteeringMode")->addComponent<SteeringMode>();
     Object* root = canvas(scene, kLevelCanvas, 10);
 
     // Driving controls under everything else.
@@ -232,6 +237,8 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         auto* md = c->addComponent<MissionDescription>();
         md->ObjectiveTextFields = obj;
         md->reward = reward;
+        button(c, "Help", "?", {1, 1}, {60, 60}, {-50, -43}, Color::rgb8(255, 255, 255, 60),
+               on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }), 30);
         cardButton(c, "Ok", "START", {0, 60}, palette::good,
                    [l = eng::Ref<Level_Changer>(&lc), c = eng::ObjRef(panels)] {
                        if (Level_Changer* x = l.get()) x->OK_run(x->panels[Level_Changer::BriefingPanel]);
@@ -240,13 +247,15 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     }
     // 0: pause.
     {
-        Object* c = card(panels, "Pause", {560, 480}, "PAUSED", palette::secondary);
-        cardButton(c, "Resume", "RESUME", {0, 330}, palette::good, on(&lc, [](Level_Changer& x) { x.OnPauseClick(); }), 360);
-        cardButton(c, "Restart", "RESTART", {0, 240}, palette::primary,
+        Object* c = card(panels, "Pause", {560, 560}, "PAUSED", palette::secondary);
+        cardButton(c, "Resume", "RESUME", {0, 410}, palette::good, on(&lc, [](Level_Changer& x) { x.OnPauseClick(); }), 360);
+        cardButton(c, "Restart", "RESTART", {0, 320}, palette::primary,
                    on(&lc, [](Level_Changer& x) { x.PauseClick_LogEvent("Restart"); x.OnRestartClick(true); }), 360);
-        cardButton(c, "Menu", "MAIN MENU", {0, 150}, palette::muted,
+        cardButton(c, "Menu", "MAIN MENU", {0, 230}, palette::muted,
                    on(&lc, [](Level_Changer& x) { x.PauseClick_LogEvent("MainMenu"); x.OnMainMenuClick(true); }), 360);
-        cardButton(c, "Help", "HOW TO DRIVE", {0, 60}, palette::secondary, on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }), 360);
+        cardButton(c, "Help", "HOW TO DRIVE", {0, 140}, palette::secondary, on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }), 360);
+        // The consent answer can be changed mid-level too; its panel opens over everything.
+        privacyButton(buildConsent(scene), c, {0.5f, 0}, {240, 56}, {0, 56});
         slot(Level_Changer::PausePanel, c);
     }
     // 4: help.

@@ -147,12 +147,15 @@ HudCanvas buildHud(eng::Scene& scene) {
 
     // The next route check, just above the speed (and hidden with it while driving the truck):
     // an icon of its kind, the line, and the warning sign while it would fail now.
-    eng::Object* check = plate(train, "NextCheck", {1, 1}, {400, 60}, {-200, 42});
+    eng::Object* check = plate(train, "NextCheck", {0.5f, 1}, {460, 60}, {0, 42});
     eng::Object* checkIcon = node(check, "Icon", {0, 0.5f}, {44, 44}, {32, 0});
     hud->_nextCheckIcon = image(checkIcon, hud_icons::speedSign(), palette::paper);
     hud->nextCheckIcons = {hud_icons::speedSign(), hud_icons::turnRight(), hud_icons::turnLeft(), hud_icons::station()};
-    hud->_nextCheckText = text(check, "Text", "", 26, {0.5f, 0.5f}, {290, 56}, {6, 0}, palette::paper,
+    hud->_nextCheckText = text(check, "Text", "", 26, {0.5f, 0.5f}, {340, 56}, {0, 0}, palette::paper,
                                eng::TextAlign::MiddleLeft);
+    hud->_nextCheckText->bestFit = true; // one line, however long the distance
+    hud->_nextCheckText->minSize = 16;
+    hud->_nextCheckText->maxSize = 26;
     hud->nextCheckColor = palette::paper;
     eng::Object* checkWarn = node(check, "Warning", {1, 0.5f}, {44, 44}, {-30, 0});
     image(checkWarn, hud_icons::warning(), kWarn);

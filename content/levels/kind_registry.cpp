@@ -4,6 +4,14 @@ namespace content::levels {
 
 void KindRegistry::add(std::string kind, KindBuilder builder) { kinds_[std::move(kind)] = std::move(builder); }
 
+bool KindRegistry::alias(std::string kind, std::string_view existing) {
+    const KindBuilder* b = find(existing);
+    if (!b) return false;
+    KindBuilder copy = *b;
+    add(std::move(kind), std::move(copy));
+    return true;
+}
+
 const KindBuilder* KindRegistry::find(std::string_view kind) const {
     auto it = kinds_.find(kind);
     return it == kinds_.end() ? nullptr : &it->second;

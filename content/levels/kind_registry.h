@@ -26,6 +26,8 @@ public:
             return o->addComponent<T>();
         });
     }
+    /// Another name for a kind registered before, built the same way (false when there is none).
+    bool alias(std::string kind, std::string_view existing);
     const KindBuilder* find(std::string_view kind) const;
     std::vector<std::string> names() const;
 

@@ -1,18 +1,15 @@
 // Activity kinds of the mission chains: truck destinations, the train's route points and
 // checks, and its station stop.
 #include "content/levels/registrations.h"
-#include "game/level/detect_trigger.h"
-#include "game/level/detect_trigger_tag_speed.h"
-#include "game/train/train_check_setter.h"
-#include "game/train/train_checker.h"
 
 namespace content::levels {
 
+// The chains' names for objective kinds, placed as those are (checkers keep the arrows off).
 void registerMissionKinds(KindRegistry& k) {
-    k.add<DetectTrigger>("destination");
-    k.add<TrainCheckSetter>("route_point");
-    k.add<TrainChecker>("train_check");
-    k.add<DetectTriggerTagSpeed>("station_stop");
+    k.alias("destination", "DetectTrigger");
+    k.alias("route_point", "TrainCheckSetter");
+    k.alias("train_check", "TrainChecker");
+    k.alias("station_stop", "DetectTriggerTagSpeed");
 }
 
 } // namespace content::levels

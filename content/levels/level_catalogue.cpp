@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/level/level_manager.h"
 #include "game/level/mission_description.h"
+#include "game/menu/ui_handler.h"
 
 #include <algorithm>
 #include <memory>
@@ -24,7 +25,8 @@ const LevelEntry& LevelCatalogue::at(int index) const {
 }
 
 namespace {
-const char* const kShapes[] = {"L1", "L2", "L3", "L4", "L5"};
+// "free": no chain; the level's own activities (goal boxes) end it, for levels being drafted.
+const char* const kShapes[] = {"L1", "L2", "L3", "L4", "L5", "free"};
 const char* const kWeathers[] = {"clear", "rain", "snow", "fog"};
 
 template <size_t N>
@@ -81,7 +83,7 @@ LevelCatalogue parseCatalogue(const std::string& text, const std::string& file) 
             if (l.vehicles.empty()) p.add(file, ptr + "/vehicles", "expected at least one vehicle");
         }
         if (readKey(p, file, e, ptr, "shape", l.shape, true) && !oneOf(l.shape, kShapes))
-            p.add(file, ptr + "/shape", "expected one of L1, L2, L3, L4, L5");
+            p.add(file, ptr + "/shape", "expected one of L1, L2, L3, L4, L5, free");
         readKey(p, file, e, ptr, "levelTime", l.levelTime, true, {1, 36000});
         if (auto it = e.find("light"); it != e.end()) readLight(p, file, *it, ptr + "/light", l.light);
         else p.add(file, ptr + "/light", "missing");
@@ -118,6 +120,7 @@ void reloadCatalogue() {
     for (int i = 0; i < Level_Manager::Total_Levels; ++i) {
         MissionDescription::Objective_Text[size_t(i)] = c.at(i).objective;
         MissionDescription::rewards[size_t(i)] = c.at(i).reward;
+        UI_Handler::levelVehicles[size_t(i)] = {c.at(i).needs("truck"), c.at(i).needs("train")};
     }
 }
 

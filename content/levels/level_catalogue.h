@@ -26,7 +26,7 @@ struct LevelEntry {
     std::string objective;             ///< the briefing's objective sentence
     int reward = 0;                    ///< coins paid on completion on top of the mission score
     std::vector<std::string> vehicles; ///< "truck" and/or "train": the carousels the menu shows
-    std::string shape;                 ///< mission shape, "L1".."L5"
+    std::string shape;                 ///< mission shape, "L1".."L5", or "free" (goal boxes end it)
     float levelTime = 300.0f;          ///< seconds
     LevelLight light;
     std::string weather = "clear";     ///< "clear", "rain", "snow", "fog"

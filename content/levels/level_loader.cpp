@@ -128,6 +128,7 @@ eng::Object* buildActivity(LevelBuild& b, const json& e, const std::string& ptr,
     for (auto it = e.begin(); it != e.end(); ++it) {
         const std::string& k = it.key();
         if (poseKey(k) || k == "kind" || k == "name" || k == "active" || k == "tag" || k == "size") continue;
+        if (p.read.count(k)) continue; // the kind's builder took it
         if (std::string why = c->setField(k, *it); !why.empty()) b.fail(ptr + "/" + k, why);
     }
     return o;
@@ -137,11 +138,7 @@ void buildActivities(LevelBuild& b, const json& doc, const char* key, eng::Objec
                      std::vector<eng::Object*>& out) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
-    const std::string ptr = std::string("/") + key;
-    if (!expectShape(b.problems, b.file, *it, ptr, true)) return;
-    for (size_t i = 0; i < it->size(); ++i)
-        if (eng::Object* o = buildActivity(b, (*it)[i], ptr + "/" + std::to_string(i), parent, activeByDefault))
-            out.push_back(o);
+    buildActivityList(b, *it, std::string("/") + key, parent, activeByDefault, out);
 }
 
 void buildSpawns(LevelBuild& b, const json& doc, eng::Object* parent) {
@@ -196,6 +193,14 @@ void buildRoutes(LevelBuild& b, const json& doc, eng::Object* parent) {
 }
 
 } // namespace
+
+void buildActivityList(LevelBuild& b, const json& list, const std::string& ptr, eng::Object* parent,
+                       bool activeByDefault, std::vector<eng::Object*>& out) {
+    if (!expectShape(b.problems, b.file, list, ptr, true)) return;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (eng::Object* o = buildActivity(b, list[i], ptr + "/" + std::to_string(i), parent, activeByDefault))
+            out.push_back(o);
+}
 
 bool buildLevelLayout(LevelBuild& b) {
     registerLevelContent();

@@ -69,13 +69,15 @@ eng::Object* landscape(LevelBuild& b, eng::Object* parent, const Placement& p) {
     bool ok = readSetting(b, p, "halfSize", s.halfSize) && readSetting(b, p, "hillHeight", s.hillHeight) &&
               readSetting(b, p, "rise", s.rise) && readSetting(b, p, "grass", s.grass) && readSetting(b, p, "hill", s.hill) &&
               readSetting(b, p, "rock", s.rock) && readSetting(b, p, "snow", s.snowCaps) &&
-              readSetting(b, p, "trees", s.trees) && readSetting(b, p, "seed", s.seed);
+              readSetting(b, p, "trees", s.trees) && readSetting(b, p, "seed", s.seed) &&
+              readSetting(b, p, "cell", s.cell);
     if (!ok) return nullptr;
-    if (s.halfSize < 50 || s.halfSize > 3000 || s.trees < 0 || s.trees > 5000) {
-        b.fail(p.pointer, "a landscape spans 50 to 3000 units each way and has at most 5000 trees");
+    if (s.halfSize < 50 || s.halfSize > 3000 || s.trees < 0 || s.trees > 5000 || s.cell < 2 || s.halfSize / s.cell > 400) {
+        b.fail(p.pointer, "a landscape spans 50 to 3000 units each way in at most 400 cells, with at most 5000 trees");
         return nullptr;
     }
     eng::Object* o = eng::createObject("Landscape", parent);
+    o->transform.setLocalPosition(p.position);
     auto* l = o->addComponent<places::Landscape>();
     l->spec = s;
     l->level = eng::ObjRef(b.env);

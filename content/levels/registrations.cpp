@@ -11,6 +11,7 @@ void registerLevelContent() {
     // One line per subsystem. Stand-ins come last: they fill only the names still free.
     registerBasicPieces(p);
     registerPlacePieces(p);
+    registerObjectiveKinds(k); // before the mission kinds, which name some of them again
     registerMissionKinds(k);
     registerMissionScripts(k);
     registerTrainPieces(p);

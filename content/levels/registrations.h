@@ -15,6 +15,7 @@ void registerPlacePieces(PieceRegistry& p);    // landscape, roads, refinery, st
 void registerMissionKinds(KindRegistry& k);    // destinations, route points, train checks, station stops
 void registerMissionScripts(KindRegistry& k);  // L1..L5 and the shape check
 void registerTrainPieces(PieceRegistry& p);    // train_1..train_4, self_driving_train
+void registerObjectiveKinds(KindRegistry& k);  // the objective triggers, groups and train checks
 void registerFarmingContent(PieceRegistry& p, KindRegistry& k); // fields, machines, weather, scene helpers
 void registerStandInContent(PieceRegistry& p, KindRegistry& k); // stand-ins until the real ones land
 

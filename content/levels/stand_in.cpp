@@ -48,7 +48,7 @@ void StandInMission::start() {
 
 void registerStandInContent(PieceRegistry&, KindRegistry& k) {
     k.add<LevelGoal>("goal");
-    for (const char* shape : {"L1", "L2", "L3", "L4", "L5"}) {
+    for (const char* shape : {"L1", "L2", "L3", "L4", "L5", "free"}) {
         if (k.hasScript(shape)) continue; // the real script is registered
         k.addScript(shape, [](LevelBuild& b) {
             auto* m = b.env->addComponent<StandInMission>();

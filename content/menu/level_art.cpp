@@ -1,6 +1,7 @@
 #include "content/menu/level_art.h"
 
 #include "content/baked.h"
+#include "content/levels/level_catalogue.h"
 #include "content/menu/painter.h"
 
 #include <cmath>
@@ -198,15 +199,9 @@ void paintCity(Painter& p, bool night) {
 
 } // namespace
 
-const std::array<LevelCard, kMenuLevels>& levelCards() {
-    static const std::array<LevelCard, kMenuLevels> c = {{
-        {"REFINERY RUN", "Fill the tank from Refinery and take the Oil to Railway Station", 900},
-        {"STATION TO STATION", "Take These Oil Tankers to Other Station", 1000},
-        {"THE LONG HAUL", "Take These Oil Tankers to Other Station", 1100},
-        {"CITY DELIVERY", "Take These Oil Tankers to Other Station and Transport them to City", 1200},
-        {"NIGHT SHIFT", "Take These Oil Tankers to Other Station and Transport them to City", 1200},
-    }};
-    return c;
+LevelCard levelCard(int index) {
+    const levels::LevelEntry& e = levels::catalogue().at(index);
+    return {e.title, e.objective, kMissionCoins + e.reward};
 }
 
 std::shared_ptr<eng::Sprite> levelPreview(int index) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the level screen shows of each offered level: a painted preview, a title, the mission
-// sentence and the coins it pays.
+// What the level screen shows of each offered level: a painted preview, and from the level
+// catalogue its title, mission sentence and the coins it pays.
 #include "engine/render/texture.h"
 
 #include <array>
@@ -11,13 +11,17 @@ namespace content::menu {
 
 inline constexpr int kMenuLevels = 5;
 
+/// Coins a mission pays on its own: 100 for the first objective, 100 for the last, 500 on completion.
+inline constexpr int kMissionCoins = 700;
+
 struct LevelCard {
     std::string title;
     std::string mission;
-    int coins; // what completing it pays: 700 plus the level's reward
+    int coins; // what completing it pays: the mission's coins plus the level's reward
 };
 
-const std::array<LevelCard, kMenuLevels>& levelCards();
+/// Level `index` (0..9) as the catalogue describes it.
+LevelCard levelCard(int index);
 /// The painted preview of level `index` (0..4), 640 x 360, made once per process.
 std::shared_ptr<eng::Sprite> levelPreview(int index);
 

@@ -257,7 +257,8 @@ Object* buildLevelScreen(Menu& m) {
     // The chosen level's preview, mission and pay.
     Object* preview = ui::node(s, "Preview", {0.5f, 0.5f}, {660, 500}, {-200, -20});
     ui::background(preview, palette::panel, 1.4f, true);
-    const auto& cards = levelCards();
+    std::vector<LevelCard> cards;
+    for (int i = 0; i < kMenuLevels; ++i) cards.push_back(levelCard(i));
     for (int i = 0; i < kMenuLevels; ++i) {
         Object* card = ui::fill(preview, "Level" + two(i + 1));
         Object* pic = ui::node(card, "Picture", {0.5f, 1}, {620, 349}, {0, -194.5f});

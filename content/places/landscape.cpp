@@ -14,18 +14,24 @@ void Landscape::awake() {
     if (!root) root = object();
     TerrainSpec s = spec;
     s.flats.clear();
+    // The ground is built about this object, so everything it keeps flat is measured from here.
+    const glm::vec3 centre = object()->transform.position();
+    auto local = [&](Polyline line) {
+        for (auto& p : line) p -= centre;
+        return line;
+    };
     for (auto* net : root->getComponentsInChildren<RoadNetwork>(true))
-        for (const Polyline& r : net->roads) s.flats.push_back({r, 9.0f});
+        for (const Polyline& r : net->roads) s.flats.push_back({local(r), 9.0f});
     for (auto* route : root->getComponentsInChildren<eng::WaypointContainer>(true)) {
         Polyline line;
         for (eng::Object* wp : route->object()->children()) line.push_back(wp->transform.position());
         if (line.size() < 2) continue;
         if (route->loop) line.push_back(line.front());
-        s.flats.push_back({line, 12.0f});
-        buildRails(object(), line);
+        s.flats.push_back({local(line), 12.0f});
+        buildRails(object(), local(line));
     }
     for (auto* f : root->getComponentsInChildren<Footprint>(true))
-        s.flats.push_back({{f->object()->transform.position()}, f->radius});
+        s.flats.push_back({{f->object()->transform.position() - centre}, f->radius});
     buildTerrain(object(), s);
 }
 

@@ -1,8 +1,10 @@
 #include "content/trains/rail_vehicle.h"
 
 #include "content/vehicles/vehicle_models.h"
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
 #include <string>
@@ -16,6 +18,8 @@ constexpr float kModelLift = kRailTop - 0.18f;
 eng::Object* vehicle(const std::string& name, const char* tag, float length, eng::Object* parent) {
     eng::Object* o = eng::createObject(name, parent);
     o->tag = tag;
+    o->layer = kTrainLayer;
+    if (eng::Engine::exists()) eng::Physics::ignoreLayerCollision(kTrainLayer, kTrainLayer); // not when only checking a level file
     // A path moves it, so it needs a kinematic body for trigger volumes to see it.
     o->addComponent<eng::Rigidbody>()->isKinematic = true;
     o->addComponent<eng::BoxCollider>(glm::vec3(2.9f, 3.6f, length), glm::vec3(0.0f, kRailTop + 1.8f, 0.0f));

@@ -11,6 +11,9 @@ namespace content::trains {
 
 /// Height of the rail tops above a route line (the track's bed, sleepers and rails).
 inline constexpr float kRailTop = 0.36f;
+/// The rail vehicles' collision layer: they pass through one another (coupled vehicles touch in
+/// every bend, and a contact between two path-driven bodies only costs time).
+inline constexpr int kTrainLayer = 8;
 /// Gap between the buffers of two coupled vehicles.
 inline constexpr float kCouplingGap = 0.8f;
 

@@ -104,6 +104,11 @@ void Level_Changer::onDisable() {
     videoSubscription_ = 0;
 }
 
+void Level_Changer::awake() {
+    // Held from the scene's very first frame when a briefing will open.
+    if (objectiveText && !objectiveTexts.empty()) eng::Time::setTimeScale(0.0f);
+}
+
 void Level_Changer::start() {
     _manager = Level_Manager::instance();
     Level_Manager::time = 0.0f;
@@ -118,6 +123,7 @@ void Level_Changer::start() {
     if (level >= Level_Manager::Total_Levels - 1) setActive(Next, false);
     const bool briefing = objectiveText && !objectiveTexts.empty();
     if (briefing) {
+        eng::Time::setTimeScale(0.0f);
         objectiveText->text = MissionDescription::Objective_Text[size_t(level)];
         showPanel(BriefingPanel, true);
         setActive(mask, true);

@@ -42,6 +42,7 @@ public:
 
     static Level_Changer* instance() { return eng::cachedInstance(instance_); }
 
+    void awake() override;
     void start() override;
     void update() override;
     void onEnable() override;

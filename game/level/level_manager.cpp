@@ -113,7 +113,12 @@ void Level_Manager::awake() {
 
 void Level_Manager::onEnable() {
     if (auto* ads = eng::AdService::instance())
-        rewardSubscription_ = ads->rewardedVideoCompleted.subscribe(this, [this] { UnlockAllGameReward(); });
+        rewardSubscription_ = ads->rewardedVideoCompleted.subscribe(this, [this] {
+            // Every completed video reaches every listener; only the one this manager asked for pays.
+            if (!unlockVideoPending_) return;
+            unlockVideoPending_ = false;
+            UnlockAllGameReward();
+        });
 }
 
 void Level_Manager::onDisable() {
@@ -343,6 +348,7 @@ void Level_Manager::UnlockAllGameReward() {
     if (!isVideoPlayedOnce) {
         if (auto* ads = eng::AdService::instance()) ads->showRewardedVideo(kRewardedPlacement);
         isVideoPlayedOnce = true;
+        unlockVideoPending_ = true;
         return;
     }
     using eng::Settings;

@@ -154,5 +154,6 @@ private:
     eng::CoHandle banner_;
     uint32_t rewardSubscription_ = 0;
     bool levelEndClaimed_ = false;
+    bool unlockVideoPending_ = false; ///< the unlock-everything video this manager asked for
     int drivenPanel_ = 0;
 };

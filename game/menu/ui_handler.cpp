@@ -135,7 +135,8 @@ void UI_Handler::setIndicator(const eng::Ref<eng::Scrollbar>& bar, int index, si
 void UI_Handler::sendEvent(const char* name) { eng::Analytics::send(name, 0); }
 
 bool UI_Handler::usesTruckThenTrain(int level) {
-    return level == 3 || level == 4 || level == 8 || level == 9;
+    if (level < 0 || level >= int(levelVehicles.size())) return false;
+    return levelVehicles[size_t(level)].truck && levelVehicles[size_t(level)].train;
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -231,28 +232,14 @@ void UI_Handler::Onlevel_select() {
         setActive(lockPanel, true);
         return;
     }
-    if (level < 0) return;
-    showCarouselEntry();
-    switch (level) {
-    case 0:
-    case 5:
-    case 3:
-    case 4:
-    case 8:
-    case 9:
-        showScreen(LevelScreen, false);
-        showScreen(TruckScreen, true);
-        break;
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-        showScreen(LevelScreen, false);
-        showScreen(TrainScreen, true);
-        break;
-    default:
-        break;
+    if (level < 0 || level >= int(levelVehicles.size())) {
+        eng::log("No level " + std::to_string(level + 1) + " to select");
+        return;
     }
+    showCarouselEntry();
+    // The truck's carousel comes first whenever the level needs a truck.
+    showScreen(LevelScreen, false);
+    showScreen(levelVehicles[size_t(level)].truck ? TruckScreen : TrainScreen, true);
     sendEvent(kTrainSelectionOpened);
 }
 

@@ -23,6 +23,12 @@ class LockHandler;
 class LockHandlerTrucks;
 class TruckTextureSelection;
 
+/// The vehicles a level needs, so the carousels the menu leads through.
+struct LevelVehicles {
+    bool truck = true;
+    bool train = false;
+};
+
 class UI_Handler : public eng::Behaviour<UI_Handler> {
 public:
     // Key names of the settings store owned by the menu.
@@ -146,6 +152,8 @@ public:
 
     /// Levels whose chosen vehicles are a truck and then a train.
     static bool usesTruckThenTrain(int level);
+    /// The carousels each level index leads through; filled from the level catalogue.
+    static inline std::array<LevelVehicles, 10> levelVehicles{};
 
     enum class Carousel { Truck, Train };
     /// A lock unlocked model `index` of a carousel: backing out of the carousel returns to it.

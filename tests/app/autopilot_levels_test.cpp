@@ -32,31 +32,39 @@ fs::path freshDir(const std::string& name) {
 }
 
 struct LevelCase {
-    int level;      // as shown, 1..10
-    int reward;     // the level's reward on the result panel
-    float timeLimit;
+    int level;  // as shown, 1..10
+    int train;  // 1..4
+    int reward; // the level's reward on the result panel
 };
+
+// A headless autopilot run of `c` from progress as the menu leaves it for a player who may play
+// the level; returns the state dump (empty on a failed run).
+nlohmann::json playLevel(const LevelCase& c, const fs::path& dir, const std::string& extra = "") {
+    eng::Settings::open(dir.string());
+    eng::Settings::setInt("unlockedlevel", c.level);
+    eng::Settings::setInt("money", 50);
+    eng::Settings::close();
+    const auto run = runTankline("--level " + std::to_string(c.level) + " --train " + std::to_string(c.train) +
+                                 " --autopilot " + extra + " --data-dir " + dir.string() + " --dump-state " +
+                                 (dir / "dump.json").string());
+    EXPECT_EQ(run.code, 0) << run.err;
+    if (run.code != 0) return {};
+    return nlohmann::json::parse(slurp(dir / "dump.json"));
+}
 
 class AutopilotLevel : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(AutopilotLevel, ReachesTheCompletedResultWithAQuarterOfTheTimeLeft) {
     const LevelCase c = GetParam();
-    const fs::path dir = freshDir("level" + std::to_string(c.level));
-    // Progress as the menu leaves it for a player who may play this level.
-    eng::Settings::open(dir.string());
-    eng::Settings::setInt("unlockedlevel", c.level);
-    eng::Settings::setInt("money", 50);
-    eng::Settings::close();
-
-    const auto run = runTankline("--level " + std::to_string(c.level) + " --autopilot --data-dir " + dir.string() +
-                                 " --dump-state " + (dir / "dump.json").string());
-    ASSERT_EQ(run.code, 0) << run.err;
-    const auto dump = nlohmann::json::parse(slurp(dir / "dump.json"));
-    const auto& panels = dump["canvases"]["LevelCanvas"];
-    EXPECT_NE(std::find(panels.begin(), panels.end(), "LevelCanvas/Panels/Result/Complete"), panels.end()) << panels.dump();
+    const fs::path dir = freshDir("level" + std::to_string(c.level) + "-train" + std::to_string(c.train));
+    const auto dump = playLevel(c, dir);
+    ASSERT_FALSE(dump.empty());
+    const auto& level = dump["level"];
+    EXPECT_EQ(level["state"], "completed") << level.dump();
+    EXPECT_EQ(level["result"]["failScenerio"], -1) << level.dump();
+    EXPECT_GE(level["timeLeft"].get<float>(), level["levelTime"].get<float>() * 0.25f) << level.dump();
     EXPECT_EQ(dump["saved"]["money"]["value"], 50 + 100 + 100 + 500 + c.reward);
-    EXPECT_EQ(dump["saved"]["unlockedlevel"]["value"], c.level + 1);
-    EXPECT_GE(dump["run"]["time"].get<float>(), c.timeLimit * 0.25f);
+    EXPECT_EQ(dump["saved"]["unlockedlevel"]["value"], std::min(c.level + 1, 10)); // the last level opens none
 
     const std::string events = slurp(dir / "analytics.ndjson");
     const std::string n = std::to_string(c.level);
@@ -65,10 +73,43 @@ TEST_P(AutopilotLevel, ReachesTheCompletedResultWithAQuarterOfTheTimeLeft) {
     fs::remove_all(dir);
 }
 
-// The truck levels; the train levels join once the player's trains are in the scene.
-INSTANTIATE_TEST_SUITE_P(TruckLevels, AutopilotLevel,
-                         testing::Values(LevelCase{1, 200, 240}, LevelCase{6, 600, 300}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+constexpr int kRewards[] = {200, 300, 400, 500, 500, 600, 700, 700, 800, 900};
+
+std::vector<LevelCase> levelCases() {
+    std::vector<LevelCase> out;
+    for (int l = 1; l <= 10; ++l) out.push_back({l, 1, kRewards[l - 1]});
+    // The truck level with its parked trains, and a train level, with every train.
+    for (int t = 2; t <= 4; ++t) {
+        out.push_back({1, t, kRewards[0]});
+        out.push_back({2, t, kRewards[1]});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotLevel, testing::ValuesIn(levelCases()), [](const auto& info) {
+    return "Level" + std::to_string(info.param.level) + "Train" + std::to_string(info.param.train);
+});
+
+TEST(AutopilotFault, ATrainDrivenPastTheSpeedLimitFailsWithScenarioOne) {
+    const fs::path dir = freshDir("overspeed");
+    const auto dump = playLevel({2, 1, kRewards[1]}, dir, "--autopilot-ignores-limits");
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump["level"]["state"], "failed") << dump["level"].dump();
+    EXPECT_EQ(dump["level"]["result"]["failScenerio"], 1) << dump["level"].dump();
+    EXPECT_EQ(dump["saved"]["money"]["value"], 50 + 100); // the first route point's coins only
+    fs::remove_all(dir);
+}
+
+TEST(AutopilotLevel, SameLevelTrainAndSeedPlayTheSameWay) {
+    // Level 4 runs both drivers, the train's and then the truck's.
+    const fs::path a = freshDir("same-a"), b = freshDir("same-b");
+    const auto first = playLevel({4, 2, kRewards[3]}, a), second = playLevel({4, 2, kRewards[3]}, b);
+    ASSERT_FALSE(first.empty());
+    for (const char* section : {"autopilot", "level", "run", "saved"})
+        EXPECT_EQ(first[section], second[section]) << section;
+    fs::remove_all(a);
+    fs::remove_all(b);
+}
 
 TEST(LevelShape, AFileWhoseActivitiesDoNotFitTheShapeIsRefusedWithFileAndPlace) {
     const fs::path dir = freshDir("shape");

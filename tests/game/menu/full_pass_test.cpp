@@ -39,10 +39,11 @@ TEST(FullPass, FromTheMainScreenIntoALevelWithTheAdsAndEventsOfEachStep) {
     EXPECT_EQ(Settings::getInt("truckTexture"), 1);
     EXPECT_EQ(Settings::getInt("controlUsed"), 1);
 
-    // The menu's privacy manager hands the answer in force to the ad service (none is saved here);
-    // the level hides the menu's banner and reports its start.
+    // The privacy managers of the menu and the level hand the answer in force to the ad service
+    // (none is saved here); the level hides the menu's banner.
     EXPECT_EQ(w.adHistory(), (std::vector<std::string>{"initialise consent", "initialise no-consent", "banner 0",
-                                                       "interstitial 6", "interstitial 1", "hide-banner"}));
+                                                       "interstitial 6", "interstitial 1", "initialise no-consent",
+                                                       "hide-banner"}));
     // A confirmed train starts the loading before its own event.
     EXPECT_EQ(w.events(), (std::vector<std::string>{kMainOpened, kLevelsOpened, kCarouselOpened, kVehicleConfirmed,
                                                     kGameplayOpened, kVehicleConfirmed, "Level 4 Started Level 4 Started"}));

@@ -92,7 +92,7 @@ TEST(LevelSelection, TheRoutingTableSendsEachLevelToItsVehicles) {
         {8, UI_Handler::TruckScreen, UI_Handler::TrainScreen}, {9, UI_Handler::TruckScreen, UI_Handler::TrainScreen},
         {1, UI_Handler::TrainScreen, -1}, {2, UI_Handler::TrainScreen, -1},
         {6, UI_Handler::TrainScreen, -1}, {7, UI_Handler::TrainScreen, -1},
-        {10, UI_Handler::LevelScreen, -1}, // no route: nothing changes
+        {10, UI_Handler::LevelScreen, -1}, // no such level: reported, nothing changes
     };
     for (const Case& c : cases) {
         MenuWorld w(eng::AdService::Fill::Ready, [] { Settings::setInt("unlockedlevel", 11); });
@@ -101,7 +101,7 @@ TEST(LevelSelection, TheRoutingTableSendsEachLevelToItsVehicles) {
         w.ui().Onlevel_select();
         w.frame();
         EXPECT_EQ(w.screen(), c.first) << "level " << c.level;
-        EXPECT_EQ(w.count(kCarouselOpened), 1) << "sent for every route, level " << c.level;
+        EXPECT_EQ(w.count(kCarouselOpened), c.first == UI_Handler::LevelScreen ? 0 : 1) << "sent for every route, level " << c.level;
         if (c.first != UI_Handler::TruckScreen) continue;
         EXPECT_EQ(w.click(kScreens + "TruckSelection/Stats/Select"), "");
         if (c.second >= 0) {

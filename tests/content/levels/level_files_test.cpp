@@ -1,0 +1,83 @@
+// The shipped level files and what a broken one reports: `file: JSON pointer: why`.
+#include "../../engine/storage/temp_folder.h"
+#include "content/levels/level_catalogue.h"
+#include "content/levels/level_loader.h"
+#include "content/levels/level_source.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using content::levels::checkLevels;
+using nlohmann::json;
+
+/// A copy of the shipped files in a folder the loader reads instead, restored afterwards.
+struct LevelFolder {
+    testing_support::TempFolder dir;
+    LevelFolder() {
+        for (const auto& name : content::levels::builtInLevelFiles()) {
+            std::string why;
+            testing_support::writeFile(dir / name, *content::levels::readLevelFile(name, why));
+        }
+        content::levels::setLevelsDir(dir.path());
+    }
+    ~LevelFolder() { content::levels::setLevelsDir(""); }
+    void edit(const std::string& file, const std::function<void(json&)>& fn) {
+        json j = json::parse(testing_support::readFile(dir / file));
+        fn(j);
+        testing_support::writeFile(dir / file, j.dump(1));
+    }
+};
+
+TEST(LevelFiles, EveryShippedFileChecksClean) {
+    const auto problems = checkLevels();
+    EXPECT_TRUE(problems.empty()) << problems.lines.front();
+    const auto cat = content::levels::readCatalogue();
+    ASSERT_EQ(cat.levels.size(), 10u);
+    for (const auto& e : cat.levels) EXPECT_FALSE(e.title.empty());
+}
+
+TEST(LevelFiles, ABrokenFileIsReportedWithItsFileAndPointer) {
+    struct Case {
+        const char* what;
+        std::function<void(LevelFolder&)> breakIt;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"missing layout", [](LevelFolder& f) { std::remove((f.dir / "level_04.json").c_str()); },
+         "level_04.json: /: file not found in "},
+        {"bad JSON", [](LevelFolder& f) { testing_support::writeFile(f.dir / "level_02.json", "{\"pieces\": [}"); },
+         "level_02.json: /: not valid JSON"},
+        {"unknown piece", [](LevelFolder& f) { f.edit("level_03.json", [](json& j) { j["pieces"][0]["piece"] = "castle"; }); },
+         "level_03.json: /pieces/0/piece: unknown piece \"castle\""},
+        {"unknown piece setting", [](LevelFolder& f) { f.edit("level_03.json", [](json& j) { j["pieces"][0]["colour"] = 1; }); },
+         "level_03.json: /pieces/0/colour: unknown setting of the piece"},
+        {"unknown kind", [](LevelFolder& f) { f.edit("level_05.json", [](json& j) { j["activities"][0]["kind"] = "ufo"; }); },
+         "level_05.json: /activities/0/kind: unknown kind \"ufo\""},
+        {"unknown field", [](LevelFolder& f) { f.edit("level_05.json", [](json& j) { j["activities"][0]["noSuchField"] = 3; }); },
+         "level_05.json: /activities/0/noSuchField: unknown field of"},
+        {"wrong type", [](LevelFolder& f) { f.edit("level_03.json", [](json& j) { j["activities"][0]["active"] = "yes"; }); },
+         "level_03.json: /activities/0/active: expected true or false"},
+        {"out of range", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"][6]["levelTime"] = -5; }); },
+         "catalogue.json: /levels/6/levelTime: expected a number in 1..36000"},
+        {"nine levels", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"].erase(9); }); },
+         "catalogue.json: /levels: expected 10 levels, found 9"},
+        {"unknown shape", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"][0]["shape"] = "L9"; }); },
+         "catalogue.json: /levels/0/shape: expected one of L1, L2, L3, L4, L5, free"},
+    };
+    for (const Case& c : cases) {
+        LevelFolder f;
+        c.breakIt(f);
+        const auto problems = checkLevels();
+        ASSERT_FALSE(problems.empty()) << c.what;
+        const bool found = std::any_of(problems.lines.begin(), problems.lines.end(),
+                                       [&](const std::string& l) { return l.rfind(c.want, 0) == 0; });
+        EXPECT_TRUE(found) << c.what << ": got " << problems.lines.front();
+    }
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// The level frame on the real gameplay scene: briefing, timer, pause, background, time over with
+// its video, the results with their pay, and the ways out of a level.
+#include "level_world.h"
+
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include "engine/core/math.h"
+#include "game/level/mission_description.h"
+
+namespace level_test {
+namespace {
+
+using RS = Level_Changer::RunState;
+
+TEST(LevelFlow, TheBriefingHoldsTimeUntilItsOkAndALevelWithoutOneRunsAtOnce) {
+    {
+        LevelWorld w(0);
+        EXPECT_EQ(w.state(), RS::Briefing);
+        EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+        EXPECT_TRUE(w.active(kPanels + "Briefing"));
+        EXPECT_EQ(w.text(kPanels + "Briefing/Objective"), MissionDescription::Objective_Text[0]);
+        EXPECT_EQ(w.text(kPanels + "Briefing/Facts/Reward"), "0200");
+        w.seconds(3);
+        EXPECT_EQ(eng::Time::timeSinceLevelLoad(), 0.0f);
+        EXPECT_EQ(w.clock(), "04:00");
+        w.start();
+        EXPECT_EQ(w.state(), RS::Running);
+        EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+        EXPECT_FALSE(w.active(kPanels + "Briefing"));
+        EXPECT_FALSE(w.active("LevelCanvas/Mask"));
+        w.seconds(2);
+        EXPECT_EQ(w.clock(), "03:57");
+    }
+    {
+        LevelWorld w(0, eng::AdService::Fill::Ready, {}, "Gameplay", [] { Level_Changer::instance()->objectiveTexts.clear(); });
+        EXPECT_EQ(w.state(), RS::Running);
+        EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+        EXPECT_FALSE(w.active(kPanels + "Briefing"));
+    }
+}
+
+TEST(LevelFlow, TheTimerShowsMinutesAndSecondsAndEntersTimeOverOnce) {
+    LevelWorld w(0);
+    w.start();
+    const std::vector<std::pair<float, const char*>> cases = {{125.7f, "02:05"}, {59.99f, "00:59"}, {60.0f, "01:00"},
+                                                              {0.5f, "00:00"}};
+    for (auto [left, shown] : cases) {
+        w.leaveSeconds(left);
+        EXPECT_EQ(w.clock(), shown) << left;
+        EXPECT_FALSE(w.active(kPanels + "TimeOver")) << left;
+        EXPECT_FLOAT_EQ(Level_Manager::time, left);
+    }
+    w.leaveSeconds(0.0f);
+    EXPECT_EQ(w.clock(), "00:00");
+    EXPECT_EQ(w.state(), RS::TimeOver);
+    EXPECT_TRUE(w.active(kPanels + "TimeOver"));
+    // Play goes on under it; the panel is not shown a second time, the time never goes below 0.
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+    w.find(kPanels + "TimeOver")->setActive(false);
+    w.seconds(2);
+    EXPECT_FALSE(w.active(kPanels + "TimeOver"));
+    EXPECT_EQ(Level_Manager::time, 0.0f);
+    EXPECT_EQ(w.clock(), "00:00");
+}
+
+TEST(LevelFlow, AVideoAtTimeOverExtendsTheTimeFromWhenItIsGrantedAndPaysOnce) {
+    for (auto fill : {eng::AdService::Fill::Ready, eng::AdService::Fill::None}) {
+        const bool ready = fill == eng::AdService::Fill::Ready;
+        SCOPED_TRACE(ready ? "video ready" : "no video");
+        LevelWorld w(0, fill);
+        w.start();
+        w.leaveSeconds(-20.0f); // well past the limit before the player asks
+        ASSERT_TRUE(w.active(kPanels + "TimeOver"));
+        EXPECT_EQ(w.click(kPanels + "TimeOver/Video"), "");
+        if (ready) {
+            EXPECT_TRUE(w.active(kPanels + "TimeOver")) << "paid only when the video completes";
+            w.seconds(5.2);
+        } else {
+            EXPECT_TRUE(w.active(kPanels + "VideoNotAvailable"));
+        }
+        EXPECT_FALSE(w.active(kPanels + "TimeOver"));
+        EXPECT_EQ(w.state(), RS::Running);
+        EXPECT_GT(Level_Manager::time, 59.5f) << "counts from the grant, not from the old limit";
+        EXPECT_LE(Level_Manager::time, 60.0f);
+        EXPECT_EQ(w.clock().substr(0, 3), "00:");
+        // A video watched for something else pays nothing here.
+        const float limit = w.lc().levelTime;
+        w.ads->rewardedVideoCompleted.post();
+        w.frames(2);
+        w.lc().OnVideoComplete();
+        EXPECT_EQ(w.lc().levelTime, limit);
+        const auto& h = w.ads->history();
+        EXPECT_EQ(std::count(h.begin(), h.end(), "rewarded 5"), ready ? 1 : 0) << "no other listener asks for a video";
+    }
+}
+
+TEST(LevelFlow, GivingUpAtTimeOverFailsAtOnceAndTheFirstEndOfALevelWins) {
+    LevelWorld w(0, eng::AdService::Fill::Ready, [] { Settings::setInt("money", 50); });
+    w.start();
+    w.leaveSeconds(0.0f);
+    EXPECT_EQ(w.click(kPanels + "TimeOver/GiveUp"), "");
+    EXPECT_EQ(w.state(), RS::Failed);
+    EXPECT_EQ(w.lc().resultFailScenario(), 1);
+    EXPECT_TRUE(w.active(kPanels + "Result/Failed/Reason1"));
+    EXPECT_FALSE(w.active(kPanels + "Result/Failed/Reason0"));
+    EXPECT_FALSE(w.active(kPanels + "TimeOver"));
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    // Later ends of the same level change nothing: no pay, no completed panels.
+    eng::clearLog();
+    w.lm().Send_LeveComplete(500, true, -1);
+    w.lm().LevelEnd(0, false, 0);
+    w.lc().LevelCompleted(500, true, -1);
+    w.lc().TimeOverPanelCancel();
+    eng::Time::setTimeScale(1.0f);
+    w.seconds(3);
+    EXPECT_EQ(w.state(), RS::Failed);
+    EXPECT_FALSE(w.active(kPanels + "Result/Complete"));
+    EXPECT_EQ(Settings::getInt("money"), 50);
+    EXPECT_TRUE(eng::logContains("already"));
+}
+
+TEST(LevelFlow, CompletionPaysScoreAndRewardOnceAndOpensTheNextLevelOnlyFromTheHighest) {
+    struct Case {
+        int level, unlocked, wantUnlocked;
+        bool nextShown;
+    };
+    const std::vector<Case> cases = {{4, 5, 6, true}, {1, 5, 5, true}, {9, 10, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level index " + std::to_string(c.level));
+        LevelWorld w(c.level, eng::AdService::Fill::Ready, [&] {
+            Settings::setInt("money", 100);
+            Settings::setInt("unlockedlevel", c.unlocked);
+        });
+        w.start();
+        const float timeLeft = (w.seconds(1), Level_Manager::time);
+        w.lm().Send_LeveComplete(500, true, -1);
+        w.lm().Send_LeveComplete(500, true, -1); // a second completion in the same level
+        w.seconds(1.9);
+        EXPECT_EQ(w.state(), RS::Running) << "the result comes two seconds after the request";
+        w.seconds(0.2);
+        ASSERT_EQ(w.state(), RS::Completed);
+        const int total = 500 + MissionDescription::rewards[size_t(c.level)];
+        EXPECT_EQ(w.lc().resultScore(), total);
+        EXPECT_EQ(w.text(kPanels + "Result/Complete/Earned"), eng::formatDigits(total, 4));
+        EXPECT_EQ(w.text(kPanels + "Result/Complete/Total"), eng::formatDigits(100 + total, 4));
+        EXPECT_EQ(Settings::getInt("unlockedlevel"), c.wantUnlocked);
+        EXPECT_EQ(w.active(kPanels + "Result/CompleteButtons/Next"), c.nextShown);
+        // The level stops behind its result: no timer, no second pay.
+        const float frozen = Level_Manager::time;
+        w.seconds(4);
+        EXPECT_EQ(Level_Manager::time, frozen);
+        EXPECT_LT(frozen, timeLeft);
+        EXPECT_EQ(Settings::getInt("money"), 100 + total);
+    }
+}
+
+TEST(LevelFlow, PauseAndHelpGiveBackTheTimeScaleInForce) {
+    LevelWorld w(0);
+    // Help over the briefing closes back to the held briefing.
+    EXPECT_EQ(w.click(kPanels + "Briefing/Help"), "");
+    EXPECT_TRUE(w.active(kPanels + "Help"));
+    EXPECT_EQ(w.click(kPanels + "Help/Close"), "");
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    EXPECT_EQ(w.state(), RS::Briefing);
+    EXPECT_TRUE(w.active(kPanels + "Briefing"));
+    w.start();
+    eng::Time::setTimeScale(0.5f); // slow motion in force
+    EXPECT_EQ(w.click("LevelCanvas/TopBar/Pause"), "");
+    EXPECT_EQ(w.state(), RS::Paused);
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(w.active("LevelCanvas/Mask"));
+    EXPECT_EQ(w.click(kPanels + "Pause/Resume"), "");
+    EXPECT_EQ(eng::Time::timeScale(), 0.5f);
+    EXPECT_EQ(w.state(), RS::Running);
+    EXPECT_FALSE(w.active("LevelCanvas/Mask"));
+}
+
+TEST(LevelFlow, BackFromTheBackgroundHoldsARunningLevelOnlyAndNeverCoversAResult) {
+    {
+        LevelWorld w(0);
+        w.engine.setApplicationPaused(true);
+        w.engine.setApplicationPaused(false);
+        w.frame();
+        EXPECT_FALSE(w.active(kPanels + "Resume")) << "during the briefing nothing changes";
+        w.start();
+        w.seconds(1.0);
+        w.engine.setApplicationPaused(true);
+        w.engine.setApplicationPaused(false);
+        w.frame();
+        EXPECT_FALSE(w.active(kPanels + "Resume")) << "not in the first 1.5 seconds";
+        w.seconds(1.0);
+        w.engine.setApplicationPaused(true);
+        w.engine.setApplicationPaused(false);
+        w.frame();
+        EXPECT_TRUE(w.active(kPanels + "Resume"));
+        EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+        EXPECT_EQ(w.click(kPanels + "Resume/Resume"), "");
+        EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+        EXPECT_EQ(w.state(), RS::Running);
+        // A result stays as it is.
+        w.lc().TimeOverPanelCancel();
+        w.engine.setApplicationPaused(true);
+        w.engine.setApplicationPaused(false);
+        w.frame();
+        EXPECT_FALSE(w.active(kPanels + "Resume"));
+        EXPECT_EQ(w.state(), RS::Failed);
+    }
+}
+
+TEST(LevelFlow, NextRestartAndMenuLoadTheRightSceneAndLevel) {
+    struct Case {
+        const char* scene;
+        int level;
+        const char* button;
+        double wait;
+        const char* wantScene;
+        int wantLevel;
+    };
+    const std::vector<Case> cases = {
+        {"Gameplay", 2, "Result/CompleteButtons/Next", 4.6, "Gameplay", 3},
+        {"Gameplay", 9, "Pause/Restart", 0.1, "Gameplay", 9},
+        {"Gameplay_city", 3, "Result/CompleteButtons/Restart", 0.1, "Gameplay_city", 3},
+        {"Gameplay", 5, "Result/CompleteButtons/Menu", 0.1, "MainMenu", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.button);
+        LevelWorld w(c.level, eng::AdService::Fill::Ready, {}, c.scene);
+        w.start();
+        if (std::string(c.button).rfind("Result", 0) == 0) {
+            w.lc().LevelCompleted(500, true, -1);
+            w.frame();
+        } else {
+            EXPECT_EQ(w.click("LevelCanvas/TopBar/Pause"), "");
+        }
+        EXPECT_EQ(w.click(kPanels + c.button), "");
+        if (c.wait > 1) {
+            EXPECT_TRUE(w.active("LevelCanvas/Loading"));
+            w.seconds(2);
+            EXPECT_EQ(eng::Time::timeScale(), 0.0f) << "the level stays stopped behind the loading screen";
+            EXPECT_EQ(w.sceneName(), c.scene);
+        }
+        w.seconds(c.wait);
+        EXPECT_EQ(w.sceneName(), c.wantScene);
+        EXPECT_EQ(Level_Manager::levels, c.wantLevel);
+    }
+}
+
+TEST(LevelFlow, TheSoundSettingHoldsInTheLevel) {
+    for (int off : {0, 1}) {
+        LevelWorld w(0, eng::AdService::Fill::Ready, [&] { Settings::setInt("soundStatus", off); });
+        w.start();
+        w.frames(3);
+        EXPECT_EQ(eng::AudioListener::volume(), off ? 0.0f : 1.0f) << "soundStatus " << off;
+    }
+}
+
+TEST(LevelFlow, OutOfRangeRunStateFallsBackToTheFirstEntry) {
+    Level_Manager::train = 7;
+    LevelWorld w(12);
+    EXPECT_EQ(Level_Manager::levels, 0);
+    EXPECT_EQ(Level_Manager::train, 0);
+    EXPECT_TRUE(w.find("Levels/Level1/Environment")->activeSelf());
+    EXPECT_TRUE(eng::logContains("out of range"));
+}
+
+} // namespace
+} // namespace level_test
