@@ -55,7 +55,7 @@ TEST(LevelFiles, ABrokenFileIsReportedWithItsFileAndPointer) {
              std::remove((f.dir / "level_06.json").c_str());
              ::mkfifo((f.dir / "level_06.json").c_str(), 0600);
          },
-         ": is not a regular file"},
+         "level_06.json: /: cannot be read from "},
         {"bad JSON", [](LevelFolder& f) { testing_support::writeFile(f.dir / "level_02.json", "{\"pieces\": [}"); },
          "level_02.json: /: not valid JSON"},
         {"unknown piece", [](LevelFolder& f) { f.edit("level_03.json", [](json& j) { j["pieces"][0]["piece"] = "castle"; }); },
