@@ -79,6 +79,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
             if (w < 320 || w > 7680 || h < 240 || h > 4320) return "width 320..7680 and height 240..4320";
             return {};
         });
+    cli.add_option("--record", o.record, "Write what this run needs to be played again to this file");
+    CLI::Option* replay = cli.add_option("--replay", o.replay,
+                                         "Play a recorded run back headless (it brings its own options)");
+    // A replay is the recorded run: only where its dump and picture go may be chosen.
+    for (CLI::Option* other : cli.get_options())
+        if (other != replay && other->get_name() != "--help" && other->get_name() != "--headless" &&
+            other->get_name() != "--dump-state" &&
+            other->get_name() != "--screenshot")
+            replay->excludes(other);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -15,10 +15,10 @@ void registerPresentationSteps() {
         eng::Object* o = scene ? scene->find(args[0]) : nullptr;
         if (!o) return "no object at " + args[0];
         return eng::UiSystem::get().click(o);
-    });
+    }, /*input=*/true);
     registerScriptCommand("click-text", "TEXT", [](const std::vector<std::string>& args) -> std::string {
         return eng::UiSystem::get().clickText(args[0]);
-    });
+    }, /*input=*/true);
     registerScriptCommand("screenshot", "FILE", [](const std::vector<std::string>& args) -> std::string {
         auto& rs = eng::RenderSystem::get();
         if (!rs.rendering()) return "nothing is rendered: run in a window or with --headless --render";

@@ -69,9 +69,11 @@ TEST(FarmingPieces, BadSettingsAreReportedAtTheirPointer) {
     EXPECT_EQ(l.piece("farm_field", {{"crop", "rice"}}), nullptr);
     EXPECT_EQ(l.piece("implement", {{"type", 8}}), nullptr);
     EXPECT_EQ(l.piece("farm_field", {{"columns", 0}}), nullptr);
-    ASSERT_EQ(l.build->problems.lines.size(), 3u);
+    EXPECT_EQ(l.piece("harvester", {{"level", 250}}), nullptr);
+    ASSERT_EQ(l.build->problems.lines.size(), 4u);
     EXPECT_EQ(l.build->problems.lines[0], "level.json: /pieces/0/crop: expected wheat or corn");
     EXPECT_EQ(l.build->problems.lines[1], "level.json: /pieces/0/type: expected an implement kind, 2..7");
+    EXPECT_EQ(l.build->problems.lines[3], "level.json: /pieces/0/level: expected a fill level from 0 to 100");
     // A clear sky has no effect to switch.
     EXPECT_FALSE(l.piece("WeatherChange", nlohmann::json::object())->getComponent<WeatherChange>()->particle);
 }
