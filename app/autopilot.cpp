@@ -60,7 +60,6 @@ void Autopilot::beforeFrame(double dt) {
         target_ = nullptr;
         path_.clear();
         resultFrames_ = 0;
-        script_ = eng::Ref<MissionScript>(scene ? scene->findObjectOfType<MissionScript>() : nullptr);
     }
     ++framesInScene_;
     Level_Manager* lm = Level_Manager::instance();
@@ -73,9 +72,7 @@ void Autopilot::beforeFrame(double dt) {
     case Level_Changer::RunState::Paused: return release();
     default: break;
     }
-    // The level's script is made with its scene (looked up again only if it is gone).
-    if (!script_ && scene) script_ = eng::Ref<MissionScript>(scene->findObjectOfType<MissionScript>());
-    MissionScript* script = script_.get();
+    MissionScript* script = scene ? scene->findObjectOfType<MissionScript>() : nullptr;
     if (lm->drivenPanel() == 1) {
         if (Train* t = lm->playerTrain.get()) return driveTrain(*lm, script, *t);
         return release();

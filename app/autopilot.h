@@ -5,13 +5,12 @@
 // and lets go at the result. It reads only what a player sees (the objective, the train's
 // read-out and prompts), so the same level, train and seed give the same run.
 #include "content/places/polyline.h"
-#include "engine/core/handle.h"
-#include "game/level/mission_script.h"
 
 namespace eng {
 class Object;
 }
 class Level_Manager;
+class MissionScript;
 class Train;
 
 namespace app {
@@ -34,7 +33,6 @@ private:
 
     bool ignoreLimits_;
     const void* scene_ = nullptr;   // the scene the state below belongs to
-    eng::Ref<MissionScript> script_;
     int framesInScene_ = 0;
     const eng::Object* target_ = nullptr;
     content::places::Polyline path_;
