@@ -1,47 +1,54 @@
 #pragma once
-// The autopilot plays the running level through the virtual input a player uses: it presses OK
-// on the briefing, drives the truck along the level's roads to the current objective, drives
-// the train within every announced speed limit, holds the announced turn, stops at the station
-// and lets go at the result. It reads only what a player sees (the objective, the train's
-// read-out and prompts), so the same level, train and seed give the same run.
-#include "content/places/polyline.h"
+// Plays the running level as a player would, through the same virtual inputs and UI clicks: it
+// starts the level from the briefing, drives the truck along the level's roads to the current
+// objective, drives the train within every announced limit, signals announced turns, stops at
+// the station, and lets go at the result. Everything it decides comes from the scene and the
+// fixed frame step, so the same level, train and seed play the same way every time.
+#include "app/train_pilot.h"
+#include "app/truck_pilot.h"
+#include "engine/core/object.h"
 
-namespace eng {
-class Object;
-}
+#include <glm/vec2.hpp>
+
+#include <vector>
+
 class Level_Manager;
 class MissionScript;
 class Train;
+namespace eng {
+class Engine;
+}
 
 namespace app {
 
 class Autopilot {
 public:
     /// `ignoreSpeedLimits`: drive the train flat out whatever the limit (a faulty driver).
-    explicit Autopilot(bool ignoreSpeedLimits = false) : ignoreLimits_(ignoreSpeedLimits) {}
+    explicit Autopilot(bool ignoreSpeedLimits = false);
 
-    /// Sets the virtual inputs for the coming frame.
+    /// Looks at the level and sets the virtual inputs for the coming frame.
     void beforeFrame(double dt);
-    /// The level's result has been on screen for a few frames.
+    /// The level's result has been on screen for a few frames and the controls are let go.
     bool finished() const { return resultFrames_ > 30; }
 
-private:
-    void release();
-    void pressBriefingOk();
-    void driveTrain(Level_Manager& lm, MissionScript* script, Train& train);
-    void driveTruck(Level_Manager& lm, MissionScript* script, double dt);
+    /// Adds the state dump section "autopilot": the truck's way and place, its recoveries.
+    void registerStateDump(eng::Engine& engine);
 
-    bool ignoreLimits_;
-    const void* scene_ = nullptr;   // the scene the state below belongs to
+private:
+    void reset();
+    void pressBriefingOk();
+    void driveTruck(Level_Manager& lm, MissionScript* script, float dt);
+    void driveTrain(MissionScript* script, const Train& train);
+    void apply(const DriveControls& c);
+    void release();
+
+    const void* scene_ = nullptr; ///< the scene the state below belongs to
     int framesInScene_ = 0;
-    const eng::Object* target_ = nullptr;
-    content::places::Polyline path_;
-    size_t progress_ = 0;           // the path point the truck last passed
-    float stuck_ = 0.0f;            // seconds without headway while trying to move
-    float reversing_ = 0.0f;        // seconds of backing out still to go
+    TruckPilot truck_;
+    TrainPilot train_;
+    const eng::Object* wayTarget_ = nullptr; ///< the objective the truck's way leads to
+    std::vector<glm::vec2> way_;             ///< scratch for planning
     int resultFrames_ = 0;
-    bool turningBack_ = false;      // backing round towards a way that lies behind
-    float turnTime_ = 0.0f;
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/presentation.h"
+#include "app/replay.h"
 #include "app/window.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_source.h"
@@ -31,7 +32,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -42,10 +45,33 @@ void onSignal(int sig) {
     g_stop = sig;
     std::signal(sig, SIG_DFL);
 }
+
+// A replay shows the save notice its recorded run showed, whatever the store says now.
+bool g_replaying = false;
+nlohmann::json g_replayNotice;
+
+std::optional<content::SaveNoticeText> saveNotice() {
+    if (!g_replaying) return content::saveNoticeText(eng::Settings::lastOpen());
+    if (!g_replayNotice.is_object()) return std::nullopt;
+    return content::SaveNoticeText{g_replayNotice.value("title", ""), g_replayNotice.value("body", "")};
+}
+
+nlohmann::json noticeJson(const std::optional<content::SaveNoticeText>& n) {
+    return n ? nlohmann::json{{"title", n->title}, {"body", n->body}} : nlohmann::json(nullptr);
+}
 } // namespace
 
 bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     const Options& o = ctx.opts;
+    if (ctx.replay) {
+        std::string why;
+        if (ctx.replay->done() || g_stop) return false;
+        if (!ctx.replay->nextFrame(dt, &why)) {
+            eng::log(why);
+            ctx.exitCode = 1;
+            return false;
+        }
+    }
     if (ctx.script) {
         if (!ctx.script->beforeFrame(dt)) {
             eng::log(ctx.script->error());
@@ -55,9 +81,11 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
         if (ctx.script->quitRequested()) return false;
     }
     if (ctx.autopilot) ctx.autopilot->beforeFrame(dt);
+    if (ctx.recorder) ctx.recorder->frame(dt); // after everything that feeds this frame's input
     ctx.engine.frame(dt);
     ++frames;
     if (ctx.script) ctx.script->afterFrame();
+    if (ctx.replay) return !ctx.replay->done() && !g_stop; // the recording's bounds, nothing else
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && double(frames) * dt + 1e-9 >= *o.seconds) return false;
     if (ctx.script && ctx.script->finished() && !o.frames && !o.seconds) return false;
@@ -69,7 +97,7 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
 
 static int runHeadless(RunContext& ctx) {
     const Options& o = ctx.opts;
-    bool paced = !ctx.script && !o.frames && !o.seconds && !ctx.autopilot;
+    bool paced = !ctx.script && !ctx.replay && !o.frames && !o.seconds && !ctx.autopilot;
     uint64_t frames = 0;
     auto next = std::chrono::steady_clock::now();
     while (stepFrame(ctx, o.step, frames)) {
@@ -82,7 +110,7 @@ static int runHeadless(RunContext& ctx) {
     return ctx.exitCode;
 }
 
-static int runEngine(const Options& o);
+static int runEngine(const Options& o, ReplayPlayer* replay);
 
 /// Prints every problem of the level files; 1 when there is one.
 static int checkLevelFiles() {
@@ -92,9 +120,34 @@ static int checkLevelFiles() {
     return problems.empty() ? 0 : 1;
 }
 
-int runGame(const Options& o) {
+int runGame(const Options& given) {
+    Options o = given;
+    ReplayPlayer replay;
+    std::string replayDir, why;
+    if (!given.replay.empty()) {
+        if (!replay.load(given.replay, &why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+        o = replay.options(given);
+    }
     content::levels::setLevelsDir(o.levelsDir);
     if (o.checkLevels) return checkLevelFiles();
+    if (!given.replay.empty()) {
+        if (!replay.checkData(&why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+        // A replay starts from the recorded saved values and never touches the player's folder.
+        replayDir = (std::filesystem::temp_directory_path() / "tankline-replay-XXXXXX").string();
+        if (!::mkdtemp(replayDir.data())) {
+            std::fprintf(stderr, "cannot make a folder for the replay's data\n");
+            return 1;
+        }
+        o.dataDir = replayDir;
+        g_replaying = true;
+        g_replayNotice = replay.notice();
+    }
     if (o.level) Level_Manager::levels = *o.level - 1;
     if (o.train) Level_Manager::train = *o.train - 1;
     std::signal(SIGINT, onSignal);
@@ -111,13 +164,15 @@ int runGame(const Options& o) {
     eng::Settings::open(dir);
     // Starting in a level skips the start-up scene, which is where analytics begins.
     if (o.level) eng::Analytics::initialize();
-    int code = runEngine(o);
+    if (g_replaying) replay.prepare();
+    int code = runEngine(o, g_replaying ? &replay : nullptr);
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();
     eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
     eng::Settings::close();
     // A run ended by a signal did not finish what it was asked to do; say so the shell's way.
     if (g_stop && !code) code = 128 + int(g_stop);
+    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
     return code;
 }
 
@@ -168,13 +223,18 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     game::registerFarmStateDump(engine);
     game::registerRouteChecksStateDump(engine);
     content::registerScenes(engine.sceneManager());
-    content::showSaveNotice(engine);
+    content::showSaveNotice(engine, saveNotice());
     registerPresentationSteps();
 }
 
-static int runEngine(const Options& o) {
+static int runEngine(const Options& o, ReplayPlayer* replay) {
     eng::Engine engine;
     setUpEngine(engine, o);
+    std::optional<ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        recorder.emplace(o.record, o, noticeJson(saveNotice()));
+        setInputStepObserver([&](const std::vector<std::string>& words) { recorder->inputStep(words); });
+    }
 
     ScriptRunner script;
     if (!o.script.empty() && !script.load(o.script)) {
@@ -189,13 +249,23 @@ static int runEngine(const Options& o) {
         return 2;
     }
     Autopilot autopilot(o.autopilotIgnoresLimits);
-    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr};
+    if (o.autopilot) autopilot.registerStateDump(engine);
+    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr, 0,
+                   recorder ? &*recorder : nullptr, replay};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
     if (code < 0) {
         OffscreenPresentation offscreen(ctx);
         code = runHeadless(ctx);
         if (!offscreen.finish() && !code) code = 1;
+    }
+    if (recorder) {
+        setInputStepObserver({});
+        std::string why;
+        if (!recorder->finish(&why)) {
+            eng::log(why);
+            code = code ? code : 1;
+        }
     }
     if (!o.dumpState.empty() && !writeStateDump(o.dumpState)) code = code ? code : 1;
     return code;

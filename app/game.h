@@ -9,12 +9,17 @@ class Engine;
 
 namespace app {
 
+class ReplayRecorder;
+class ReplayPlayer;
+
 struct RunContext {
     const Options& opts;
     eng::Engine& engine;
     ScriptRunner* script; // null without --script
     Autopilot* autopilot = nullptr; // null without --autopilot
     int exitCode = 0;
+    ReplayRecorder* recorder = nullptr; // with --record
+    ReplayPlayer* replay = nullptr;     // with --replay: it feeds every frame and ends the run
 };
 
 /// Sets up the data folder, the log, the engine and the scenes, then runs the game.

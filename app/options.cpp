@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace app {
@@ -57,20 +58,43 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG at exit");
     cli.add_option("--ads", o.ads, "Rewarded videos: ready, none (never ready) or absent (no ad service)")
         ->check(CLI::IsMember({"ready", "none", "absent"}));
-    cli.add_flag("--autopilot", o.autopilot, "The game plays the running level by itself (a demo when windowed)");
+    CLI::Option* autopilot =
+        cli.add_flag("--autopilot", o.autopilot, "The game plays the running level by itself (a demo when windowed)");
     cli.add_flag("--autopilot-ignores-limits", o.autopilotIgnoresLimits,
-                 "With --autopilot: drive the train flat out, past every speed limit");
+                 "With --autopilot: drive the train flat out, past every speed limit")
+        ->needs(autopilot);
     addNumber(cli, "--step", o.step, 0.001, 0.5, "Headless fixed frame step in seconds");
     cli.add_flag("--check-levels", o.checkLevels, "Check the level files, print each problem, exit 1 on any");
     cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
     addNumber(cli, "--level", o.level, 1, 10, "Start this level (1..10) directly");
     addNumber(cli, "--train", o.train, 1, 4, "Drive this train (1..4)");
+    std::string size;
+    cli.add_option("--size", size, "Window or offscreen picture size, WIDTHxHEIGHT (default 1280x720)")
+        ->type_name("WxH")
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x')
+                return "expected WIDTHxHEIGHT, e.g. 800x600";
+            if (w < 320 || w > 7680 || h < 240 || h > 4320) return "width 320..7680 and height 240..4320";
+            return {};
+        });
+    cli.add_option("--record", o.record, "Write what this run needs to be played again to this file");
+    CLI::Option* replay = cli.add_option("--replay", o.replay,
+                                         "Play a recorded run back headless (it brings its own options)");
+    // A replay is the recorded run: only where its dump and picture go may be chosen.
+    for (CLI::Option* other : cli.get_options())
+        if (other != replay && other->get_name() != "--help" && other->get_name() != "--headless" &&
+            other->get_name() != "--dump-state" &&
+            other->get_name() != "--screenshot")
+            replay->excludes(other);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // Help and version exit 0; every refused command line exits 1.
         return cli.exit(e) == 0 ? 0 : 1;
     }
+    if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
     return std::nullopt;
 }
 

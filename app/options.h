@@ -28,6 +28,9 @@ struct Options {
     std::string levelsDir;       // read the level files from here instead of the built-in ones
     std::optional<int> level;    // 1..10: start this level directly
     std::optional<int> train;    // 1..4: with this train
+    int width = 1280, height = 720; // the window's first size, or the offscreen picture's
+    std::string record; // write a replay of this run here
+    std::string replay; // play this replay back headless (its options replace the others)
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, bad option).

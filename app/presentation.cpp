@@ -15,10 +15,10 @@ void registerPresentationSteps() {
         eng::Object* o = scene ? scene->find(args[0]) : nullptr;
         if (!o) return "no object at " + args[0];
         return eng::UiSystem::get().click(o);
-    });
+    }, /*input=*/true);
     registerScriptCommand("click-text", "TEXT", [](const std::vector<std::string>& args) -> std::string {
         return eng::UiSystem::get().clickText(args[0]);
-    });
+    }, /*input=*/true);
     registerScriptCommand("screenshot", "FILE", [](const std::vector<std::string>& args) -> std::string {
         auto& rs = eng::RenderSystem::get();
         if (!rs.rendering()) return "nothing is rendered: run in a window or with --headless --render";
@@ -31,7 +31,7 @@ void registerPresentationSteps() {
 }
 
 OffscreenPresentation::OffscreenPresentation(RunContext& ctx) : ctx_(ctx) {
-    if (ctx.opts.headless && ctx.opts.render) start();
+    if (ctx.opts.headless && ctx.opts.render) start(ctx.opts.width, ctx.opts.height);
 }
 
 OffscreenPresentation::~OffscreenPresentation() {
@@ -69,7 +69,7 @@ bool OffscreenPresentation::finish() {
     auto* rs = eng::RenderSystem::find();
     if (!rs || !rs->rendering()) {
         // Headless without --render: draw one frame offscreen so the request is still met.
-        if (!start()) return false;
+        if (!start(ctx_.opts.width, ctx_.opts.height)) return false;
         rs = eng::RenderSystem::find();
         rs->drawFrame();
     } else if (rs->framesRendered() == 0) {

@@ -16,11 +16,17 @@ namespace {
 struct Command {
     std::string usage; // the argument words, e.g. "PATH"
     StepHandler handler;
+    bool input = false;
 };
 
 std::map<std::string, Command>& handlers() {
     static std::map<std::string, Command> h;
     return h;
+}
+
+std::function<void(const std::vector<std::string>&)>& inputObserver() {
+    static std::function<void(const std::vector<std::string>&)> f;
+    return f;
 }
 
 constexpr double kMaxWaitSeconds = 86400.0;
@@ -55,8 +61,21 @@ bool parseNumber(const std::string& s, double& out) {
 
 } // namespace
 
-void registerScriptCommand(const std::string& name, const std::string& usage, StepHandler handler) {
-    handlers()[name] = {usage, std::move(handler)};
+void registerScriptCommand(const std::string& name, const std::string& usage, StepHandler handler, bool input) {
+    handlers()[name] = {usage, std::move(handler), input};
+}
+
+void setInputStepObserver(std::function<void(const std::vector<std::string>&)> observer) {
+    inputObserver() = std::move(observer);
+}
+
+std::string performStep(const std::vector<std::string>& words) {
+    auto it = words.empty() ? handlers().end() : handlers().find(words[0]);
+    if (it == handlers().end()) return "unknown step";
+    const Command& c = it->second;
+    if (words.size() - 1 != wordCount(c.usage)) return "the step is written \"" + words[0] + " " + c.usage + "\"";
+    if (c.input && inputObserver()) inputObserver()(words);
+    return c.handler(std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
 bool splitWords(const std::string& line, std::vector<std::string>& out) {
@@ -192,22 +211,28 @@ std::string ScriptRunner::run(const ScriptStep& s) {
             if (!same) return "expected " + w[2] + " = " + w[3] + ", found " + got;
         }
     } else {
-        return handlers()[cmd].handler(std::vector<std::string>(w.begin() + 1, w.end()));
+        return performStep(w);
     }
     return {};
 }
 
-bool ScriptRunner::beforeFrame(double frameStep) {
-    if (waitFrames_ > 0) {
-        --waitFrames_;
+bool ScriptRunner::beforeFrame(double dt) {
+    lastDt_ = dt;
+    // A wait counts the time of the frames it lets run, so it lasts as long in a window (frame
+    // times vary) as headless; a frame runs while at least half of it falls inside the wait.
+    if (waiting_ && waited_ + dt * 0.5 <= waitFor_) {
+        waited_ += dt;
         return true;
     }
+    waiting_ = false;
     while (next_ < steps_.size()) {
         const ScriptStep& s = steps_[next_++];
         if (s.words[0] == "wait") {
-            waitFrames_ = long(std::llround(std::stod(s.words[1]) / frameStep));
-            if (waitFrames_ > 0) {
-                --waitFrames_;
+            waitFor_ = std::stod(s.words[1]);
+            waited_ = 0;
+            if (dt * 0.5 <= waitFor_) {
+                waiting_ = true;
+                waited_ = dt;
                 return true;
             }
             continue;
@@ -217,6 +242,10 @@ bool ScriptRunner::beforeFrame(double frameStep) {
         if (quit_) return true;
     }
     return true;
+}
+
+bool ScriptRunner::finished() const {
+    return next_ >= steps_.size() && (!waiting_ || waited_ + lastDt_ * 0.5 > waitFor_);
 }
 
 void ScriptRunner::afterFrame() {

@@ -34,7 +34,15 @@ struct ScriptStep {
 /// A handler returns an empty string on success or the reason it failed. `usage` names the
 /// arguments ("PATH"), one word each; loading a script checks every step has exactly those.
 using StepHandler = std::function<std::string(const std::vector<std::string>& args)>;
-void registerScriptCommand(const std::string& name, const std::string& usage, StepHandler handler);
+/// `input`: the step acts on the game as a player would (a click), so a recorded run keeps it.
+void registerScriptCommand(const std::string& name, const std::string& usage, StepHandler handler,
+                           bool input = false);
+
+/// Called with every input step performed (see registerScriptCommand), before it runs.
+void setInputStepObserver(std::function<void(const std::vector<std::string>& words)> observer);
+/// Runs one registered step now ("click", "Canvas/Play"); "" or why it failed. Scripts and
+/// replays press the UI through it, so a recording sees every press a script makes.
+std::string performStep(const std::vector<std::string>& words);
 
 class ScriptRunner {
 public:
@@ -42,10 +50,11 @@ public:
     bool load(const std::string& path);
     bool loadText(const std::string& text, const std::string& name = "script");
     /// Runs the steps due before the next frame. False when a step failed (see error()).
-    bool beforeFrame(double frameStep);
+    bool beforeFrame(double frameSeconds);
     /// Releases taps pressed in the last frame.
     void afterFrame();
-    bool finished() const { return next_ >= steps_.size() && waitFrames_ == 0; }
+    /// Every step done and the last wait over (judged by the last frame's length).
+    bool finished() const;
     bool quitRequested() const { return quit_; }
     const std::string& error() const { return error_; }
 
@@ -56,7 +65,9 @@ private:
     std::string name_;
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
-    long waitFrames_ = 0;
+    bool waiting_ = false;
+    double waitFor_ = 0, waited_ = 0; // seconds of the running wait
+    double lastDt_ = 0;
     bool quit_ = false;
     std::vector<std::string> tapped_;
     std::string error_;

@@ -246,7 +246,7 @@ int runWindowLoop(RunContext& ctx) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     Window w;
     std::string why;
-    w.gl = eng::GlContext::create({.width = 1280, .height = 720, .title = "Tankline", .offscreen = false,
+    w.gl = eng::GlContext::create({.width = ctx.opts.width, .height = ctx.opts.height, .title = "Tankline", .offscreen = false,
                                    .resizable = true, .visible = true, .vsync = true},
                                   &why);
     if (!w.gl || !eng::RenderSystem::get().attach(w.gl.get(), true)) {

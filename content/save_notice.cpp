@@ -66,8 +66,8 @@ void addSaveNotice(eng::Scene& scene, const SaveNoticeText& text, std::function<
            ok);
 }
 
-void showSaveNotice(eng::Engine& engine) {
-    auto pending = std::make_shared<std::optional<SaveNoticeText>>(saveNoticeText(eng::Settings::lastOpen()));
+void showSaveNotice(eng::Engine& engine, std::optional<SaveNoticeText> text) {
+    auto pending = std::make_shared<std::optional<SaveNoticeText>>(std::move(text));
     if (!*pending) return;
     engine.addSceneChangeHook([pending] {
         eng::Scene* scene = eng::activeScene();

@@ -25,8 +25,8 @@ std::optional<SaveNoticeText> saveNoticeText(const eng::Settings::OpenReport& re
 /// Adds the notice on a canvas of its own over `scene`; its OK button closes it and runs `onClose`.
 void addSaveNotice(eng::Scene& scene, const SaveNoticeText& text, std::function<void()> onClose);
 
-/// Shows the notice the store's last open calls for over every scene `engine` loads from now on,
-/// until the player closes it.
-void showSaveNotice(eng::Engine& engine);
+/// Shows `text` over every scene `engine` loads from now on, until the player closes it; nothing
+/// when there is no text.
+void showSaveNotice(eng::Engine& engine, std::optional<SaveNoticeText> text);
 
 } // namespace content

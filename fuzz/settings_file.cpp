@@ -17,15 +17,16 @@
 namespace {
 
 // One folder per process, on a memory file system when there is one: the store syncs its files.
+// Kept until exit (never destroyed), so the exit handler that removes it can still name it.
 const std::string& folder() {
-    static const std::string path = [] {
+    static const std::string* path = [] {
         std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = base + "/tankline-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        auto* made = new std::string(base + "/tankline-fuzz-XXXXXX");
+        if (!::mkdtemp(made->data())) throw std::runtime_error("mkdtemp failed");
         std::atexit([] { std::filesystem::remove_all(folder()); });
-        return pattern;
+        return made;
     }();
-    return path;
+    return *path;
 }
 
 void write(const std::string& path, const std::uint8_t* data, std::size_t size) {

@@ -95,10 +95,10 @@ public:
         std::string line;
         for (auto& r : fields)
             if (Field_Manager* f = r.get()) {
-                char part[64];
-                std::snprintf(part, sizeof part, "%s%s %s %.0f%%", line.empty() ? "" : "   ",
+                char part[80];
+                std::snprintf(part, sizeof part, "%s%s %s, %s %.0f%%", line.empty() ? "" : "    ",
                               f->farmType == FarmType::Wheat ? "Wheat" : "Corn", stageName(f->cropStatus),
-                              double(f->CurrentProgress));
+                              workName(f->cropStatus), double(f->CurrentProgress));
                 line += part;
             }
         if (eng::Text* t = progress.get()) t->text = line;
@@ -113,6 +113,20 @@ public:
         case CropStatus::Pesticide_Sprayed: return "sprayed";
         case CropStatus::Riped: return "ripe";
         case CropStatus::Cultivated: return "harvested";
+        }
+        return "";
+    }
+
+    /// What the stage waits for.
+    static const char* workName(CropStatus s) {
+        switch (s) {
+        case CropStatus::Plained: return "ploughing";
+        case CropStatus::Plowed: return "sowing";
+        case CropStatus::SowedSeeds: return "watering";
+        case CropStatus::Waterd: return "spraying";
+        case CropStatus::Pesticide_Sprayed: return "growing";
+        case CropStatus::Riped: return "harvesting";
+        case CropStatus::Cultivated: return "clearing";
         }
         return "";
     }
@@ -168,6 +182,11 @@ void buildFarmYard(eng::Scene& scene) {
 
     HudCanvas hud = buildHud(scene);
     hud.hud->SwitchSpeed(true);
+    // The truck/train choice means nothing here.
+    if (eng::Object* choice = hud.hud->changeVehicle.get()) choice->parent()->setActive(false);
+    for (auto& mark : hud.hud->vehicleSelection)
+        if (eng::Object* m = mark.get()) m->setActive(false);
+    hud.hud->vehicleSelection.clear();
     hud.hud->ShowText("Farm yard");
     eng::Object* strip = ui::panel(hud.root, "FieldProgress", {0.5f, 1}, {620, 46}, {0, -34}, ui::palette::panel);
     eng::Text* progress = ui::label(strip, "Text", "", {0.5f, 0.5f}, {600, 40}, {0, 0}, {.size = 22});

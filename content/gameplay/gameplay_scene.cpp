@@ -10,6 +10,7 @@
 #include "content/levels/registrations.h"
 #include "content/vehicles/tanker_truck.h"
 #include "content/weather/weather_effect.h"
+#include "content/weather/wet_roads.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -160,7 +161,9 @@ void buildGameplay(eng::Scene& scene) {
     // F9 takes a screenshot; the catalogue's weather falls around the camera from the sixth level on.
     eng::Object* helpers = scene.createObject("SceneHelpers");
     helpers->addComponent<TakeScreenshot>();
-    helpers->addComponent<WeatherChange>()->particle = eng::ObjRef(buildWeatherEffect(cam, entry.weather));
+    auto* weather = helpers->addComponent<WeatherChange>();
+    weather->particle = eng::ObjRef(buildWeatherEffect(cam, entry.weather));
+    if (entry.weather == "rain") listWetRoads(*weather, build.env);
     lm->Elemental = eng::ObjRef(buildMarker(scene));
     lm->directionalArrow.push_back(buildArrow(truck, 4.4f)->getComponent<DirectionalArrow>());
     // The arrow rides the locomotive: the train's root stands still while its vehicles run.
@@ -183,7 +186,7 @@ void buildGameplay(eng::Scene& scene) {
 
     if (!ok) {
         // A broken level is never half built: say what is wrong and lead back to the menu.
-        for (const auto& line : problems.lines) eng::log(line);
+        for (const auto& line : build.problems.lines) eng::log(line); // the catalogue's were logged on reading
         lm->levelProblems = problems.lines;
         showLevelProblems(scene, *lc, problems);
     }

@@ -139,7 +139,8 @@ Object* buildTrainControls(Object* root) {
     label(lever, "Up", "+", 34, {0.5f, 1.0f}, {100, 40}, {0, -24}, palette::paper)->bold = true;
     label(lever, "Down", "-", 34, {0.5f, 0.0f}, {100, 40}, {0, 24}, palette::paper)->bold = true;
     Object* area = fill(lever, "HandleArea", {10, 50, 10, 50});
-    Object* handle = panel(area, "Handle", {0.5f, 0.5f}, {90, 44}, {0, 0}, palette::primary);
+    // The slider stretches its handle across the area; the size adds to that.
+    Object* handle = panel(area, "Handle", {0.5f, 0.5f}, {0, 44}, {0, 0}, palette::primary);
     auto* slider = lever->addComponent<eng::Slider>();
     slider->minValue = -1.0f;
     slider->maxValue = 1.0f;

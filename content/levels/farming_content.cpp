@@ -28,6 +28,15 @@ eng::Object* holder(const char* name, eng::Object* parent, eng::Object* built) {
     return o;
 }
 
+bool readLevel(LevelBuild& b, const Placement& p, float& out) {
+    if (!readSetting(b, p, "level", out)) return false;
+    if (out < 0.0f || out > 100.0f) {
+        b.fail(p.pointer + "/level", "expected a fill level from 0 to 100");
+        return false;
+    }
+    return true;
+}
+
 bool readCrop(LevelBuild& b, const Placement& p, FarmType& out) {
     std::string crop = "wheat";
     if (!readSetting(b, p, "crop", crop)) return false;
@@ -66,7 +75,7 @@ eng::Object* tractor(LevelBuild& b, eng::Object* parent, const Placement&) {
 eng::Object* harvester(LevelBuild& b, eng::Object* parent, const Placement& p) {
     FarmType crop = FarmType::Wheat;
     float level = 0.0f;
-    if (!readCrop(b, p, crop) || !readSetting(b, p, "level", level)) return nullptr;
+    if (!readCrop(b, p, crop) || !readLevel(b, p, level)) return nullptr;
     const MachineType type = crop == FarmType::Wheat ? MachineType::Harvestor_Wheat : MachineType::Harvestor_Corn;
     return holder("HarvesterPiece", parent, farm::buildHarvester(b.scene, type, {0, 1.2f, 0}, 0.0f, level)->object());
 }
@@ -74,7 +83,7 @@ eng::Object* harvester(LevelBuild& b, eng::Object* parent, const Placement& p) {
 eng::Object* implement(LevelBuild& b, eng::Object* parent, const Placement& p) {
     int type = int(MachineType::Plowing_Machine);
     float level = 50.0f;
-    if (!readSetting(b, p, "type", type) || !readSetting(b, p, "level", level)) return nullptr;
+    if (!readSetting(b, p, "type", type) || !readLevel(b, p, level)) return nullptr;
     if (!isImplement(MachineType(type))) {
         b.fail(p.pointer + "/type", "expected an implement kind, 2..7");
         return nullptr;

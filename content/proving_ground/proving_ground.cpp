@@ -3,7 +3,6 @@
 
 #include "content/audio/sounds.h"
 #include "content/hud/hud_canvas.h"
-#include "content/trains/rail_track.h"
 #include "content/trains/self_driving_train.h"
 #include "content/vehicles/tanker_truck.h"
 #include "engine/audio/audio.h"
@@ -269,7 +268,7 @@ void buildProvingGround(eng::Scene& scene) {
     std::vector<glm::vec3> loop = trains::roundedLoop(90, 140, 40);
     for (glm::vec3& p : loop) p += glm::vec3(105, 0, 0);
     TrainPath* circuit = trains::buildCircuit(nullptr, loop);
-    trains::buildRailTrack(nullptr, *circuit->getComponent<eng::WaypointContainer>());
+    trains::buildCircuitTrack(nullptr, *circuit);
     eng::Object* train = trains::buildSelfDrivingTrain(0, nullptr, circuit, 3, 8.0f);
     eng::Object* loco = train->find("Locomotive");
     loco->tag = "TrainEngine"; // the station below greets it

@@ -1,6 +1,7 @@
 #include "content/trains/rail_vehicle.h"
 
 #include "content/vehicles/vehicle_models.h"
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -18,7 +19,7 @@ eng::Object* vehicle(const std::string& name, const char* tag, float length, eng
     eng::Object* o = eng::createObject(name, parent);
     o->tag = tag;
     o->layer = kTrainLayer;
-    eng::Physics::ignoreLayerCollision(kTrainLayer, kTrainLayer);
+    if (eng::Engine::exists()) eng::Physics::ignoreLayerCollision(kTrainLayer, kTrainLayer); // not when only checking a level file
     // A path moves it, so it needs a kinematic body for trigger volumes to see it.
     o->addComponent<eng::Rigidbody>()->isKinematic = true;
     o->addComponent<eng::BoxCollider>(glm::vec3(2.9f, 3.6f, length), glm::vec3(0.0f, kRailTop + 1.8f, 0.0f));

@@ -1,5 +1,6 @@
 #include "content/trains/self_driving_train.h"
 
+#include "content/places/road.h"
 #include "content/trains/rail_vehicle.h"
 #include "content/vehicles/vehicle_models.h"
 #include "engine/core/math.h"
@@ -72,6 +73,15 @@ TrainPath* buildCircuit(eng::Object* parent, const std::vector<glm::vec3>& point
         eng::createObject("Waypoint" + std::to_string(i), o)->transform.setLocalPosition(points[i]);
     o->addComponent<eng::WaypointContainer>()->loop = true;
     return o->addComponent<TrainPath>();
+}
+
+eng::Object* buildCircuitTrack(eng::Object* parent, const TrainPath& circuit) {
+    places::Polyline line;
+    if (const auto* c = circuit.getComponent<eng::WaypointContainer>()) {
+        for (int i = 0; i < c->count(); ++i) line.push_back(c->position(i));
+        if (!line.empty()) line.push_back(line.front());
+    }
+    return places::buildRails(parent, line);
 }
 
 } // namespace content::trains

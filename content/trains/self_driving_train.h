@@ -24,5 +24,7 @@ std::vector<glm::vec3> roundedLoop(float width, float length, float radius);
 /// A circuit object under `parent` (waypoints as its children, a looping container and its
 /// TrainPath) through `points`, which are in `parent`'s space.
 TrainPath* buildCircuit(eng::Object* parent, const std::vector<glm::vec3>& points);
+/// Railway track round `circuit` under `parent` (drawn at the circuit's world positions).
+eng::Object* buildCircuitTrack(eng::Object* parent, const TrainPath& circuit);
 
 } // namespace content::trains

@@ -2,7 +2,6 @@
 // order, and "self_driving_train", a train that loops a circuit of its own by itself.
 #include "content/levels/registrations.h"
 #include "content/trains/player_train.h"
-#include "content/trains/rail_track.h"
 #include "content/trains/self_driving_train.h"
 #include "content/vehicles/vehicle_models.h"
 #include "engine/core/math.h"
@@ -35,7 +34,7 @@ eng::Object* selfDrivingTrain(LevelBuild& b, eng::Object* parent, const Placemen
     eng::Object* root = eng::createObject("SelfDrivingTrainLine", parent);
     root->transform.setPositionAndRotation(p.position, eng::math::euler(p.rotation));
     TrainPath* circuit = trains::buildCircuit(root, trains::roundedLoop(size.x, size.z, radius));
-    if (track) trains::buildRailTrack(root, *circuit->getComponent<eng::WaypointContainer>());
+    if (track) trains::buildCircuitTrack(parent, *circuit);
     trains::buildSelfDrivingTrain(train, root, circuit, wagons, speed);
     return root;
 }

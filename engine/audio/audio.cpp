@@ -274,7 +274,6 @@ void AudioSystem::endOfFrame() {
 
 void AudioSystem::dumpState(nlohmann::json& j) {
     nlohmann::json a;
-    a["output"] = device_->outputName();
     a["listenerVolume"] = listenerVolume_;
     a["voices"] = device_->voiceCount();
     nlohmann::json playing = nlohmann::json::array();

@@ -49,6 +49,8 @@ Engine::~Engine() {
     sequences_.clear();
     newSequences_.clear();
     systems_.clear();
+    newSystems_.clear();
+    retiredSystems_.clear();
     g_engine = nullptr;
 }
 
@@ -64,16 +66,29 @@ void Engine::post(std::function<void()> fn) {
 }
 
 void Engine::insertSystem(std::type_index type, SystemOrder order, std::unique_ptr<System> s) {
-    if (auto it = systemIndex_.find(type); it != systemIndex_.end()) {
-        systems_[it->second] = std::move(s); // a backend replacing one of its kind keeps the place
+    if (systemIndex_.count(type)) {
+        // A backend replacing one of its kind keeps the place; the old one stays until the end.
+        for (auto* list : {&systems_, &newSystems_})
+            for (SystemEntry& e : *list)
+                if (e.type == type) std::swap(e.system, s);
+        retiredSystems_.push_back(std::move(s));
+        for (auto* list : {&systems_, &newSystems_})
+            for (SystemEntry& e : *list)
+                if (e.type == type) systemIndex_[type] = e.system.get();
         return;
     }
-    const auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), order) - systemOrder_.begin();
-    systems_.insert(systems_.begin() + at, std::move(s));
-    systemOrder_.insert(systemOrder_.begin() + at, order);
-    for (auto& [key, index] : systemIndex_)
-        if (index >= size_t(at)) ++index;
-    systemIndex_[type] = size_t(at);
+    systemIndex_[type] = s.get();
+    newSystems_.push_back({order, type, std::move(s)});
+    if (systemWalks_ == 0) placeNewSystems();
+}
+
+void Engine::placeNewSystems() {
+    for (SystemEntry& e : newSystems_) {
+        auto at = std::upper_bound(systems_.begin(), systems_.end(), e.order,
+                                   [](SystemOrder o, const SystemEntry& x) { return o < x.order; });
+        systems_.insert(at, std::move(e));
+    }
+    newSystems_.clear();
 }
 
 void Engine::runAppEvents() {
@@ -96,7 +111,7 @@ void Engine::frame(double realSeconds) {
     runAppEvents();
     Input::beginFrame(c.unscaledDeltaTime);
     scenes_.advanceAsync();
-    for (auto& s : systems_) s->beginFrame();
+    eachSystem([](System& s) { s.beginFrame(); });
 
     Scene* scene = scenes_.activeScene();
     if (scene) scene->runPendingStarts();
@@ -106,16 +121,16 @@ void Engine::frame(double realSeconds) {
         c.fixedAccumulator -= c.fixedDeltaTime;
         fixedStep();
     }
-    for (auto& s : systems_) s->afterFixedSteps();
+    eachSystem([](System& s) { s.afterFixedSteps(); });
 
     if (scene) walk(*scene, FrameHook::Update, &Component::update);
-    for (auto& s : systems_) s->afterUpdate();
+    eachSystem([](System& s) { s.afterUpdate(); });
 
     resumeSequences();
     runInvokes();
 
     if (scene) walk(*scene, FrameHook::LateUpdate, &Component::lateUpdate);
-    for (auto& s : systems_) s->render();
+    eachSystem([](System& s) { s.render(); });
 
     if (!delayedDestroys_.empty()) {
         for (auto& d : delayedDestroys_)
@@ -127,7 +142,7 @@ void Engine::frame(double realSeconds) {
     }
     if (scene) scene->flushDestroyed();
     for (auto& h : endHooks_) h();
-    for (auto& s : systems_) s->endOfFrame();
+    eachSystem([](System& s) { s.endOfFrame(); });
     scenes_.applyPendingLoad();
 }
 
@@ -144,7 +159,7 @@ void Engine::fixedStep() {
     Clock& c = clock_;
     c.inFixedStep = true;
     if (Scene* scene = scenes_.activeScene()) walk(*scene, FrameHook::FixedUpdate, &Component::fixedUpdate);
-    for (auto& s : systems_) s->fixedStep(c.fixedDeltaTime);
+    eachSystem([&](System& s) { s.fixedStep(c.fixedDeltaTime); });
     c.inFixedStep = false;
 }
 
@@ -165,13 +180,14 @@ bool Engine::loadSceneNow(int buildIndex) {
 
 void Engine::sceneUnloading() {
     if (Scene* s = scenes_.activeScene())
-        for (auto& sys : systems_) sys->sceneUnloading(*s);
+        eachSystem([&](System& sys) { sys.sceneUnloading(*s); });
 }
 
 void Engine::sceneLoaded() {
     clock_.levelLoadTime = clock_.time;
+    // A system may bring another one into being here (the ad overlay its UI): it joins after the walk.
     if (Scene* s = scenes_.activeScene())
-        for (auto& sys : systems_) sys->sceneLoaded(*s);
+        eachSystem([&](System& sys) { sys.sceneLoaded(*s); });
     for (auto& h : sceneHooks_) h();
 }
 
@@ -192,7 +208,7 @@ nlohmann::json Engine::dumpState() {
     j["timeScale"] = clock_.timeScale;
     j["frameCount"] = clock_.frameCount;
     for (auto& [name, fn] : stateSections_) j[name] = fn();
-    for (auto& s : systems_) s->dumpState(j);
+    eachSystem([&](System& s) { s.dumpState(j); });
     return j;
 }
 

@@ -72,7 +72,7 @@ public:
     template <class S>
     S* findSystem() {
         auto it = systemIndex_.find(std::type_index(typeid(S)));
-        return it == systemIndex_.end() ? nullptr : static_cast<S*>(systems_[it->second].get());
+        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
     }
     /// Registers a system built elsewhere (a backend chosen at start-up), in its place in the frame.
     template <class S>
@@ -145,9 +145,25 @@ private:
 
     SceneManager scenes_;
     Clock clock_;
-    std::vector<std::unique_ptr<System>> systems_; // sorted by SystemOrder
-    std::vector<SystemOrder> systemOrder_;         // the order of each entry of systems_
-    std::unordered_map<std::type_index, size_t> systemIndex_;
+    struct SystemEntry {
+        SystemOrder order;
+        std::type_index type;
+        std::unique_ptr<System> system;
+    };
+    /// Calls `f` on every system in order. A system made meanwhile joins when the walk is over,
+    /// so a walk never sees the list move under it.
+    template <class F>
+    void eachSystem(F&& f) {
+        ++systemWalks_;
+        for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
+        if (--systemWalks_ == 0 && !newSystems_.empty()) placeNewSystems();
+    }
+    void placeNewSystems();
+    std::vector<SystemEntry> systems_;    // sorted by SystemOrder
+    std::vector<SystemEntry> newSystems_; // made during a walk
+    std::vector<std::unique_ptr<System>> retiredSystems_; // replaced by another of their kind
+    int systemWalks_ = 0;
+    std::unordered_map<std::type_index, System*> systemIndex_;
     std::vector<std::function<void()>> endHooks_;
     std::vector<std::function<void()>> sceneHooks_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> stateSections_;

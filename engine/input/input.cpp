@@ -292,6 +292,10 @@ void Input::clearOverrides() {
     st().buttonOverride.clear();
 }
 
+namespace {
+uint64_t g_resets = 0;
+}
+
 void Input::reset() {
     // The input method, the steering mode and an attached sensor are settings, not held input.
     State keep = st();
@@ -300,6 +304,30 @@ void Input::reset() {
     st().tiltSteering = keep.tiltSteering;
     st().hasSensor = keep.hasSensor;
     st().sensorTilt = keep.sensorTilt;
+    ++g_resets;
+}
+
+uint64_t Input::resetCount() { return g_resets; }
+
+InputFeed Input::feed() {
+    const auto& s = st();
+    return {s.raw,          s.mouseRaw,    s.pad,           s.padAxis,   s.pointer,   s.motionAccum,
+            s.scrollAccum,  s.axisOverride, s.buttonOverride, s.hasSensor, s.sensorTilt};
+}
+
+void Input::setFeed(const InputFeed& f) {
+    auto& s = st();
+    s.raw = f.keys;
+    s.mouseRaw = f.mouse;
+    s.pad = f.pad;
+    s.padAxis = f.padAxes;
+    s.pointer = f.pointer;
+    s.motionAccum = f.motion;
+    s.scrollAccum = f.scroll;
+    s.axisOverride = f.axisOverrides;
+    s.buttonOverride = f.buttonOverrides;
+    s.hasSensor = f.hasSensor;
+    s.sensorTilt = f.sensorTilt;
 }
 
 void Input::beginFrame(float dt) {

@@ -3,7 +3,10 @@
 // devices; tests and scripts inject the same signals.
 #include <glm/vec2.hpp>
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -28,6 +31,23 @@ enum class GamepadButton : uint8_t { South, East, West, North, Back, Start, Left
 enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 enum class InputMethod { Keyboard, Touch, Gamepad };
+
+/// Everything the window, scripts and tests fed in since the last frame began, as the next
+/// frame will read it: what a replay feeds again, frame by frame.
+struct InputFeed {
+    std::array<bool, size_t(Key::Count)> keys{};
+    std::array<bool, 3> mouse{};
+    std::array<bool, size_t(GamepadButton::Count)> pad{};
+    std::array<float, size_t(GamepadAxis::Count)> padAxes{};
+    glm::vec2 pointer{0, 0};
+    glm::vec2 motion{0, 0}; ///< accumulated since the last frame
+    float scroll = 0;       ///< accumulated since the last frame
+    std::map<std::string, float, std::less<>> axisOverrides;
+    std::map<std::string, bool, std::less<>> buttonOverrides;
+    bool hasSensor = false;
+    float sensorTilt = 0;
+    bool operator==(const InputFeed&) const = default;
+};
 
 class Input {
 public:
@@ -91,6 +111,11 @@ public:
     static void setTouchButton(std::string_view name, bool down);
     /// Drops every held key, button and override (focus loss, scene tests).
     static void reset();
+    /// How often reset() ran since the process started.
+    static uint64_t resetCount();
+
+    static InputFeed feed();
+    static void setFeed(const InputFeed& feed);
 
     /// Engine side: turns this frame's raw state into edges and smoothed axes.
     static void beginFrame(float unscaledDt);

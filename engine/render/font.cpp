@@ -156,6 +156,12 @@ glm::vec4 FontAtlas::uv(const Glyph& g) const {
 
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
+    decodeUtf8Into(s, out);
+    return out;
+}
+
+void decodeUtf8Into(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -183,21 +189,25 @@ std::u32string decodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += len;
     }
-    return out;
 }
 
 namespace {
-TextLayout layoutOnce(FontAtlas& atlas, std::string_view utf8, const TextLayoutOptions& o) {
-    TextLayout out;
-    const std::u32string text = decodeUtf8(utf8);
+struct Line {
+    size_t begin, end;
+    float width;
+};
+
+// Laying out runs whenever a text changes (a clock, a speed read-out): the scratch buffers and
+// the layout's own glyph list keep their memory, so a changed text allocates nothing.
+void layoutOnce(FontAtlas& atlas, std::string_view utf8, const TextLayoutOptions& o, TextLayout& out) {
+    thread_local std::u32string text;
+    thread_local std::vector<Line> lines;
+    decodeUtf8Into(utf8, text);
+    lines.clear();
+    out.glyphs.clear();
     const float maxW = (o.wrap && o.width > 0) ? o.width : 1e30f;
 
     // Break into lines of code point ranges, wrapping at spaces (or inside words longer than a line).
-    struct Line {
-        size_t begin, end;
-        float width;
-    };
-    std::vector<Line> lines;
     auto advanceOf = [&](size_t i) {
         float a = atlas.glyph(text[i]).advance;
         if (i + 1 < text.size()) a += atlas.kerning(text[i], text[i + 1]);
@@ -272,16 +282,20 @@ TextLayout layoutOnce(FontAtlas& atlas, std::string_view utf8, const TextLayoutO
     out.size = {widest, blockH};
     out.lines = static_cast<int>(lines.size());
     out.atlasEpoch = atlas.epoch();
-    return out;
 }
 
 } // namespace
 
-TextLayout layoutText(FontAtlas& atlas, std::string_view utf8, const TextLayoutOptions& o) {
+void layoutTextInto(FontAtlas& atlas, std::string_view utf8, const TextLayoutOptions& o, TextLayout& out) {
     // Rasterising a new glyph can rebuild a full atlas, which moves the glyphs placed before it.
     const uint64_t before = atlas.epoch();
-    TextLayout out = layoutOnce(atlas, utf8, o);
-    if (atlas.epoch() != before) out = layoutOnce(atlas, utf8, o);
+    layoutOnce(atlas, utf8, o, out);
+    if (atlas.epoch() != before) layoutOnce(atlas, utf8, o, out);
+}
+
+TextLayout layoutText(FontAtlas& atlas, std::string_view utf8, const TextLayoutOptions& o) {
+    TextLayout out;
+    layoutTextInto(atlas, utf8, o, out);
     return out;
 }
 

@@ -106,6 +106,10 @@ struct TextLayout {
 
 /// Splits UTF-8 into code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
+/// The same into `out`, reusing its memory.
+void decodeUtf8Into(std::string_view text, std::u32string& out);
 TextLayout layoutText(FontAtlas& atlas, std::string_view utf8, const TextLayoutOptions& options);
+/// The same into `out`, reusing its glyph list's memory.
+void layoutTextInto(FontAtlas& atlas, std::string_view utf8, const TextLayoutOptions& options, TextLayout& out);
 
 } // namespace eng

@@ -39,7 +39,10 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+// Compiled once per variant (LIT, TEXTURED, FOG_MODE defined in front): software GL pays for
+// every instruction of every pixel, and an untextured material's lookup of the white texture
+// alone costs a sixth of a lit pixel.
+const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -47,39 +50,46 @@ in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
-uniform int uLit;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uEye;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 out vec4 oColor;
 void main() {
+#if TEXTURED
     vec4 base = uColor * vColor * texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+#else
+    vec4 base = uColor * vColor;
+#endif
     vec3 rgb = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
-        float diffuse = max(dot(n, -uSunDir), 0.0);
-        rgb = base.rgb * (amb + uSunColor * diffuse);
-        // A soft shoulder instead of a hard clip, so sunlit light colours keep their facets.
-        vec3 over = max(rgb - 0.8, 0.0);
-        rgb = min(rgb, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
-    }
+#if LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+    float diffuse = max(dot(n, -uSunDir), 0.0);
+    rgb = base.rgb * (amb + uSunColor * diffuse);
+    // A soft shoulder instead of a hard clip, so sunlit light colours keep their facets.
+    vec3 over = max(rgb - 0.8, 0.0);
+    rgb = min(rgb, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+#endif
     rgb += uEmission;
-    if (uFogMode != 0) {
-        float dist = length(vWorld - uEye);
-        float f;
-        if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
-        else { float k = uFogParams.x * dist; f = exp(-k * k); }
-        rgb = mix(uFogColor, rgb, f);
-    }
+#if FOG_MODE != 0
+    float dist = length(vWorld - uEye);
+    float f;
+#if FOG_MODE == 1
+    f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+#elif FOG_MODE == 2
+    f = exp(-uFogParams.x * dist);
+#else
+    float k = uFogParams.x * dist;
+    f = exp(-k * k);
+#endif
+    rgb = mix(uFogColor, rgb, f);
+#endif
     oColor = vec4(rgb, base.a);
 }
 )";
@@ -142,24 +152,30 @@ out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
+// Quads of the white texture (plain panels): the same colour without the texture lookup.
+const char* kUiSolidFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProj, texTransform, color, tex, emission, lit, ambSky, ambEquator, ambGround, sunDir, sunColor, eye,
-        fogMode, fogColor, fogParams;
+    uint64_t viewStamp = 0; // the view whose uniforms it holds
+    GLint viewProj, texTransform, color, tex, emission, ambSky, ambEquator, ambGround, sunDir, sunColor, eye,
+        fogColor, fogParams;
     void locate() {
         viewProj = glGetUniformLocation(id, "uViewProj");
         texTransform = glGetUniformLocation(id, "uTexTransform");
         color = glGetUniformLocation(id, "uColor");
         tex = glGetUniformLocation(id, "uTex");
         emission = glGetUniformLocation(id, "uEmission");
-        lit = glGetUniformLocation(id, "uLit");
         ambSky = glGetUniformLocation(id, "uAmbSky");
         ambEquator = glGetUniformLocation(id, "uAmbEquator");
         ambGround = glGetUniformLocation(id, "uAmbGround");
         sunDir = glGetUniformLocation(id, "uSunDir");
         sunColor = glGetUniformLocation(id, "uSunColor");
         eye = glGetUniformLocation(id, "uEye");
-        fogMode = glGetUniformLocation(id, "uFogMode");
         fogColor = glGetUniformLocation(id, "uFogColor");
         fogParams = glGetUniformLocation(id, "uFogParams");
     }
@@ -205,12 +221,20 @@ struct Frustum {
 
 } // namespace
 
+// The mesh program's variants: lit or not, textured or not, four fog modes.
+constexpr int kMeshVariants = 16;
+int meshVariant(const Material& m, int fogMode) {
+    return (m.shader == ShaderKind::Lit ? 8 : 0) + (m.mainTexture ? 4 : 0) + fogMode;
+}
+
 struct Renderer::Impl {
     uint32_t generation = 0;
-    MeshProgram mesh;
+    MeshProgram mesh[kMeshVariants]; // built on first use
+    uint64_t viewStamp = 0;
+    bool failedVariant = false;
     SkyProgram sky;
-    GLuint uiProgram = 0;
-    GLint uiScreen = -1, uiTex = -1;
+    GLuint uiProgram = 0, uiSolidProgram = 0;
+    GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1;
     GLuint emptyVao = 0, instanceVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     size_t uiEboQuads = 0;
@@ -284,6 +308,18 @@ struct Renderer::Impl {
     }
 
     GLuint drawFbo() const { return msFbo ? msFbo : frameFbo; }
+
+    MeshProgram& variant(int v) {
+        MeshProgram& p = mesh[v];
+        if (!p.id) {
+            const std::string fs = "#version 330 core\n#define LIT " + std::to_string(v >> 3) + "\n#define TEXTURED " +
+                                   std::to_string((v >> 2) & 1) + "\n#define FOG_MODE " + std::to_string(v & 3) +
+                                   "\n" + kMeshFs;
+            p.id = gl::buildProgram("mesh", kMeshVs, fs.c_str());
+            p.locate();
+        }
+        return p;
+    }
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -293,9 +329,10 @@ Renderer::~Renderer() {
     if (d.generation != GlContext::generation() || !GlContext::current()) return;
     if (d.frameDone) glDeleteSync(d.frameDone);
     d.destroyTargets();
-    glDeleteProgram(d.mesh.id);
+    for (auto& p : d.mesh) glDeleteProgram(p.id);
     glDeleteProgram(d.sky.id);
     glDeleteProgram(d.uiProgram);
+    glDeleteProgram(d.uiSolidProgram);
     GLuint vaos[] = {d.emptyVao, d.uiVao};
     glDeleteVertexArrays(2, vaos);
     GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo};
@@ -309,17 +346,19 @@ bool Renderer::init(std::string* error) {
         return false;
     }
     d.generation = GlContext::generation();
-    d.mesh.id = gl::buildProgram("mesh", kMeshVs, kMeshFs);
+    // The lit, untextured, fogless variant now, so a shader that does not build stops the start.
+    d.variant(8);
     d.sky.id = gl::buildProgram("sky", kSkyVs, kSkyFs);
     d.uiProgram = gl::buildProgram("ui", kUiVs, kUiFs);
-    if (!d.mesh.id || !d.sky.id || !d.uiProgram) {
+    d.uiSolidProgram = gl::buildProgram("ui-solid", kUiVs, kUiSolidFs);
+    if (!d.mesh[8].id || !d.sky.id || !d.uiProgram || !d.uiSolidProgram) {
         if (error) *error = "shaders do not build (see log)";
         return false;
     }
-    d.mesh.locate();
     d.sky.locate();
     d.uiScreen = glGetUniformLocation(d.uiProgram, "uScreen");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
+    d.uiSolidScreen = glGetUniformLocation(d.uiSolidProgram, "uScreen");
     glGenVertexArrays(1, &d.emptyVao);
     glGenBuffers(1, &d.instanceVbo);
     glGenVertexArrays(1, &d.uiVao);
@@ -337,7 +376,7 @@ bool Renderer::init(std::string* error) {
     return true;
 }
 
-bool Renderer::ready() const { return impl_->mesh.id && impl_->generation == GlContext::generation(); }
+bool Renderer::ready() const { return impl_->mesh[8].id && impl_->generation == GlContext::generation(); }
 void Renderer::setMultisample(int samples) { impl_->samples = std::clamp(samples, 1, 16); }
 void Renderer::setPresent(bool present) { impl_->present = present; }
 glm::ivec2 Renderer::frameSize() const { return impl_->size; }
@@ -397,6 +436,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         }
         (it.material->isTransparent() ? transparent : opaque).push_back(it);
     }
+    const int fogMode = light.fog ? 1 + static_cast<int>(light.fogMode) : 0;
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
     });
@@ -416,33 +456,39 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glUseProgram(d.mesh.id);
-    glUniformMatrix4fv(d.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    const float ai = light.ambientIntensity;
-    uniformColor3(d.mesh.ambSky, light.ambientSky, ai);
-    uniformColor3(d.mesh.ambEquator, light.ambientEquator, ai);
-    uniformColor3(d.mesh.ambGround, light.ambientGround, ai);
-    glm::vec3 sunDir = glm::length(light.sunDirection) > 0 ? glm::normalize(light.sunDirection) : glm::vec3(0, -1, 0);
-    glUniform3fv(d.mesh.sunDir, 1, glm::value_ptr(sunDir));
-    uniformColor3(d.mesh.sunColor, light.sunColor, light.sunIntensity);
-    glUniform3fv(d.mesh.eye, 1, glm::value_ptr(view.eye));
-    glUniform1i(d.mesh.fogMode, light.fog ? 1 + static_cast<int>(light.fogMode) : 0);
-    uniformColor3(d.mesh.fogColor, light.fogColor);
-    glUniform3f(d.mesh.fogParams, light.fogDensity, light.fogStart, light.fogEnd);
-    glUniform1i(d.mesh.tex, 0);
     glActiveTexture(GL_TEXTURE0);
-
+    const float ai = light.ambientIntensity;
+    glm::vec3 sunDir = glm::length(light.sunDirection) > 0 ? glm::normalize(light.sunDirection) : glm::vec3(0, -1, 0);
+    ++d.viewStamp;
+    const MeshProgram* current = nullptr;
     const Material* boundMaterial = nullptr;
     auto bindMaterial = [&](Material* m) {
         if (m == boundMaterial) return;
         boundMaterial = m;
+        MeshProgram& p = d.variant(meshVariant(*m, fogMode));
+        if (&p != current) {
+            current = &p;
+            glUseProgram(p.id);
+            if (p.viewStamp != d.viewStamp) {
+                // This view's uniforms, once per program that draws in it.
+                p.viewStamp = d.viewStamp;
+                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+                uniformColor3(p.ambSky, light.ambientSky, ai);
+                uniformColor3(p.ambEquator, light.ambientEquator, ai);
+                uniformColor3(p.ambGround, light.ambientGround, ai);
+                glUniform3fv(p.sunDir, 1, glm::value_ptr(sunDir));
+                uniformColor3(p.sunColor, light.sunColor, light.sunIntensity);
+                glUniform3fv(p.eye, 1, glm::value_ptr(view.eye));
+                uniformColor3(p.fogColor, light.fogColor);
+                glUniform3f(p.fogParams, light.fogDensity, light.fogStart, light.fogEnd);
+                glUniform1i(p.tex, 0);
+            }
+        }
         const auto& tex = m->mainTexture ? m->mainTexture : Texture::white();
         glBindTexture(GL_TEXTURE_2D, tex->glTexture());
-        glUniform4f(d.mesh.color, m->color.r, m->color.g, m->color.b, m->color.a);
-        glUniform4f(d.mesh.texTransform, m->textureScale.x, m->textureScale.y, m->textureOffset.x,
-                    m->textureOffset.y);
-        uniformColor3(d.mesh.emission, m->emission);
-        glUniform1i(d.mesh.lit, m->shader == ShaderKind::Lit ? 1 : 0);
+        glUniform4f(p.color, m->color.r, m->color.g, m->color.b, m->color.a);
+        glUniform4f(p.texTransform, m->textureScale.x, m->textureScale.y, m->textureOffset.x, m->textureOffset.y);
+        uniformColor3(p.emission, m->emission);
         if (m->doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
     };
@@ -494,7 +540,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++d.stats.drawCalls;
         glDepthMask(GL_TRUE);
-        glUseProgram(d.mesh.id);
+        current = nullptr;
     }
 
     if (!transparent.empty()) {
@@ -538,12 +584,20 @@ void Renderer::drawUi(const UiDrawList& list) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.uiSolidProgram);
+    glUniform2f(d.uiSolidScreen, float(d.size.x), float(d.size.y));
     glUseProgram(d.uiProgram);
     glUniform2f(d.uiScreen, float(d.size.x), float(d.size.y));
     glUniform1i(d.uiTex, 0);
     glActiveTexture(GL_TEXTURE0);
+    bool solid = false;
     for (const auto& cmd : list.commands()) {
-        glBindTexture(GL_TEXTURE_2D, cmd.texture->glTexture());
+        const bool white = cmd.texture == Texture::white();
+        if (white != solid) {
+            solid = white;
+            glUseProgram(solid ? d.uiSolidProgram : d.uiProgram);
+        }
+        if (!solid) glBindTexture(GL_TEXTURE_2D, cmd.texture->glTexture());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(cmd.firstQuad) * 6 * 4));
         ++d.stats.drawCalls;

@@ -1,5 +1,6 @@
 #include "engine/ui/graphic.h"
 
+#include <functional>
 #include <algorithm>
 #include <cmath>
 
@@ -100,6 +101,7 @@ void Text::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color ti
     if (!f) return;
 
     auto fits = [&](const TextLayout& l) { return l.size.y <= box.y + 0.5f && l.size.x <= box.x + 0.5f; };
+    // Laid out straight into the cache, whose buffers keep their memory from change to change.
     auto build = [&](int px) {
         TextLayoutOptions o;
         o.width = box.x;
@@ -107,7 +109,8 @@ void Text::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color ti
         o.align = alignment;
         o.wrap = wrap;
         o.lineSpacing = lineSpacing;
-        return layoutText(f->atlas(px), text, o);
+        layoutTextInto(f->atlas(px), text, o, cache_.layout);
+        return std::cref(cache_.layout);
     };
 
     const int wantPx = std::max(1, int(std::lround((bestFit ? maxSize : fontSize) * scale)));
@@ -117,15 +120,15 @@ void Text::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color ti
                       cache_.epoch == f->atlas(cache_.pixelSize).epoch();
     if (!same) {
         int px = std::clamp(wantPx, 4, 256);
-        TextLayout l = build(px);
+        const TextLayout& l = build(px);
         if (bestFit && !fits(l)) {
             // Estimate from the overshoot, then step down to the first size that fits.
             const int minPx = std::clamp(int(std::lround(minSize * scale)), 4, px);
             float k = std::min(l.size.x > 0 && !wrap ? box.x / l.size.x : 1.0f, l.size.y > 0 ? box.y / l.size.y : 1.0f);
             int guess = std::clamp(int(px * std::sqrt(std::max(k, 0.01f))), minPx, px);
             px = guess;
-            l = build(px);
-            while (px > minPx && !fits(l)) l = build(--px);
+            build(px);
+            while (px > minPx && !fits(l)) build(--px);
         }
         cache_.text = text;
         cache_.box = box;
@@ -134,7 +137,6 @@ void Text::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color ti
         cache_.lineSpacing = lineSpacing;
         cache_.font = f.get();
         cache_.pixelSize = px;
-        cache_.layout = std::move(l);
         cache_.epoch = f->atlas(px).epoch();
     }
     FontAtlas& atlas = f->atlas(cache_.pixelSize);

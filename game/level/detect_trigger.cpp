@@ -48,8 +48,6 @@ void DetectTrigger::onTriggerEnter(eng::Collider& other) {
     if (other.compareTag("Player") && waiting()) Check_Completed();
 }
 
-void DetectTrigger::onDisable() {}
-
 void DetectTrigger::Check_Completed() {
     if (done) return;
     beforeDone();

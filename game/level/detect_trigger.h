@@ -27,7 +27,6 @@ public:
 
     void onEnable() override;
     void onTriggerEnter(eng::Collider& other) override;
-    void onDisable() override;
     /// Completes the objective; nothing when already done.
     virtual void Check_Completed();
     /// Called by a group that completes a later child first: this one is passed over. By

@@ -4,6 +4,7 @@
 #include "game/hud/hud_controller.h"
 #include "game/level/level_manager.h"
 #include "game/train/train.h"
+#include "game/train/train_check_setter.h"
 #include "game/train/train_checker.h"
 
 #include <glm/geometric.hpp>
@@ -43,10 +44,23 @@ float routeDistanceNearest(const eng::WaypointContainer& route, glm::vec3 p) {
 }
 
 void NextCheckAnnouncer::start() {
-    checkers_.clear();
+    points_.clear();
     eng::Scene* scene = object()->scene();
     for (eng::Object* root : scene->rootObjects())
-        for (TrainChecker* c : root->getComponentsInChildren<TrainChecker>(true)) checkers_.push_back({c, {}, 0.0f});
+        for (DetectTrigger* t : root->getComponentsInChildren<DetectTrigger>(true)) {
+            auto* c = dynamic_cast<TrainChecker*>(t);
+            if (c || dynamic_cast<TrainCheckSetter*>(t)) points_.push_back({t, c, {}, 0.0f});
+        }
+}
+
+float NextCheckAnnouncer::ahead(Point& p, eng::WaypointContainer& route, float here) {
+    if (p.route.get() != &route) {
+        p.along = routeDistanceNearest(route, p.trigger->transform().position());
+        p.route = &route;
+    }
+    float a = p.along - here;
+    if (a < 0.0f && route.loop) a += route.length();
+    return a;
 }
 
 void NextCheckAnnouncer::lateUpdate() {
@@ -57,24 +71,30 @@ void NextCheckAnnouncer::lateUpdate() {
     eng::PathFollower* loco = train && !train->train.empty() ? train->train[0].get() : nullptr;
     eng::WaypointContainer* route = loco ? loco->route.get() : nullptr;
     if (!route) return hide(*h);
-    const float here = loco->distance(), length = route->length();
+    const float here = loco->distance();
+    // The nearest check ahead that can still test (switched on, not done)...
     TrainChecker* next = nullptr;
     float nextAhead = 0.0f;
-    for (Known& k : checkers_) {
-        TrainChecker* c = k.checker.get();
+    for (Point& p : points_) {
+        TrainChecker* c = p.checker.get();
         if (!c || c->done || !c->object()->activeInHierarchy()) continue;
-        if (k.route.get() != route) {
-            k.along = routeDistanceNearest(*route, c->transform().position());
-            k.route = route;
-        }
-        float ahead = k.along - here;
-        if (ahead < 0.0f && route->loop) ahead += length;
-        if (ahead < 0.0f) continue; // behind the locomotive: it was passed beside the line
-        if (!next || ahead < nextAhead) {
+        const float a = ahead(p, *route, here);
+        if (a >= 0.0f && (!next || a < nextAhead)) { // one behind was passed beside the line
             next = c;
-            nextAhead = ahead;
+            nextAhead = a;
         }
     }
+    // ...once no route point before it may still change what it tests (a point the mission
+    // switches on later counts too).
+    if (next)
+        for (Point& p : points_) {
+            DetectTrigger* t = p.trigger.get();
+            if (!t || p.checker || t->done) continue;
+            eng::Object* up = t->object()->parent();
+            if (up && !up->activeInHierarchy()) continue;
+            const float a = ahead(p, *route, here);
+            if (a >= 0.0f && a < nextAhead) return hide(*h);
+        }
     if (!next) return hide(*h);
     // The text changes with the whole units shown, not every frame.
     const Line line{int(next->currentCheck), std::lround(train->speedLimit), std::lround(std::max(nextAhead, 0.0f)),

@@ -12,7 +12,6 @@ public:
 
     void onEnable() override;
     void onTriggerEnter(eng::Collider& other) override;
-    void onDisable() override {}
     /// Applies the rule to the player's train.
     void SetParams();
 

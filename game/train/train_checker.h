@@ -14,7 +14,6 @@ public:
 
     void onEnable() override;
     void onTriggerEnter(eng::Collider& other) override;
-    void onDisable() override {}
     /// Performs the test and clears the turn it concerns.
     void SetParams();
     /// A checker passed over by its group tests nothing; its turn prompt ends all the same.

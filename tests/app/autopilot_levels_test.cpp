@@ -100,6 +100,17 @@ TEST(AutopilotFault, ATrainDrivenPastTheSpeedLimitFailsWithScenarioOne) {
     fs::remove_all(dir);
 }
 
+TEST(AutopilotLevel, SameLevelTrainAndSeedPlayTheSameWay) {
+    // Level 4 runs both drivers, the train's and then the truck's.
+    const fs::path a = freshDir("same-a"), b = freshDir("same-b");
+    const auto first = playLevel({4, 2, kRewards[3]}, a), second = playLevel({4, 2, kRewards[3]}, b);
+    ASSERT_FALSE(first.empty());
+    for (const char* section : {"autopilot", "level", "run", "saved"})
+        EXPECT_EQ(first[section], second[section]) << section;
+    fs::remove_all(a);
+    fs::remove_all(b);
+}
+
 TEST(LevelShape, AFileWhoseActivitiesDoNotFitTheShapeIsRefusedWithFileAndPlace) {
     const fs::path dir = freshDir("shape");
     fs::copy(fs::path(TANKLINE_CONTENT_DIR) / "levels" / "data", dir, fs::copy_options::recursive);

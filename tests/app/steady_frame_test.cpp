@@ -2,7 +2,9 @@
 // rendered (memory the GL driver takes for itself is the driver's and is not counted here).
 #include "app/headless_game.h"
 #include "engine/render/gl_context.h"
+#include "engine/input/input.h"
 #include "engine/render/render_system.h"
+#include "game/level/level_changer.h"
 #include "tests/support/alloc_count.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@ struct SteadyCase {
     const char* name;
     const char* scene;
     bool rendered;
+    bool play = false; ///< close a level's briefing and drive
 };
 
 class SteadyFrames : public ::testing::TestWithParam<SteadyCase> {};
@@ -22,6 +25,13 @@ TEST_P(SteadyFrames, AllocateNothing) {
     if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
     if (c.rendered && !eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
     app::HeadlessGame game(c.scene);
+    if (c.play) {
+        game.frames(1);
+        Level_Changer* lc = Level_Changer::instance();
+        ASSERT_NE(lc, nullptr);
+        lc->OK_run(lc->panels[Level_Changer::BriefingPanel]);
+        eng::Input::setAxisOverride("Vertical", 0.6f);
+    }
     game.frames(570); // the opening fades, the first ads and every first-use cache of the scene
     std::unique_ptr<eng::GlContext> ctx;
     if (c.rendered) {
@@ -30,18 +40,23 @@ TEST_P(SteadyFrames, AllocateNothing) {
         ASSERT_TRUE(ctx) << why;
         ASSERT_TRUE(eng::RenderSystem::get().attach(ctx.get(), false));
     }
-    game.frames(30); // the renderer's own first-use work
+    // The renderer's own first-use work; a level's clock and speed read-out also meet each digit
+    // (a glyph drawn once per size) within their first seconds.
+    game.frames(c.play ? 720 : 30);
     const std::uint64_t before = test_support::allocationsOnThisThread();
     game.frames(60);
     EXPECT_EQ(test_support::allocationsOnThisThread() - before, 0u);
     if (c.rendered) eng::RenderSystem::get().detach();
+    eng::Input::clearOverrides();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SteadyFrames,
                          ::testing::Values(SteadyCase{"MenuHeadless", "MainMenu", false},
                                            SteadyCase{"MenuRendered", "MainMenu", true},
                                            SteadyCase{"ProvingGroundHeadless", "proving-ground", false},
-                                           SteadyCase{"ProvingGroundRendered", "proving-ground", true}),
+                                           SteadyCase{"ProvingGroundRendered", "proving-ground", true},
+                                           SteadyCase{"GameplayHeadless", "Gameplay", false, true},
+                                           SteadyCase{"GameplayRendered", "Gameplay", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,8 @@
 // Level files place fields, machines, implements and the weather as pieces: each builds what
 // it names, and a bad setting is reported at its pointer instead of half-building.
 #include "content/levels/registrations.h"
+#include "content/weather/wet_roads.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/particles/particle_emitter.h"
 #include "game/farming/crop_entity.h"
@@ -67,11 +69,29 @@ TEST(FarmingPieces, BadSettingsAreReportedAtTheirPointer) {
     EXPECT_EQ(l.piece("farm_field", {{"crop", "rice"}}), nullptr);
     EXPECT_EQ(l.piece("implement", {{"type", 8}}), nullptr);
     EXPECT_EQ(l.piece("farm_field", {{"columns", 0}}), nullptr);
-    ASSERT_EQ(l.build->problems.lines.size(), 3u);
+    EXPECT_EQ(l.piece("harvester", {{"level", 250}}), nullptr);
+    ASSERT_EQ(l.build->problems.lines.size(), 4u);
     EXPECT_EQ(l.build->problems.lines[0], "level.json: /pieces/0/crop: expected wheat or corn");
     EXPECT_EQ(l.build->problems.lines[1], "level.json: /pieces/0/type: expected an implement kind, 2..7");
+    EXPECT_EQ(l.build->problems.lines[3], "level.json: /pieces/0/level: expected a fill level from 0 to 100");
     // A clear sky has no effect to switch.
     EXPECT_FALSE(l.piece("WeatherChange", nlohmann::json::object())->getComponent<WeatherChange>()->particle);
+}
+
+TEST(WetRoads, RoadSurfacesGetOneDarkerCopyOfEachMaterial) {
+    Level l(6, "rain");
+    eng::Object* root = eng::createObject("Env");
+    auto dry = eng::Material::create("Road");
+    auto grass = eng::Material::create("Grass");
+    for (const char* name : {"RoadPiece", "RoadPiece", "Asphalt", "Meadow"})
+        eng::createObject(name, root)->addComponent<eng::MeshRenderer>(nullptr, name[0] == 'M' ? grass : dry);
+    auto* w = eng::createObject("Weather")->addComponent<WeatherChange>();
+    content::listWetRoads(*w, root);
+    ASSERT_EQ(w->_renderers.size(), 3u);
+    ASSERT_EQ(w->_materials.size(), 3u);
+    EXPECT_EQ(w->_materials[0], w->_materials[2]); // shared dry, shared wet
+    EXPECT_LT(w->_materials[0]->color.r, dry->color.r);
+    EXPECT_EQ(dry->color, eng::Color::white()); // the dry one is left as it was
 }
 
 } // namespace

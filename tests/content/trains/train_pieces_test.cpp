@@ -139,7 +139,7 @@ TEST(TrainPieces, SelfDrivingTrainPieceChecksItsSettingsAndLoops) {
         }
         ASSERT_NE(o, nullptr);
         EXPECT_TRUE(b.problems.empty());
-        EXPECT_NE(o->find("RailTrack"), nullptr);
+        EXPECT_NE(eng::activeScene()->find("Rails"), nullptr);
         auto* engine = o->find("SelfDrivingTrain/Locomotive")->getComponent<TrainEngine>();
         ASSERT_NE(engine, nullptr);
         const int startsAt = engine->progressNum;

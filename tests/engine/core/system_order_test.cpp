@@ -35,6 +35,29 @@ TEST(SystemOrder, SystemsRunInTheNamedOrderNotTheOrderOfCreation) {
                                                  name(eng::SystemOrder::Animation), name(eng::SystemOrder::Render)}));
 }
 
+// A system made while the systems take their turn (one system asking for another) joins in its
+// place from the next walk on; the walk under way neither skips nor repeats anyone.
+struct Maker : eng::System {
+    static constexpr eng::SystemOrder order = eng::SystemOrder::Physics;
+    void afterUpdate() override {
+        g_calls.push_back("maker");
+        for (int i = 0; i < 8; ++i) eng::Engine::current().system<Probe<eng::SystemOrder::Ads>>();
+    }
+};
+
+TEST(SystemOrder, SystemMadeDuringAWalkJoinsAfterIt) {
+    eng::Engine engine;
+    g_calls.clear();
+    engine.system<Maker>();
+    engine.system<Probe<eng::SystemOrder::Render>>();
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"maker", std::to_string(int(eng::SystemOrder::Render))}));
+    g_calls.clear();
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{std::to_string(int(eng::SystemOrder::Ads)), "maker",
+                                                 std::to_string(int(eng::SystemOrder::Render))}));
+}
+
 // A driver sets its follower's speed in the frame update; a watcher reads the pose late.
 struct Driver : eng::Behaviour<Driver> {
     eng::Ref<eng::PathFollower> follower;

@@ -79,5 +79,24 @@ TEST(LevelManager, MachineCallsGoToTheVehicleDrivenAndEarlyCallsDoNoHarm) {
     w.frame();
 }
 
+TEST(LevelManager, UnlockEverythingGrantsAtOnceAndOtherVideosStartNoVideoOfItsOwn) {
+    for (auto fill : {eng::AdService::Fill::Ready, eng::AdService::Fill::None}) {
+        const bool ready = fill == eng::AdService::Fill::Ready;
+        SCOPED_TRACE(ready ? "video ready" : "no video");
+        LevelWorld w(0, fill);
+        w.start();
+        // A video that some other component asked for completes first: the manager stays out of it.
+        w.ads->rewardedVideoCompleted.post();
+        w.frames(2);
+        EXPECT_TRUE(w.ads->history().back() == "hide-banner") << w.ads->history().back();
+        w.lm().UnlockAllGame();
+        w.frame();
+        EXPECT_EQ(w.active(kPanels + "VideoNotAvailable"), !ready);
+        EXPECT_EQ(Settings::getInt("everythingUnlocked"), 1);
+        EXPECT_EQ(Settings::getInt("unlockedlevel"), 10);
+        EXPECT_EQ(Settings::getInt("c4"), 1);
+    }
+}
+
 } // namespace
 } // namespace level_test

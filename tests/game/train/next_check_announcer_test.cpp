@@ -5,6 +5,7 @@
 #include "engine/paths/waypoints.h"
 #include "game/hud/hud_controller.h"
 #include "game/train/next_check_announcer.h"
+#include "game/train/train_check_setter.h"
 #include "game/train/train_checker.h"
 
 namespace {
@@ -99,6 +100,23 @@ TEST(NextCheckLine, CountsDownToTheNearestCheckAheadAndWarnsWhileItWouldFail) {
     later->object()->setActive(true);
     r.w.frames(1);
     EXPECT_EQ(r.text->text, "Station stop in 360 m");
+}
+
+// A route point between the train and the check may still change what it tests: the line waits
+// until the train has passed it (also while the mission has not switched it on yet).
+TEST(NextCheckLine, WaitsForTheRoutePointsBeforeTheCheck) {
+    Route r;
+    r.check(TrainChecks::speedCheck, {0, 0, 100});
+    auto* limit = r.w.trigger<TrainCheckSetter>("Limit", {0, 0, 60}, nullptr, false); // not yet switched on
+    limit->speedLimit = 6;
+    r.announce();
+    r.w.frames(1);
+    EXPECT_FALSE(r.line->activeSelf());
+    limit->object()->setActive(true);
+    limit->Check_Completed();
+    r.w.frames(1);
+    ASSERT_TRUE(r.line->activeSelf());
+    EXPECT_EQ(r.text->text, "Speed check 6 in 100 m");
 }
 
 TEST(NextCheckLine, HiddenOnceTheLastCheckIsBehind) {
