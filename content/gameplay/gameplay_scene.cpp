@@ -35,15 +35,11 @@ namespace {
 using levels::LevelBuild;
 using levels::LevelEntry;
 
-// Where the fog hides everything: the far end of the view.
-constexpr float kFogEnd = 420.0f;
-
 eng::Object* buildCameraRig(eng::Scene& scene, eng::Object* truck) {
     eng::Object* cam = scene.createObject("Main Camera");
     cam->transform.setPosition(truck->transform.position() + glm::vec3(0, 5, -13));
     auto* camera = cam->addComponent<eng::Camera>();
-    // Nothing past the end of the fog shows (it is the horizon's colour), so nothing past it is drawn.
-    camera->farClipPlane = kFogEnd + 20.0f;
+    camera->farClipPlane = 900.0f;
     cam->addComponent<eng::AudioListener>();
     auto* chase = cam->addComponent<eng::VehicleCamera>();
     chase->distance = 13.0f;
@@ -113,7 +109,7 @@ void buildGameplay(eng::Scene& scene) {
     const levels::LevelLight& light = entry.light;
     applyDaylight({.ambientSky = light.sky, .ambientEquator = light.equator, .ambientGround = light.ground,
                    .ambientIntensity = 0.72f, .skyTop = light.skyTop, .horizon = light.horizon, .fogStart = 90,
-                   .fogEnd = kFogEnd, .sunEuler = {50, -30, 0}, .sunIntensity = light.sunIntensity},
+                   .fogEnd = 420, .sunEuler = {50, -30, 0}, .sunIntensity = light.sunIntensity},
                   "LevelSky");
 
     // The hub first, so every later component finds it.
