@@ -1,10 +1,14 @@
 // Physics step costs, as ratios measured in one run on one machine:
 //   triggers_ratio        engine physics step with 50 trigger volumes / the same world without them
 //                         (goal: at most 1.1)
-//   engine_over_bullet    the engine's whole fixed step (sync, Bullet, trigger pass, events, pose
-//                         write-back) / a bare Bullet stepSimulation of the same world (goal: at most 1.25)
-// The world: the tanker driving circles, a locomotive with four wagons on a looping route,
-// 300 static colliders, 50 dynamic crates and (where stated) 50 trigger volumes.
+//   engine_over_bullet    the engine's whole fixed step as a frame runs it (the components' fixed
+//                         updates, then every system's: sync, Bullet, trigger pass, events, pose
+//                         write-back) / a bare Bullet stepSimulation of the same world, whose
+//                         components run their fixed updates outside the timing (goal: at most 1.25)
+// The worlds: the proving ground scene of the game with its truck driving circles; and a built
+// one, the tanker driving circles, a locomotive with four wagons on a looping route, 300 static
+// colliders, 50 dynamic crates and (where stated) 50 trigger volumes.
+#include "app/headless_game.h"
 #include "content/vehicles/tanker_truck.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -117,10 +121,9 @@ struct BenchWorld {
         volumes = 50;
     }
 
-    // What the rest of the frame does between physics steps: the train moves, the driver steers.
-    void drive() {
+    // What the rest of the frame does between fixed steps: the train moves.
+    void between() {
         for (auto* f : train) f->advance(kStep);
-        truck->fixedUpdate();
     }
 };
 
@@ -141,27 +144,36 @@ struct Blocks {
     }
 };
 
-void engineSteps(BenchWorld& w, Blocks& out) {
-    eng::PhysicsSystem& ps = eng::PhysicsSystem::get();
+// The engine's fixed step, timed whole; `between` (untimed) is what the rest of a frame does.
+template <class Between>
+void engineSteps(eng::Engine& e, Between between, Blocks& out) {
     for (int b = 0; b < kBlocks; ++b) {
         double t = 0.0;
         for (int i = 0; i < kBlock; ++i) {
-            w.drive();
+            between();
             const auto t0 = Clock::now();
-            ps.fixedStep(kStep);
+            e.fixedStep();
             t += std::chrono::duration<double>(Clock::now() - t0).count();
         }
         out.keep(b, t);
     }
 }
 
-void bareSteps(BenchWorld& w, Blocks& out) {
+// The same world stepped by Bullet alone: the components' fixed updates, the kinematic targets
+// and the pose write-back run outside the timing.
+template <class Between>
+void bareSteps(eng::Engine& e, Between between, Blocks& out) {
     eng::PhysicsSystem& ps = eng::PhysicsSystem::get();
+    const auto& fixed = e.sceneManager().activeScene()->componentsWith(eng::FrameHook::FixedUpdate);
     for (int b = 0; b < kBlocks; ++b) {
         double t = 0.0;
         for (int i = 0; i < kBlock; ++i) {
-            w.drive();
-            ps.sync();  // kinematic targets, outside the timing
+            between();
+            e.clock().inFixedStep = true;
+            for (size_t k = 0; k < fixed.size(); ++k)
+                if (fixed[k] && fixed[k]->isActiveAndEnabled()) fixed[k]->fixedUpdate();
+            e.clock().inFixedStep = false;
+            ps.sync();
             const auto t0 = Clock::now();
             eng::physics::bulletWorld(ps.world()).stepSimulation(kStep, 0, kStep);
             t += std::chrono::duration<double>(Clock::now() - t0).count();
@@ -170,6 +182,9 @@ void bareSteps(BenchWorld& w, Blocks& out) {
         out.keep(b, t);
     }
 }
+
+void engineSteps(BenchWorld& w, Blocks& out) { engineSteps(*w.engine, [&] { w.between(); }, out); }
+void bareSteps(BenchWorld& w, Blocks& out) { bareSteps(*w.engine, [&] { w.between(); }, out); }
 
 void BM_TriggerCost(benchmark::State& state) {
     Blocks with, without;
@@ -211,5 +226,39 @@ void BM_EngineStepOverBareBullet(benchmark::State& state) {
     state.counters["engine_over_bullet"] = engine.total() / bare.total();
 }
 BENCHMARK(BM_EngineStepOverBareBullet)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The proving ground of the game, its truck driving circles and its train on its loop.
+struct ProvingGround {
+    app::HeadlessGame game{"proving-ground"};
+    eng::PathSystem* paths = eng::Engine::current().findSystem<eng::PathSystem>();
+    ProvingGround() {
+        eng::Time::setFixedDeltaTime(kStep);
+        eng::Input::setAxisOverride("Vertical", 0.55f);
+        eng::Input::setAxisOverride("Horizontal", 0.6f);
+        game.engine->run(kWarmup * kStep, kStep);
+    }
+    void between() {
+        if (paths) paths->afterUpdate();
+    }
+};
+
+void BM_ProvingGroundStepOverBareBullet(benchmark::State& state) {
+    Blocks engine, bare;
+    for (auto _ : state) {
+        {
+            ProvingGround w;
+            engineSteps(*w.game.engine, [&] { w.between(); }, engine);
+        }
+        {
+            ProvingGround w;
+            bareSteps(*w.game.engine, [&] { w.between(); }, bare);
+        }
+        state.SetIterationTime(engine.total());
+    }
+    state.counters["us_engine_step"] = engine.total() / kMeasured * 1e6;
+    state.counters["us_bare_bullet"] = bare.total() / kMeasured * 1e6;
+    state.counters["engine_over_bullet"] = engine.total() / bare.total();
+}
+BENCHMARK(BM_ProvingGroundStepOverBareBullet)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
