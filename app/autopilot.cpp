@@ -47,6 +47,7 @@ void Autopilot::release() { apply({}); }
 
 void Autopilot::reset() {
     framesInScene_ = 0;
+    script_ = {};
     wayTarget_ = nullptr;
     way_.clear();
     truck_.setWay(way_);
@@ -71,7 +72,9 @@ void Autopilot::beforeFrame(double dt) {
     case Level_Changer::RunState::Running:
     case Level_Changer::RunState::TimeOver: break;
     }
-    MissionScript* script = scene ? scene->findObjectOfType<MissionScript>() : nullptr;
+    // Looked up once per scene (again only if it is gone): the lookup walks every component.
+    if (!script_ && scene) script_ = eng::Ref<MissionScript>(scene->findObjectOfType<MissionScript>());
+    MissionScript* script = script_.get();
     if (lm->drivenPanel() == 1) {
         if (const Train* t = lm->playerTrain.get()) return driveTrain(script, *t);
         return release();

@@ -6,14 +6,15 @@
 // fixed frame step, so the same level, train and seed play the same way every time.
 #include "app/train_pilot.h"
 #include "app/truck_pilot.h"
+#include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "game/level/mission_script.h"
 
 #include <glm/vec2.hpp>
 
 #include <vector>
 
 class Level_Manager;
-class MissionScript;
 class Train;
 namespace eng {
 class Engine;
@@ -43,6 +44,7 @@ private:
     void release();
 
     const void* scene_ = nullptr; ///< the scene the state below belongs to
+    eng::Ref<MissionScript> script_; ///< the level's script, made with its scene
     int framesInScene_ = 0;
     TruckPilot truck_;
     TrainPilot train_;

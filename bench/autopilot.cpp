@@ -8,6 +8,8 @@
 #include "game/level/level_changer.h"
 #include "game/level/level_manager.h"
 
+#include "bench/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,27 +17,22 @@
 #include <cstdlib>
 #include <new>
 #include <sched.h>
-
-// Counting allocations means replacing the global allocator; GCC cannot see the pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-static std::atomic<uint64_t> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include <time.h>
 
 namespace {
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxFrames = 60 * 900;
 
 void BM_AutopilotLevel(benchmark::State& state) {
     const int level = int(state.range(0));
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
     uint64_t steadyFrames = 0, steadyAllocs = 0, allocFrames = 0, pilotAllocFrames = 0;
     bool completed = false;
     for (auto _ : state) {
@@ -46,6 +43,7 @@ void BM_AutopilotLevel(benchmark::State& state) {
         int frames = 0;
         int lastPanel = -1, sincePanelChange = 0;
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuSeconds();
         for (; frames < kMaxFrames && !pilot.finished(); ++frames) {
             // A steady frame: driving the same vehicle for a second already, time running.
             Level_Manager* lm = Level_Manager::instance();
@@ -67,12 +65,15 @@ void BM_AutopilotLevel(benchmark::State& state) {
             }
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpuSeconds += threadCpuSeconds() - c0;
         gameSeconds += frames * kStep;
         const Level_Changer* lc = Level_Changer::instance();
         completed = lc && lc->runState() == Level_Changer::RunState::Completed;
     }
     if (!completed) state.SkipWithError("the autopilot did not complete the level");
     state.counters["times_real_time"] = gameSeconds / wallSeconds;
+    // The same on the CPU time the run got: what a core of its own would give on a busy machine.
+    state.counters["times_real_time_cpu"] = gameSeconds / cpuSeconds;
     state.counters["game_seconds"] = gameSeconds / double(state.iterations());
     state.counters["steady_allocs_per_frame"] = steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0;
     // Frames that allocate at all (new contacts, objectives switching on and off, their sounds),

@@ -12,6 +12,8 @@
 #include "game/farming/field_manager.h"
 #include "game/farming/fill_percentage.h"
 
+#include "bench/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,17 +21,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-static std::atomic<uint64_t> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 

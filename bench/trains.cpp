@@ -14,28 +14,18 @@
 #include "game/hud/hud_controller.h"
 #include "game/train/train.h"
 
+#include "bench/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-// Counting allocations means replacing the global allocator; GCC cannot see the pairing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-static std::atomic<uint64_t> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
 namespace {
 
-// A level's frame around the trains: a HUD with the speed read-out, a sound manager and a long
-// rail route; with `trains`, the player's first train on it and a self-driving train.
+// A level's frame around the trains: a HUD with the speed read-out, a sound manager and a
+// 1.5 km rail route; with `trains`, the player's first train on it and a self-driving train.
 struct Line {
     eng::Engine engine;
     explicit Line(bool trains) {
@@ -48,7 +38,8 @@ struct Line {
             a->addComponent<eng::AudioSource>();
             a->addComponent<AudioManager>();
             eng::Object* r = s.createObject("Route");
-            for (int i = 0; i <= 400; ++i) s.createObject("P", r)->transform.setPosition({0, 0, float(i) * 10.0f});
+            // About as many waypoints as a level's rail route (level 2: 130).
+            for (int i = 0; i <= 150; ++i) s.createObject("P", r)->transform.setPosition({0, 0, float(i) * 10.0f});
             auto* route = r->addComponent<eng::WaypointContainer>();
             if (!trains) return;
             eng::Object* t = content::trains::buildPlayerTrain(0, nullptr);

@@ -162,10 +162,10 @@ void vHUDController::UpdateSpeed(float speed, float speedLimit) {
     if (over) EnablePopUp("OverSpeeding");
 }
 
-void vHUDController::ShowNextCheck(std::string text, int icon, bool failing) {
+void vHUDController::ShowNextCheck(const std::string& text, int icon, bool failing) {
     setActive(nextCheck, true);
     if (eng::Text* t = _nextCheckText.get()) {
-        t->text = std::move(text);
+        t->text = text;
         t->color = failing ? overSpeedColor : nextCheckColor;
     }
     if (eng::Image* img = _nextCheckIcon.get())

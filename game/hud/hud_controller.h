@@ -85,7 +85,7 @@ public:
     void UpdateSpeed(float speed, float speedLimit);
     void UpdateLeftTurn(bool _turn);
     void UpdateRightTurn(bool _turn);
-    void ShowNextCheck(std::string text, int icon, bool failing);
+    void ShowNextCheck(const std::string& text, int icon, bool failing);
     void HideNextCheck();
     void EnablePopUp(std::string _text);
     void DisablePopUp();

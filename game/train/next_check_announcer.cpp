@@ -10,18 +10,33 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
-std::string nextCheckText(TrainChecks c, float speedLimit, float distance) {
-    const std::string in = " in " + std::to_string(std::lround(std::max(distance, 0.0f))) + " m";
+namespace {
+void appendNumber(std::string& out, long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+} // namespace
+
+// Written into `out`, whose room is kept: the line changes every few frames while driving.
+void nextCheckText(std::string& out, TrainChecks c, float speedLimit, float distance) {
+    out.clear();
     switch (c) {
-    case TrainChecks::speedCheck: return "Speed check " + std::to_string(std::lround(speedLimit)) + in;
-    case TrainChecks::TurnRightCheck: return "Turn right" + in;
-    case TrainChecks::TurnLeftCheck: return "Turn left" + in;
-    case TrainChecks::StationStop: return "Station stop" + in;
+    case TrainChecks::speedCheck:
+        out += "Speed check ";
+        appendNumber(out, std::lround(speedLimit));
+        break;
+    case TrainChecks::TurnRightCheck: out += "Turn right"; break;
+    case TrainChecks::TurnLeftCheck: out += "Turn left"; break;
+    case TrainChecks::StationStop: out += "Station stop"; break;
     }
-    return "Check" + in;
+    out += " in ";
+    appendNumber(out, std::lround(std::max(distance, 0.0f)));
+    out += " m";
 }
 
 float routeDistanceNearest(const eng::WaypointContainer& route, glm::vec3 p) {
@@ -101,8 +116,8 @@ void NextCheckAnnouncer::lateUpdate() {
                     next->wouldFail(*train)};
     if (line == shown_) return;
     shown_ = line;
-    h->ShowNextCheck(nextCheckText(next->currentCheck, float(line.limit), float(line.distance)), line.check,
-                     line.failing);
+    nextCheckText(text_, next->currentCheck, float(line.limit), float(line.distance));
+    h->ShowNextCheck(text_, line.check, line.failing);
 }
 
 void NextCheckAnnouncer::hide(vHUDController& h) {

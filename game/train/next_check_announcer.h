@@ -42,11 +42,13 @@ private:
         bool failing = false;
         bool operator==(const Line&) const = default;
     };
-    Line shown_; // as last handed to the HUD
+    Line shown_;       // as last handed to the HUD
+    std::string text_; // its text
 };
 
-/// The line for a check of kind `c` `distance` route units ahead; `speedLimit` for speed checks.
-std::string nextCheckText(TrainChecks c, float speedLimit, float distance);
+/// The line for a check of kind `c` `distance` route units ahead (`speedLimit` for speed
+/// checks), written into `out`.
+void nextCheckText(std::string& out, TrainChecks c, float speedLimit, float distance);
 
 /// Distance along `route` of the route point nearest to `p`.
 float routeDistanceNearest(const eng::WaypointContainer& route, glm::vec3 p);

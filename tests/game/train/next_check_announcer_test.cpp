@@ -23,7 +23,11 @@ TEST(NextCheckText, NamesTheCheckAndTheWholeDistance) {
                  {TrainChecks::TurnLeftCheck, 30, 0.4f, "Turn left in 0 m"},
                  {TrainChecks::StationStop, 30, 1200, "Station stop in 1200 m"},
                  {TrainChecks::TurnRightCheck, 30, -3, "Turn right in 0 m"}};
-    for (const Case& c : cases) EXPECT_EQ(nextCheckText(c.check, c.limit, c.distance), c.text);
+    std::string line = "an earlier, longer line than any of these";
+    for (const Case& c : cases) {
+        nextCheckText(line, c.check, c.limit, c.distance);
+        EXPECT_EQ(line, c.text);
+    }
 }
 
 // A straight 400-unit route along +z, the locomotive on it, a HUD with the line, and checks
