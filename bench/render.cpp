@@ -6,10 +6,14 @@
 //   first_frame_vs_empty      a fresh process's first finished frame of the start-up scene and of
 //                             the menu in a window, against an empty SDL window's first frame in
 //                             a fresh process (goal: at most 2)
+//   level fps                 every level from the chase camera while the autopilot drives it
+//                             (goal: at least 60 for every level)
 // Both first frames are timed from the moment the parent starts the child, so loading the
 // program and its libraries counts on both sides.
 #include "bench/child_seconds.h"
+#include "app/autopilot.h"
 #include "app/headless_game.h"
+#include "game/level/level_manager.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
 
@@ -35,8 +39,10 @@ std::unique_ptr<eng::GlContext> makeContext(bool offscreen, std::string* why) {
                                   why);
 }
 
-void BM_SceneFps(benchmark::State& state, const char* scene) {
-    app::HeadlessGame g(scene);
+// Renders `frame` at 1280x720: `warm` frames first (past the opening fades, caches warm), then
+// the timed ones.
+template <class Frame>
+void measureFps(benchmark::State& state, int warm, Frame frame) {
     std::string why;
     auto ctx = makeContext(true, &why);
     if (!ctx) {
@@ -45,11 +51,11 @@ void BM_SceneFps(benchmark::State& state, const char* scene) {
     }
     auto& rs = eng::RenderSystem::get();
     rs.attach(ctx.get(), false);
-    g.frames(300); // past the opening fades, caches warm
+    for (int i = 0; i < warm; ++i) frame();
     auto t0 = Clock::now();
     int64_t frames = 0;
     for (auto _ : state) {
-        g.engine->frame(1.0 / 60);
+        frame();
         ++frames;
     }
     glFinish();
@@ -58,6 +64,23 @@ void BM_SceneFps(benchmark::State& state, const char* scene) {
     state.counters["drawCalls"] = rs.stats().drawCalls;
     state.counters["triangles"] = double(rs.stats().triangles);
     rs.detach();
+}
+
+void BM_SceneFps(benchmark::State& state, const char* scene) {
+    app::HeadlessGame g(scene);
+    measureFps(state, 300, [&] { g.engine->frame(1.0 / 60); });
+}
+
+// A level past its briefing and into the drive, the chase camera behind the vehicle.
+void BM_LevelFps(benchmark::State& state) {
+    Level_Manager::levels = int(state.range(0)) - 1;
+    Level_Manager::train = 0;
+    app::HeadlessGame g("Gameplay");
+    app::Autopilot pilot;
+    measureFps(state, 240, [&] {
+        pilot.beforeFrame(1.0 / 60);
+        g.engine->frame(1.0 / 60);
+    });
 }
 
 // ---- first frames, each in a fresh process --------------------------------------------------
@@ -141,6 +164,7 @@ void pinToTwoCores() {
 
 BENCHMARK_CAPTURE(BM_SceneFps, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SceneFps, ProvingGround, "proving-ground")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LevelFps)->DenseRange(1, 10)->Iterations(180)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup")->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(6);
 

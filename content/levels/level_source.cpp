@@ -1,9 +1,9 @@
 #include "content/levels/level_source.h"
 
+#include "engine/storage/whole_file.h"
+
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
-#include <sstream>
 
 namespace embedded {
 struct File {
@@ -17,6 +17,9 @@ extern const embedded::File kEmbeddedLevelFiles[];
 namespace content::levels {
 
 namespace {
+// The largest shipped level file is a few kilobytes.
+constexpr std::size_t kMaxLevelFileBytes = std::size_t(4) << 20;
+
 std::string& dirSetting() {
     static std::string d;
     return d;
@@ -32,14 +35,13 @@ std::optional<std::string> readLevelFile(const std::string& name, std::string& w
         return std::nullopt;
     }
     if (!levelsDir().empty()) {
-        std::ifstream in(levelsDir() + "/" + name, std::ios::binary);
-        if (!in) {
-            why = "file not found in " + levelsDir();
+        // A folder from the command line may hold anything: only a small regular file is read.
+        std::string text, reason;
+        if (!eng::readRegularFile(levelsDir() + "/" + name, kMaxLevelFileBytes, text, &reason)) {
+            why = "cannot be read from " + levelsDir() + ": " + reason;
             return std::nullopt;
         }
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return text;
     }
     for (const embedded::File* f = kEmbeddedLevelFiles; f->name; ++f)
         if (name == f->name) return std::string(reinterpret_cast<const char*>(f->data), f->size);

@@ -18,6 +18,13 @@ namespace {
 
 constexpr float kChunk = 110.0f;
 
+// Sleepers a little wider apart than on a real line: as many fewer triangles, the same look.
+const eng::meshes::RailsOptions kRails = [] {
+    eng::meshes::RailsOptions o;
+    o.sleeperSpacing = 0.9f;
+    return o;
+}();
+
 const Color kAsphalt = Color::rgb8(70, 72, 78);
 const Color kShoulder = Color::rgb8(150, 140, 118);
 const Color kPaint = Color::rgb8(236, 234, 224);
@@ -114,7 +121,7 @@ eng::Object* buildRails(eng::Object* parent, const Polyline& line) {
     if (line.size() < 2) return root;
     for (auto [from, to] : chunks(line)) {
         Polyline part(line.begin() + long(from), line.begin() + long(to) + 1);
-        model::meshObject("RailPiece", eng::meshes::rails(part), root);
+        model::meshObject("RailPiece", eng::meshes::rails(part, kRails), root);
     }
     return root;
 }

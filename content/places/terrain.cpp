@@ -115,9 +115,16 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainSpec& spec) {
             model::Shape s("TerrainPiece");
             float top = 0.0f;
             auto physics = std::make_shared<eng::physics::MeshData>();
-            for (int k = ck; k < std::min(cells, ck + kChunkCells); ++k)
-                for (int i = ci; i < std::min(cells, ci + kChunkCells); ++i) {
-                    const vec3 a = at(i, k), b = at(i + 1, k), c = at(i + 1, k + 1), d = at(i, k + 1);
+            const int ke = std::min(cells, ck + kChunkCells), ie = std::min(cells, ci + kChunkCells);
+            // Flat ground needs few triangles: one quad per four cells each way.
+            float chunkTop = 0.0f;
+            for (int k = ck; k <= ke; ++k)
+                for (int i = ci; i <= ie; ++i) chunkTop = std::max(chunkTop, at(i, k).y);
+            const int step = chunkTop < 0.05f ? 4 : 1;
+            for (int k = ck; k < ke; k += step)
+                for (int i = ci; i < ie; i += step) {
+                    const int i1 = std::min(i + step, ie), k1 = std::min(k + step, ke);
+                    const vec3 a = at(i, k), b = at(i1, k), c = at(i1, k1), d = at(i, k1);
                     for (const auto& t : {std::array<vec3, 3>{a, d, c}, std::array<vec3, 3>{a, c, b}}) {
                         const vec3 nrm = glm::normalize(glm::cross(t[1] - t[0], t[2] - t[0]));
                         const float y = (t[0].y + t[1].y + t[2].y) / 3.0f;

@@ -5,6 +5,7 @@
 #include "content/levels/level_source.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -49,7 +50,12 @@ TEST(LevelFiles, ABrokenFileIsReportedWithItsFileAndPointer) {
     };
     const std::vector<Case> cases = {
         {"missing layout", [](LevelFolder& f) { std::remove((f.dir / "level_04.json").c_str()); },
-         "level_04.json: /: file not found in "},
+         "level_04.json: /: cannot be read from "},
+        {"a FIFO for a layout", [](LevelFolder& f) {
+             std::remove((f.dir / "level_06.json").c_str());
+             ::mkfifo((f.dir / "level_06.json").c_str(), 0600);
+         },
+         "level_06.json: /: cannot be read from "},
         {"bad JSON", [](LevelFolder& f) { testing_support::writeFile(f.dir / "level_02.json", "{\"pieces\": [}"); },
          "level_02.json: /: not valid JSON"},
         {"number beyond a double", [](LevelFolder& f) { testing_support::writeFile(f.dir / "level_02.json", "{\"spawns\": {\"truck\": {\"position\": [1e999, 0, 0]}}}"); },
