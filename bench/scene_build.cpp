@@ -4,11 +4,14 @@
 // (goal: at most 100 for every scene).
 #include "bench/child_seconds.h"
 #include "app/headless_game.h"
+#include "content/levels/level_catalogue.h"
 #include "content/scenes/scenes.h"
+#include "game/level/level_manager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,9 +20,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Builds `scene` as the game does and runs its first frame; prints the seconds that took.
-int buildChild(const std::string& scene) {
+// Builds `scene` ("Gameplay:N" for level N) as the game does and runs its first frame; prints
+// the seconds that took.
+int buildChild(std::string scene) {
     const auto t0 = Clock::now();
+    if (auto colon = scene.find(':'); colon != std::string::npos) {
+        Level_Manager::levels = std::atoi(scene.c_str() + colon + 1) - 1;
+        scene.resize(colon);
+    }
     app::HeadlessGame g(scene);
     g.frames(1);
     std::printf("%.6f\n", std::chrono::duration<double>(Clock::now() - t0).count());
@@ -60,6 +68,9 @@ int main(int argc, char** argv) {
         content::registerScenes(probe.sceneManager());
         scenes = probe.sceneManager().sceneNames();
     }
+    // The gameplay scene once per level of the catalogue.
+    for (size_t level = 1; level <= content::levels::catalogue().levels.size(); ++level)
+        scenes.push_back("Gameplay:" + std::to_string(level));
     for (const std::string& name : scenes)
         benchmark::RegisterBenchmark(("BM_SceneBuild/" + name).c_str(), BM_SceneBuild, name)
             ->Iterations(8)

@@ -24,8 +24,8 @@
 
 namespace {
 
-// A level's frame around the trains: a HUD with the speed read-out, a sound manager and a long
-// rail route; with `trains`, the player's first train on it and a self-driving train.
+// A level's frame around the trains: a HUD with the speed read-out, a sound manager and a
+// 1.5 km rail route; with `trains`, the player's first train on it and a self-driving train.
 struct Line {
     eng::Engine engine;
     explicit Line(bool trains) {
@@ -38,7 +38,8 @@ struct Line {
             a->addComponent<eng::AudioSource>();
             a->addComponent<AudioManager>();
             eng::Object* r = s.createObject("Route");
-            for (int i = 0; i <= 400; ++i) s.createObject("P", r)->transform.setPosition({0, 0, float(i) * 10.0f});
+            // About as many waypoints as a level's rail route (level 2: 130).
+            for (int i = 0; i <= 150; ++i) s.createObject("P", r)->transform.setPosition({0, 0, float(i) * 10.0f});
             auto* route = r->addComponent<eng::WaypointContainer>();
             if (!trains) return;
             eng::Object* t = content::trains::buildPlayerTrain(0, nullptr);

@@ -7,10 +7,11 @@ namespace content::levels {
 std::optional<nlohmann::json> parseJson(const std::string& text, const std::string& file, LevelProblems& problems) {
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's message names the byte and what it expected; keep that part.
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers beyond a double (1e999) alike. The library's message names
+        // the byte and what it expected; keep that part, without its "[json.exception...]" tag.
         std::string what = e.what();
-        if (auto c = what.find("parse error"); c != std::string::npos) what = what.substr(c);
+        if (auto c = what.find("] "); c != std::string::npos) what = what.substr(c + 2);
         problems.add(file, "", "not valid JSON (" + what + ")");
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 // environment object, its catalogue entry, and the objects made so far by their names.
 #include "content/levels/level_catalogue.h"
 #include "content/levels/level_problems.h"
+#include "engine/core/component.h"
 #include "engine/core/scene.h"
 
 #include <nlohmann/json.hpp>
@@ -52,8 +53,9 @@ struct Placement {
 
 /// Reads an optional setting of a piece entry into `out` (left as it is when the entry has no
 /// such key) with the engine's field types (bool, int, float, string, vec3, Color, lists of
-/// strings or numbers); records a problem and returns false when it does not fit.
+/// strings or numbers) and, for numbers, within `range`; records a problem and returns false
+/// when it does not fit.
 template <class T>
-bool readSetting(LevelBuild& b, const Placement& p, const char* key, T& out);
+bool readSetting(LevelBuild& b, const Placement& p, const char* key, T& out, const eng::FieldRange& range = {});
 
 } // namespace content::levels

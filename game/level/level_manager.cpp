@@ -159,14 +159,20 @@ void Level_Manager::Change_Truck_To_Train() {
     showPanel(0, false);
     showPanel(1, true);
     drivenPanel_ = 1;
-    if (vHUDController* hud = vHUDController::instance()) hud->SwitchSpeed(false);
+    if (vHUDController* hud = vHUDController::instance()) {
+        hud->SwitchSpeed(false);
+        hud->VehicleSelection_Pressed(1); // the HUD names the vehicle being driven
+    }
 }
 
 void Level_Manager::Change_Train_To_Truck() {
     showPanel(0, true);
     showPanel(1, false);
     drivenPanel_ = 0;
-    if (vHUDController* hud = vHUDController::instance()) hud->SwitchSpeed(true);
+    if (vHUDController* hud = vHUDController::instance()) {
+        hud->SwitchSpeed(true);
+        hud->VehicleSelection_Pressed(0);
+    }
 }
 
 void Level_Manager::Change_Player_To_Vehicle(int) {

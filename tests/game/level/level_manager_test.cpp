@@ -31,6 +31,19 @@ TEST(LevelManager, TheBannerTypesItsObjectiveAndGivesBackThePanelShownBeforeIt) 
     }
 }
 
+TEST(LevelManager, TheHudNamesTheVehicleBeingDriven) {
+    LevelWorld w(0);
+    w.start();
+    auto shown = [&](const char* v) { return w.active(std::string("HUD/Selected") + v); };
+    EXPECT_TRUE(shown("Truck"));
+    w.lm().Change_Truck_To_Train();
+    EXPECT_TRUE(shown("Train"));
+    EXPECT_FALSE(shown("Truck"));
+    w.lm().Change_Train_To_Truck();
+    EXPECT_TRUE(shown("Truck"));
+    EXPECT_FALSE(shown("Train"));
+}
+
 TEST(LevelManager, ArrowsTurnAboutTheVerticalOnlyAndSwitchOffWhenTheirTargetGoes) {
     LevelWorld w(0);
     w.start();
