@@ -13,6 +13,18 @@ constexpr float kPi = 3.14159265f;
 
 void TruckPilot::setWay(const std::vector<glm::vec2>& way) {
     way_.assign(way.begin(), way.end());
+    constexpr float kEnds = 30.0f; // metres at either end driven on the middle of the way
+    float total = 0.0f;
+    for (size_t i = 1; i < way.size(); ++i) total += glm::length(way[i] - way[i - 1]);
+    float along = 0.0f;
+    for (size_t i = 1; i + 1 < way.size(); ++i) {
+        along += glm::length(way[i] - way[i - 1]);
+        if (along < kEnds || total - along < kEnds) continue;
+        glm::vec2 d = way[i + 1] - way[i - 1];
+        if (glm::length(d) < 1e-3f) continue; // the way turns back here
+        d = glm::normalize(d);
+        way_[i] += glm::vec2(d.y, -d.x) * keepRight;
+    }
     segment_ = 0;
     along_ = 0.0f;
     stuckFor_ = 0.0f;

@@ -35,8 +35,10 @@ public:
     float cornerSpeed = 5.0f; ///< m/s through a right angle
     float arriveSpeed = 7.0f; ///< m/s when reaching the end of the way
     float decel = 3.0f;       ///< m/s² the driver plans to brake with
+    float keepRight = 2.0f;   ///< metres right of the road's middle between the way's ends
 
-    /// Takes a new way to drive (at least one point); the old one is dropped.
+    /// Takes a new way to drive (at least one point); the old one is dropped. Away from its two
+    /// ends (yards, kerbs, camp gates) the way keeps `keepRight` to the right: its own lane.
     void setWay(const std::vector<glm::vec2>& way);
     const std::vector<glm::vec2>& way() const { return way_; }
     /// How often the truck has backed off so far.

@@ -44,11 +44,15 @@ Polyline roundCorners(const Polyline& pts, float radius, float step) {
     return out;
 }
 
-float distanceXZ(const Polyline& line, glm::vec3 p) {
+float distanceXZ(const Polyline& line, glm::vec3 p, float within) {
     float best = 1e30f;
     const glm::vec2 q(p.x, p.z);
+    // A little over `within`, so rounding never skips a segment that measures under it.
+    const float reach = within * 1.0001f + 1e-3f;
     for (size_t i = 0; i + 1 < line.size(); ++i) {
         const glm::vec2 a(line[i].x, line[i].z), b(line[i + 1].x, line[i + 1].z);
+        const glm::vec2 out = glm::max(glm::max(glm::min(a, b) - q, q - glm::max(a, b)), glm::vec2(0.0f));
+        if (out.x > reach || out.y > reach || glm::dot(out, out) > reach * reach) continue;
         const glm::vec2 ab = b - a;
         const float l2 = glm::dot(ab, ab);
         const float t = l2 > 0 ? std::clamp(glm::dot(q - a, ab) / l2, 0.0f, 1.0f) : 0.0f;

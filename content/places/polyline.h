@@ -12,8 +12,10 @@ using Polyline = std::vector<glm::vec3>;
 /// are short), with a point every `step` units of arc; ends stay where they are.
 Polyline roundCorners(const Polyline& points, float radius, float step = 3.0f);
 
-/// Distance in the x-z plane from `p` to the nearest segment of `line`.
-float distanceXZ(const Polyline& line, glm::vec3 p);
+/// Distance in the x-z plane from `p` to the nearest segment of `line`. With `within`, a
+/// distance of `within` or more may read as any value at or over it (segments whose bounds are
+/// that far are not measured), which is what a question like "is it closer than 8" needs.
+float distanceXZ(const Polyline& line, glm::vec3 p, float within = 1e30f);
 
 /// Total length of the line.
 float length(const Polyline& line);

@@ -47,9 +47,13 @@ float fbm(float x, float z, int seed) {
            0.15f * noise(x / 30.0f, z / 30.0f, seed + 13);
 }
 
-float flatDistance(const TerrainSpec& s, float x, float z) {
+// The distance to the nearest flat corridor where it is under `within`, else some value at or
+// over it: only near distances change the ground, and measuring every segment of every road from
+// every point of the height field was most of a level's build.
+float flatDistance(const TerrainSpec& s, float x, float z, float within) {
     float d = 1e30f;
-    for (const auto& f : s.flats) d = std::min(d, distanceXZ(f.line, {x, 0, z}) - f.halfWidth);
+    for (const auto& f : s.flats)
+        d = std::min(d, distanceXZ(f.line, {x, 0, z}, std::min(within, d) + f.halfWidth) - f.halfWidth);
     return d;
 }
 
@@ -84,7 +88,7 @@ void broadleaf(model::Shape& s, vec3 at, float h, Color leaf) {
 } // namespace
 
 float terrainHeight(const TerrainSpec& s, float x, float z) {
-    const float d = flatDistance(s, x, z);
+    const float d = flatDistance(s, x, z, s.rise); // from `rise` on, the ground is all hill
     float t = std::clamp(d / s.rise, 0.0f, 1.0f);
     t = t * t * (3 - 2 * t);
     // A rim of higher hills at the edge of the world hides where it ends.
@@ -155,7 +159,7 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainSpec& spec) {
     const Color leaves[] = {Color::rgb8(52, 102, 54), Color::rgb8(70, 120, 50), Color::rgb8(40, 84, 50)};
     for (int t = 0, tries = 0; t < spec.trees && tries < spec.trees * 8; ++tries) {
         const float x = (dice.next() * 2 - 1) * (spec.halfSize - 20.0f), z = (dice.next() * 2 - 1) * (spec.halfSize - 20.0f);
-        const float clear = flatDistance(spec, x, z);
+        const float clear = flatDistance(spec, x, z, 60.0f); // woods thin out up to 60 from a road
         if (clear < 8.0f) continue;
         const float y = terrainHeight(spec, x, z);
         if (y > spec.hillHeight * 0.9f) continue;

@@ -130,9 +130,10 @@ TEST(SceneEvents, ChangesDuringAnInvokeAndNoAllocation) {
     int ticks = 0;
     const auto counter = ev.add([&] { ++ticks; });
     ev.invoke(); // settles the list
+    // The invokes run in every build; only the count is skipped where allocations are not counted.
+    const auto before = test_support::countsAllocations() ? test_support::allocationsOnThisThread() : 0;
+    for (int i = 0; i < 10; ++i) ev.invoke();
     if (test_support::countsAllocations()) {
-        const auto before = test_support::allocationsOnThisThread();
-        for (int i = 0; i < 10; ++i) ev.invoke();
         EXPECT_EQ(test_support::allocationsOnThisThread(), before);
     }
     EXPECT_EQ(ticks, 11);

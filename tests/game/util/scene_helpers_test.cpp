@@ -56,11 +56,11 @@ TEST(ObjectDisabler, CountsRunningTimeOnlyAndRestartsWhenEnabled) {
 }
 
 TEST(EnableDisableHooks, RunEachTime) {
+    std::string seen; // outlives the world, whose teardown still disables the object
     World w;
     eng::Object* o = eng::createObject("Hooked");
     o->setActive(false);
     auto* h = o->addComponent<EnableDisableHooks>();
-    std::string seen;
     h->onEnableEvent.add([&] { seen += "E"; });
     h->onDisableEvent.add([&] { seen += "D"; });
     o->setActive(true);
