@@ -66,6 +66,15 @@ eng::Component* group(LevelBuild& b, eng::Object* o, const Placement& p) {
         b.fail(p.pointer + "/children", "a group needs its triggers under \"children\"");
         return nullptr;
     }
+    // A file must not choose how deep the loader recurses: a few levels of groups is plenty.
+    constexpr int kMaxGroupDepth = 8;
+    int depth = 0;
+    for (size_t at = p.pointer.find("/children/"); at != std::string::npos; at = p.pointer.find("/children/", at + 1))
+        ++depth;
+    if (depth >= kMaxGroupDepth) {
+        b.fail(p.pointer + "/children", "groups nest at most " + std::to_string(kMaxGroupDepth) + " deep");
+        return nullptr;
+    }
     std::vector<eng::Object*> built;
     buildActivityList(b, (*p.entry)["children"], p.pointer + "/children", o, true, built);
     if (built.empty()) b.fail(p.pointer + "/children", "a group needs at least one trigger");

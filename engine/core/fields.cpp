@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -22,11 +23,13 @@ std::string rangeText(const FieldRange& r) {
     return "";
 }
 bool inRange(double v, const FieldRange& r) { return v >= r.min && v <= r.max; }
+// A double beyond a float's reach would become infinity (undefined behaviour, in fact).
+bool fitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()); }
 
 std::string readFloats(const nlohmann::json& j, float* out, size_t n, const FieldRange& r) {
     for (size_t i = 0; i < n; ++i) {
         const double v = j[i].get<double>();
-        if (!std::isfinite(v) || !inRange(v, r)) return "expected numbers" + rangeText(r);
+        if (!fitsFloat(v) || !inRange(v, r)) return "expected numbers" + rangeText(r);
         out[i] = float(v);
     }
     return "";
@@ -54,7 +57,7 @@ std::string FieldCodec<int>::read(const nlohmann::json& j, int& out, const Field
 void FieldCodec<int>::write(const int& v, nlohmann::json& out) { out = v; }
 
 std::string FieldCodec<float>::read(const nlohmann::json& j, float& out, const FieldRange& r) {
-    if (!j.is_number() || !std::isfinite(j.get<double>()) || !inRange(j.get<double>(), r))
+    if (!j.is_number() || !fitsFloat(j.get<double>()) || !inRange(j.get<double>(), r))
         return "expected a number" + rangeText(r);
     out = j.get<float>();
     return "";

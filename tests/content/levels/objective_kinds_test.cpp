@@ -175,4 +175,23 @@ TEST(KindsBadEntries, NameTheFieldAndWhy) {
     }
 }
 
+// A file never chooses how deep the loader recurses: groups nest a few levels, no more.
+TEST(KindsBadEntries, GroupsNestedTooDeepAreAProblemNotACrash) {
+    auto nested = [](int groups) {
+        std::string e = R"({"kind": "DetectTrigger", "size": [6, 4, 6]})";
+        for (int i = 0; i < groups; ++i) e = R"({"kind": "DetectTriggerParent", )" BOX R"("children": [)" + e + "]}";
+        return e;
+    };
+    {
+        Placer p;
+        EXPECT_TRUE(p.place(nested(8)).problems.empty()) << "eight levels of groups are fine";
+    }
+    for (int groups : {9, 20000}) {
+        Placer p;
+        const Built b = p.place(nested(groups));
+        ASSERT_FALSE(b.problems.empty()) << groups;
+        EXPECT_NE(b.problems[0].find("groups nest at most 8 deep"), std::string::npos) << b.problems[0];
+    }
+}
+
 } // namespace

@@ -14,6 +14,7 @@ struct Fielded : eng::Behaviour<Fielded> {
     bool flag = false;
     int count = 1;
     float speedLimit = 10.0f;
+    float gain = 1.0f;
     std::string name = "n";
     glm::vec3 offset{0.0f};
     eng::Color tint;
@@ -23,6 +24,7 @@ struct Fielded : eng::Behaviour<Fielded> {
         o.field("flag", &Fielded::flag);
         o.field("count", &Fielded::count, {0, 10});
         o.field("speedLimit", &Fielded::speedLimit, {0, 200});
+        o.field("gain", &Fielded::gain);
         o.field("name", &Fielded::name);
         o.field("offset", &Fielded::offset);
         o.field("tint", &Fielded::tint);
@@ -44,6 +46,9 @@ TEST(FieldList, SetsEachTypeByNameAndSaysWhyAValueDoesNotFit) {
         {"count", 3.5, "expected a whole number in 0..10"}, {"count", 11, "expected a whole number in 0..10"},
         {"speedLimit", 42.5, ""},     {"speedLimit", "fast", "expected a number in 0..200"},
         {"speedLimit", -1, "expected a number in 0..200"},
+        // Beyond a float even without a range: it would read as infinity.
+        {"gain", 3e38, ""},           {"gain", 1e39, "expected a number"},
+        {"offset", {1e39, 0, 0}, "expected numbers"},
         {"name", "x", ""},            {"name", 5, "expected a string"},
         {"offset", {1, 2, 3}, ""},    {"offset", {1, 2}, "expected [x, y, z]"},
         {"tint", {1, 0.5, 0}, ""},    {"tint", {2, 0, 0}, "expected a colour [r, g, b] or [r, g, b, a] with channels in 0..1"},
@@ -59,6 +64,7 @@ TEST(FieldList, SetsEachTypeByNameAndSaysWhyAValueDoesNotFit) {
             // A refused value changes nothing.
             EXPECT_EQ(f.count, before.count);
             EXPECT_EQ(f.speedLimit, before.speedLimit);
+            EXPECT_EQ(f.gain, before.gain);
             EXPECT_EQ(f.offset, before.offset);
             EXPECT_EQ(f.tags, before.tags);
             EXPECT_EQ(f.tint.r, before.tint.r);
