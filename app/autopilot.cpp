@@ -52,6 +52,7 @@ void Autopilot::reset() {
     way_.clear();
     truck_.setWay(way_);
     resultFrames_ = 0;
+    unplayable_ = false;
 }
 
 void Autopilot::beforeFrame(double dt) {
@@ -64,6 +65,11 @@ void Autopilot::beforeFrame(double dt) {
     Level_Manager* lm = Level_Manager::instance();
     Level_Changer* lc = Level_Changer::instance();
     if (!lm || !lc) return release();
+    // A level whose files have problems shows them and switches its flow off: nothing will start.
+    if (!lc->enabled()) {
+        unplayable_ = true;
+        return release();
+    }
     switch (lc->runState()) {
     case Level_Changer::RunState::Briefing: return pressBriefingOk();
     case Level_Changer::RunState::Completed:

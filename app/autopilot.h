@@ -30,7 +30,9 @@ public:
     /// Looks at the level and sets the virtual inputs for the coming frame.
     void beforeFrame(double dt);
     /// The level's result has been on screen for a few frames and the controls are let go.
-    bool finished() const { return resultFrames_ > 30; }
+    bool finished() const { return resultFrames_ > 30 || unplayable_; }
+    /// The running level could not be loaded (its files have problems): there is nothing to play.
+    bool unplayable() const { return unplayable_; }
 
     /// Adds the state dump section "autopilot": the truck's way and place, its recoveries.
     void registerStateDump(eng::Engine& engine);
@@ -51,6 +53,7 @@ private:
     const eng::Object* wayTarget_ = nullptr; ///< the objective the truck's way leads to
     std::vector<glm::vec2> way_;             ///< scratch for planning
     int resultFrames_ = 0;
+    bool unplayable_ = false;
 };
 
 } // namespace app

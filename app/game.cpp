@@ -259,6 +259,10 @@ static int runEngine(const Options& o, ReplayPlayer* replay) {
         code = runHeadless(ctx);
         if (!offscreen.finish() && !code) code = 1;
     }
+    if (o.autopilot && autopilot.unplayable() && !code) {
+        std::fprintf(stderr, "The autopilot has no level to play: its files have problems (see the log)\n");
+        code = 1;
+    }
     if (recorder) {
         setInputStepObserver({});
         std::string why;

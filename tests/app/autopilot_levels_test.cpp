@@ -126,6 +126,12 @@ TEST(LevelShape, AFileWhoseActivitiesDoNotFitTheShapeIsRefusedWithFileAndPlace) 
     EXPECT_EQ(WEXITSTATUS(st), 1);
     const std::string problems = slurp(out);
     EXPECT_NE(problems.find("level_01.json: /activities/0/kind: expected a spawn marker"), std::string::npos) << problems;
+
+    // The autopilot on that level has nothing to play: the run ends at once, failed, not never.
+    const auto run =
+        runTankline("--level 1 --autopilot --levels-dir " + dir.string() + " --data-dir " + (dir / "data").string(), 60);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("no level to play"), std::string::npos) << run.err;
     fs::remove_all(dir);
 }
 
