@@ -93,7 +93,14 @@ eng::Object* road(LevelBuild& b, eng::Object* parent, const Placement& p) {
         b.fail(p.pointer + "/width", "a road is 3 to 40 units wide, with corners of a positive radius");
         return nullptr;
     }
-    const Polyline line = places::roundCorners(pts, corner);
+    const Polyline line = places::roundCorners(pts, std::min(corner, 200.0f));
+    // What a file may ask the road builder to lay is bounded, like a straight road's length.
+    float length = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) length += glm::distance(line[i], line[i + 1]);
+    if (!std::isfinite(length) || length > 20000.0f || line.size() > 20000) {
+        b.fail(p.pointer + "/points", "a road is at most 20000 units long");
+        return nullptr;
+    }
     network(b).roads.push_back(line);
     return places::buildRoad(parent, line, width);
 }

@@ -62,6 +62,12 @@ TEST(LevelFiles, ABrokenFileIsReportedWithItsFileAndPointer) {
          "level_02.json: /: not valid JSON (number overflow"},
         {"endless road", [](LevelFolder& f) { f.edit("level_03.json", [](json& j) { j["pieces"] = {{{"piece", "road"}, {"length", 1e30}}}; }); },
          "level_03.json: /pieces/0/length: expected a number in"},
+        {"road path too long", [](LevelFolder& f) {
+             f.edit("level_03.json", [](json& j) {
+                 j["pieces"] = {{{"piece", "road_path"}, {"points", {{0, 0}, {90000, 0}, {0, 1}, {90000, 1}}}}};
+             });
+         },
+         "level_03.json: /pieces/0/points: a road is at most 20000 units long"},
         {"unknown piece", [](LevelFolder& f) { f.edit("level_03.json", [](json& j) { j["pieces"][0]["piece"] = "castle"; }); },
          "level_03.json: /pieces/0/piece: unknown piece \"castle\""},
         {"unknown piece setting", [](LevelFolder& f) { f.edit("level_03.json", [](json& j) { j["pieces"][0]["colour"] = 1; }); },
