@@ -65,7 +65,7 @@ eng::Object* placed(eng::Object* o, const Placement& p, float footprint) {
 }
 
 eng::Object* landscape(LevelBuild& b, eng::Object* parent, const Placement& p) {
-    places::TerrainSpec s;
+    places::TerrainShape s;
     bool ok = readSetting(b, p, "halfSize", s.halfSize) && readSetting(b, p, "hillHeight", s.hillHeight) &&
               readSetting(b, p, "rise", s.rise) && readSetting(b, p, "grass", s.grass) && readSetting(b, p, "hill", s.hill) &&
               readSetting(b, p, "rock", s.rock) && readSetting(b, p, "snow", s.snowCaps) &&
@@ -79,7 +79,7 @@ eng::Object* landscape(LevelBuild& b, eng::Object* parent, const Placement& p) {
     eng::Object* o = eng::createObject("Landscape", parent);
     o->transform.setLocalPosition(p.position);
     auto* l = o->addComponent<places::Landscape>();
-    l->spec = s;
+    l->shape = s;
     l->level = eng::ObjRef(b.env);
     return o;
 }

@@ -12,7 +12,7 @@ void Landscape::awake() {
     built_ = true;
     eng::Object* root = level ? level.get() : object()->parent();
     if (!root) root = object();
-    TerrainSpec s = spec;
+    TerrainShape s = shape;
     s.flats.clear();
     // The ground is built about this object, so everything it keeps flat is measured from here.
     const glm::vec3 centre = object()->transform.position();

@@ -15,7 +15,7 @@ public:
 
 class Landscape : public eng::Behaviour<Landscape> {
 public:
-    TerrainSpec spec;  ///< everything but the flats, which are collected
+    TerrainShape shape;  ///< everything but the flats, which are collected
     /// Where to look for roads, routes and places; the parent object when empty.
     eng::ObjRef level;
 

@@ -61,7 +61,7 @@ void buildPlacesShowcase(eng::Scene& scene) {
     const Polyline road = roundCorners({{0, 0, 38}, {0, 0, 100}, {100, 0, 100}, {182, 0, 100}, {182, 0, 0}}, 14.0f);
     const Polyline cityRoad = roundCorners({{0, 0, 100}, {-120, 0, 100}, {-120, 0, -120}}, 14.0f);
     const Polyline campRoad = {{0, 0, 100}, {0, 0, 232}};
-    TerrainSpec t;
+    TerrainShape t;
     t.halfSize = 500;
     t.flats = {{rail, 20}, {road, 14}, {cityRoad, 14}, {campRoad, 14}, {{{0, 0, 0}}, 70}, {{{-200, 0, 0}}, 100},
                {{{0, 0, 200}}, 60}, {{{-120, 0, -120}}, 30}};

@@ -50,7 +50,7 @@ float fbm(float x, float z, int seed) {
 // The distance to the nearest flat corridor where it is under `within`, else some value at or
 // over it: only near distances change the ground, and measuring every segment of every road from
 // every point of the height field was most of a level's build.
-float flatDistance(const TerrainSpec& s, float x, float z, float within) {
+float flatDistance(const TerrainShape& s, float x, float z, float within) {
     float d = 1e30f;
     for (const auto& f : s.flats)
         d = std::min(d, distanceXZ(f.line, {x, 0, z}, std::min(within, d) + f.halfWidth) - f.halfWidth);
@@ -87,7 +87,7 @@ void broadleaf(model::Shape& s, vec3 at, float h, Color leaf) {
 
 } // namespace
 
-float terrainHeight(const TerrainSpec& s, float x, float z) {
+float terrainHeight(const TerrainShape& s, float x, float z) {
     const float d = flatDistance(s, x, z, s.rise); // from `rise` on, the ground is all hill
     float t = std::clamp(d / s.rise, 0.0f, 1.0f);
     t = t * t * (3 - 2 * t);
@@ -97,21 +97,21 @@ float terrainHeight(const TerrainSpec& s, float x, float z) {
     return s.hillHeight * (t * (0.2f + 0.8f * fbm(x, z, s.seed)) + rim * 1.2f);
 }
 
-eng::Object* buildTerrain(eng::Object* parent, const TerrainSpec& spec) {
+eng::Object* buildTerrain(eng::Object* parent, const TerrainShape& shape) {
     eng::Object* root = eng::createObject("Terrain", parent);
     // Flat ground for every wheel: one box whose top is y = 0.
     eng::Object* ground = eng::createObject("Ground", root);
     ground->transform.setLocalPosition({0, -1.0f, 0});
-    ground->addComponent<eng::BoxCollider>(vec3(spec.halfSize * 2.0f, 2.0f, spec.halfSize * 2.0f));
+    ground->addComponent<eng::BoxCollider>(vec3(shape.halfSize * 2.0f, 2.0f, shape.halfSize * 2.0f));
 
-    const int cells = std::max(1, int(std::ceil(spec.halfSize * 2.0f / spec.cell)));
+    const int cells = std::max(1, int(std::ceil(shape.halfSize * 2.0f / shape.cell)));
     const int n = cells + 1;
     std::vector<float> h(size_t(n) * size_t(n));
-    auto at = [&](int i, int k) { return vec3(-spec.halfSize + float(i) * spec.cell, h[size_t(k) * size_t(n) + size_t(i)], -spec.halfSize + float(k) * spec.cell); };
+    auto at = [&](int i, int k) { return vec3(-shape.halfSize + float(i) * shape.cell, h[size_t(k) * size_t(n) + size_t(i)], -shape.halfSize + float(k) * shape.cell); };
     for (int k = 0; k < n; ++k)
         for (int i = 0; i < n; ++i)
             h[size_t(k) * size_t(n) + size_t(i)] =
-                terrainHeight(spec, -spec.halfSize + float(i) * spec.cell, -spec.halfSize + float(k) * spec.cell);
+                terrainHeight(shape, -shape.halfSize + float(i) * shape.cell, -shape.halfSize + float(k) * shape.cell);
 
     const Color snow = Color::rgb8(236, 240, 246);
     for (int ck = 0; ck < cells; ck += kChunkCells)
@@ -133,10 +133,10 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainSpec& spec) {
                         const vec3 nrm = glm::normalize(glm::cross(t[1] - t[0], t[2] - t[0]));
                         const float y = (t[0].y + t[1].y + t[2].y) / 3.0f;
                         top = std::max({top, t[0].y, t[1].y, t[2].y});
-                        const float jitter = 0.94f + 0.08f * float(hash(i, k, spec.seed + int(t[0].x > t[1].x)) & 255) / 255.0f;
-                        Color col = mix(spec.grass, spec.hill, y / std::max(1.0f, spec.hillHeight * 0.6f));
-                        if (std::fabs(nrm.y) < 0.78f) col = mix(col, spec.rock, 0.8f);
-                        if (spec.snowCaps && y > spec.hillHeight * 0.55f) col = mix(col, snow, (y - spec.hillHeight * 0.55f) / 6.0f);
+                        const float jitter = 0.94f + 0.08f * float(hash(i, k, shape.seed + int(t[0].x > t[1].x)) & 255) / 255.0f;
+                        Color col = mix(shape.grass, shape.hill, y / std::max(1.0f, shape.hillHeight * 0.6f));
+                        if (std::fabs(nrm.y) < 0.78f) col = mix(col, shape.rock, 0.8f);
+                        if (shape.snowCaps && y > shape.hillHeight * 0.55f) col = mix(col, snow, (y - shape.hillHeight * 0.55f) / 6.0f);
                         model::tri(*s.mesh, t[0], t[1], t[2], vec3(0, 1, 0), shade(col, jitter));
                         if (y > 0.05f)
                             for (const vec3& p : t) {
@@ -154,27 +154,27 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainSpec& spec) {
         }
 
     // Trees, gathered per piece of ground so they cull with it.
-    Dice dice{uint32_t(spec.seed) * 977u + 3u};
+    Dice dice{uint32_t(shape.seed) * 977u + 3u};
     std::map<std::pair<int, int>, model::Shape> forests;
     const Color leaves[] = {Color::rgb8(52, 102, 54), Color::rgb8(70, 120, 50), Color::rgb8(40, 84, 50)};
-    for (int t = 0, tries = 0; t < spec.trees && tries < spec.trees * 8; ++tries) {
-        const float x = (dice.next() * 2 - 1) * (spec.halfSize - 20.0f), z = (dice.next() * 2 - 1) * (spec.halfSize - 20.0f);
-        const float clear = flatDistance(spec, x, z, 60.0f); // woods thin out up to 60 from a road
+    for (int t = 0, tries = 0; t < shape.trees && tries < shape.trees * 8; ++tries) {
+        const float x = (dice.next() * 2 - 1) * (shape.halfSize - 20.0f), z = (dice.next() * 2 - 1) * (shape.halfSize - 20.0f);
+        const float clear = flatDistance(shape, x, z, 60.0f); // woods thin out up to 60 from a road
         if (clear < 8.0f) continue;
-        const float y = terrainHeight(spec, x, z);
-        if (y > spec.hillHeight * 0.9f) continue;
+        const float y = terrainHeight(shape, x, z);
+        if (y > shape.hillHeight * 0.9f) continue;
         // Thicker woods in the valleys, a few lone trees near the roads.
         if (dice.next() > 0.35f + 0.65f * std::clamp(clear / 60.0f, 0.0f, 1.0f)) continue;
         const float size = 6.0f + dice.next() * 6.0f;
-        const auto key = std::make_pair(int(std::floor((x + spec.halfSize) / (spec.cell * kChunkCells))),
-                                        int(std::floor((z + spec.halfSize) / (spec.cell * kChunkCells))));
+        const auto key = std::make_pair(int(std::floor((x + shape.halfSize) / (shape.cell * kChunkCells))),
+                                        int(std::floor((z + shape.halfSize) / (shape.cell * kChunkCells))));
         auto [it, fresh] = forests.try_emplace(key, "Trees");
         const Color leaf = leaves[size_t(dice.next() * 2.99f)];
-        if (dice.next() < 0.6f) conifer(it->second, {x, y - 0.2f, z}, size, leaf, spec.snowCaps);
+        if (dice.next() < 0.6f) conifer(it->second, {x, y - 0.2f, z}, size, leaf, shape.snowCaps);
         else broadleaf(it->second, {x, y - 0.2f, z}, size, leaf);
         ++t;
     }
-    for (auto& [key, shape] : forests) model::meshObject("Trees", shape.mesh, root);
+    for (auto& [key, trees] : forests) model::meshObject("Trees", trees.mesh, root);
     return root;
 }
 

@@ -12,7 +12,7 @@ class Object;
 
 namespace content::places {
 
-struct TerrainSpec {
+struct TerrainShape {
     /// Ground kept flat: within `halfWidth` of the line (a single point makes a round yard).
     struct Flat {
         Polyline line;
@@ -32,10 +32,10 @@ struct TerrainSpec {
 };
 
 /// Ground height at (x, z).
-float terrainHeight(const TerrainSpec& spec, float x, float z);
+float terrainHeight(const TerrainShape& shape, float x, float z);
 
 /// Builds the ground under `parent`: the height field (with colliders where it rises), a flat
 /// collider at y = 0 under the whole level, and the trees.
-eng::Object* buildTerrain(eng::Object* parent, const TerrainSpec& spec);
+eng::Object* buildTerrain(eng::Object* parent, const TerrainShape& shape);
 
 } // namespace content::places
