@@ -3,6 +3,7 @@
 // in-memory settings store and the house ad service. Tests press its buttons by object path, as a player (or a script) would. The frame
 // step is a binary fraction so level times add up exactly.
 #include "../../engine/storage/temp_folder.h"
+#include "../../support/scene_paths.h"
 #include "../../support/free_levels.h"
 #include "content/levels/level_catalogue.h"
 #include "content/levels/level_source.h"
@@ -31,7 +32,7 @@ using eng::Settings;
 inline constexpr double kStep = 1.0 / 64.0;
 inline const std::string kPanels = "LevelCanvas/Panels/";
 
-struct LevelWorld {
+struct LevelWorld : testing_support::ScenePaths<LevelWorld> {
     testing_support::FreeLevels levelFiles; // a known layout, no mission script
     testing_support::TempFolder dir;
     eng::Engine engine;
@@ -80,26 +81,6 @@ struct LevelWorld {
         return *m;
     }
     std::string sceneName() { return engine.sceneManager().activeSceneName(); }
-    eng::Object* find(const std::string& path) {
-        eng::Scene* s = engine.sceneManager().activeScene();
-        return s ? s->find(path) : nullptr;
-    }
-    bool active(const std::string& path) {
-        eng::Object* o = find(path);
-        return o && o->activeInHierarchy();
-    }
-    std::string click(const std::string& path) {
-        eng::Object* o = find(path);
-        if (!o) return "no object at " + path;
-        std::string err = eng::UiSystem::get().click(o);
-        frame();
-        return err;
-    }
-    std::string text(const std::string& path) {
-        eng::Object* o = find(path);
-        eng::Text* t = o ? o->getComponent<eng::Text>() : nullptr;
-        return t ? t->text : "<no text at " + path + ">";
-    }
     std::string clock() { return text("LevelCanvas/TopBar/Time/Clock"); }
     Level_Changer::RunState state() { return lc().runState(); }
 

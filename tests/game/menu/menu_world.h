@@ -3,6 +3,7 @@
 // service and analytics written to a temporary folder. Tests press its buttons by object path,
 // as a player (or a script) would.
 #include "../../engine/storage/temp_folder.h"
+#include "../../support/scene_paths.h"
 #include "content/scenes/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -35,7 +36,7 @@ inline constexpr double kStep = 1.0 / 60.0;
 inline const std::string kScreens = "MenuCanvas/Screens/";
 inline const std::string kPopups = "MenuCanvas/Popups/";
 
-struct MenuWorld {
+struct MenuWorld : testing_support::ScenePaths<MenuWorld> {
     testing_support::TempFolder dir;
     eng::Engine engine;
     eng::AdService* ads = nullptr;
@@ -74,22 +75,6 @@ struct MenuWorld {
         EXPECT_NE(h, nullptr);
         return *h;
     }
-    eng::Object* find(const std::string& path) {
-        eng::Scene* s = engine.sceneManager().activeScene();
-        return s ? s->find(path) : nullptr;
-    }
-    bool active(const std::string& path) {
-        eng::Object* o = find(path);
-        return o && o->activeInHierarchy();
-    }
-    /// Presses a button by path, then lets a frame run; returns why it could not be pressed.
-    std::string click(const std::string& path) {
-        eng::Object* o = find(path);
-        if (!o) return "no object at " + path;
-        std::string err = eng::UiSystem::get().click(o);
-        frame();
-        return err;
-    }
     /// Presses and releases a key over two frames (the release is what the menu reacts to).
     void tap(eng::Key k) {
         eng::Input::setKeyState(k, true);
@@ -99,11 +84,6 @@ struct MenuWorld {
     }
     int screen() { return ui().shownScreen(); }
 
-    std::string text(const std::string& path) {
-        eng::Object* o = find(path);
-        eng::Text* t = o ? o->getComponent<eng::Text>() : nullptr;
-        return t ? t->text : "<no text at " + path + ">";
-    }
 
     /// Names of the analytics events sent so far, in order.
     std::vector<std::string> events() {
