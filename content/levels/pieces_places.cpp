@@ -97,8 +97,8 @@ eng::Object* road(LevelBuild& b, eng::Object* parent, const Placement& p) {
     // What a file may ask the road builder to lay is bounded, like a straight road's length.
     float length = 0;
     for (size_t i = 0; i + 1 < line.size(); ++i) length += glm::distance(line[i], line[i + 1]);
-    if (!std::isfinite(length) || length > 20000.0f || line.size() > 20000) {
-        b.fail(p.pointer + "/points", "a road is at most 20000 units long");
+    if (!std::isfinite(length) || length > places::kMaxRoadLength || line.size() > size_t(places::kMaxRoadLength)) {
+        b.fail(p.pointer + "/points", "a road is at most " + std::to_string(int(places::kMaxRoadLength)) + " units long");
         return nullptr;
     }
     network(b).roads.push_back(line);

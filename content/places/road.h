@@ -12,6 +12,9 @@ namespace content::places {
 /// Height of the road surface above the ground.
 inline constexpr float kRoadSurface = 0.04f;
 
+/// The longest road a level may lay, in units: beyond it the builder's work has no useful bound.
+inline constexpr float kMaxRoadLength = 20000.0f;
+
 /// An asphalt road of `width` along `centre` (rounded corners already applied), with edge
 /// lines and a dashed centre line; drawn only, the ground under it carries the vehicles.
 eng::Object* buildRoad(eng::Object* parent, const Polyline& centre, float width);
