@@ -8,6 +8,9 @@
 //                             a fresh process (goal: at most 2)
 //   level fps                 every level from the chase camera while the autopilot drives it
 //                             (goal: at least 60 for every level)
+//   ui_ms                     the UI pass alone: a scene's draw list over a cleared frame, less
+//                             the cleared frame without it, each frame finished before the next;
+//                             ui_share_of_60fps_frame is the same against a 60 fps frame's time
 // Both first frames are timed from the moment the parent starts the child, so loading the
 // program and its libraries counts on both sides.
 #include "bench/child_seconds.h"
@@ -16,17 +19,21 @@
 #include "game/level/level_manager.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,18 +46,26 @@ std::unique_ptr<eng::GlContext> makeContext(bool offscreen, std::string* why) {
                                   why);
 }
 
-// Renders `frame` at 1280x720: `warm` frames first (past the opening fades, caches warm), then
-// the timed ones.
-template <class Frame>
-void measureFps(benchmark::State& state, int warm, Frame frame) {
+// An offscreen 1280x720 context the render system draws into; null (the benchmark skipped) when
+// there is none.
+std::unique_ptr<eng::GlContext> attachOffscreen(benchmark::State& state) {
     std::string why;
     auto ctx = makeContext(true, &why);
     if (!ctx) {
         state.SkipWithError(("no GL context: " + why).c_str());
-        return;
+        return nullptr;
     }
+    eng::RenderSystem::get().attach(ctx.get(), false);
+    return ctx;
+}
+
+// Renders `frame` at 1280x720: `warm` frames first (past the opening fades, caches warm), then
+// the timed ones.
+template <class Frame>
+void measureFps(benchmark::State& state, int warm, Frame frame) {
+    auto ctx = attachOffscreen(state);
+    if (!ctx) return;
     auto& rs = eng::RenderSystem::get();
-    rs.attach(ctx.get(), false);
     for (int i = 0; i < warm; ++i) frame();
     auto t0 = Clock::now();
     int64_t frames = 0;
@@ -81,6 +96,74 @@ void BM_LevelFps(benchmark::State& state) {
         pilot.beforeFrame(1.0 / 60);
         g.engine->frame(1.0 / 60);
     });
+}
+
+// One frame of the UI bench: a plain clear, the draw list when there is one, finished.
+// Two functions, so a profiler tells the two kinds of frame apart.
+template <bool Ui>
+[[gnu::noinline]] double uiBenchFrame(eng::Renderer& r, const eng::UiDrawList& list) {
+    static std::vector<eng::DrawItem> none;
+    eng::RenderView view;
+    view.clear = eng::CameraClear::SolidColor;
+    auto t0 = Clock::now();
+    r.beginFrame({kWidth, kHeight});
+    r.drawScene(view, {}, none);
+    if (Ui) r.drawUi(list);
+    r.endFrame();
+    glFinish();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The UI pass on its own: the draw list the scene shows after `warm` frames, drawn again and again
+// over a plain clear. Frames with and without it alternate and each is finished before the clock
+// stops; medians of both, so a frame the scheduler interrupted says nothing about the pass.
+void measureUiPass(benchmark::State& state, app::HeadlessGame& g, int warm, const std::function<void()>& before) {
+    for (int i = 0; i < warm; ++i) {
+        if (before) before();
+        g.engine->frame(1.0 / 60);
+    }
+    auto ctx = attachOffscreen(state);
+    if (!ctx) return;
+    auto& rs = eng::RenderSystem::get();
+    g.engine->frame(1.0 / 60); // uploads the textures
+    eng::UiDrawList list;
+    eng::UiSystem::get().draw(list);
+    eng::Renderer& r = *rs.renderer();
+    r.beginFrame({kWidth, kHeight}); // the shaders' first use, outside the timed frames
+    r.drawUi(list);
+    r.endFrame();
+    glFinish();
+    std::vector<double> with, without;
+    for (auto _ : state) {
+        without.push_back(uiBenchFrame<false>(r, list));
+        with.push_back(uiBenchFrame<true>(r, list));
+    }
+    auto median = [](std::vector<double>& v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double clear = median(without), drawn = median(with);
+    state.counters["ui_ms"] = (drawn - clear) * 1000;
+    state.counters["ui_share_of_60fps_frame"] = (drawn - clear) * 60;
+    state.counters["clear_ms"] = clear * 1000;
+    state.counters["quads"] = double(list.quadCount());
+    state.counters["commands"] = double(list.commands().size());
+    rs.detach();
+}
+
+void BM_UiPass(benchmark::State& state, const char* scene) {
+    app::HeadlessGame g(scene);
+    measureUiPass(state, g, 300, {});
+}
+
+// A level's HUD while the autopilot drives, past the briefing.
+void BM_LevelUiPass(benchmark::State& state) {
+    Level_Manager::levels = int(state.range(0)) - 1;
+    Level_Manager::train = 0;
+    app::HeadlessGame g("Gameplay");
+    app::Autopilot pilot;
+    measureUiPass(state, g, 240, [&] { pilot.beforeFrame(1.0 / 60); });
 }
 
 // ---- first frames, each in a fresh process --------------------------------------------------
@@ -165,6 +248,8 @@ void pinToTwoCores() {
 BENCHMARK_CAPTURE(BM_SceneFps, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SceneFps, ProvingGround, "proving-ground")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LevelFps)->DenseRange(1, 10)->Iterations(180)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UiPass, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+BENCHMARK(BM_LevelUiPass)->Arg(1)->Arg(4)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup")->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(6);
 

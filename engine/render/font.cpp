@@ -80,6 +80,9 @@ FontAtlas::FontAtlas(const Font& font, int pixelSize) : font_(font), pixelSize_(
                                                                                    std::to_string(pixelSize));
     texture_->wrap = TextureWrap::Clamp;
     texture_->mipmaps = false;
+    // Glyphs are drawn a texel to a whole pixel, where linear filtering reads what nearest does,
+    // only dearer.
+    texture_->filter = TextureFilter::Nearest;
 }
 
 bool FontAtlas::place(int w, int h, glm::ivec2& at) {

@@ -152,7 +152,7 @@ out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
-// Quads of the white texture (plain panels): the same colour without the texture lookup.
+// Quads whose texels are all opaque white (plain panels): the same colour without the lookup.
 const char* kUiSolidFs = R"(#version 330 core
 in vec4 vColor;
 out vec4 oColor;
@@ -240,7 +240,10 @@ struct Renderer::Impl {
     size_t uiEboQuads = 0;
     // Scene framebuffer (multisampled) and the resolved frame kept for capture.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0; // frameColor: a texture
+    // The frame's colour alone, for the UI over a single-sampled frame: software GL draws into a
+    // target without depth on a much cheaper path.
+    GLuint uiFbo = 0;
     glm::ivec2 fboSize{0};
     int fboSamples = 0;
     int samples = 4;
@@ -256,11 +259,12 @@ struct Renderer::Impl {
     GLsync frameDone = nullptr;
 
     void destroyTargets() {
-        GLuint fbos[] = {msFbo, frameFbo};
-        glDeleteFramebuffers(2, fbos);
-        GLuint rbs[] = {msColor, msDepth, frameColor, frameDepth};
-        glDeleteRenderbuffers(4, rbs);
-        msFbo = msColor = msDepth = frameFbo = frameColor = frameDepth = 0;
+        GLuint fbos[] = {msFbo, frameFbo, uiFbo};
+        glDeleteFramebuffers(3, fbos);
+        GLuint rbs[] = {msColor, msDepth, frameDepth};
+        glDeleteRenderbuffers(3, rbs);
+        glDeleteTextures(1, &frameColor);
+        msFbo = msColor = msDepth = frameFbo = frameColor = frameDepth = uiFbo = 0;
     }
 
     void ensureTargets(glm::ivec2 s) {
@@ -271,11 +275,16 @@ struct Renderer::Impl {
         if (s == fboSize && want == fboSamples && frameFbo) return;
         destroyTargets();
         glGenFramebuffers(1, &frameFbo);
-        glGenRenderbuffers(1, &frameColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+        // Stored as BGRA, the order software GL keeps its own windows in: only such a target gets
+        // its fast path (an unsized format given BGRA pixels picks it; GL_RGBA8 would not).
+        glGenTextures(1, &frameColor);
+        glBindTexture(GL_TEXTURE_2D, frameColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s.x, s.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
         if (want > 1) {
             glGenFramebuffers(1, &msFbo);
             glGenRenderbuffers(1, &msColor);
@@ -302,6 +311,9 @@ struct Renderer::Impl {
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
             glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+            glGenFramebuffers(1, &uiFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, uiFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
         }
         fboSize = s;
         fboSamples = want;
@@ -579,10 +591,10 @@ void Renderer::drawUi(const UiDrawList& list) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
         d.uiEboQuads = n;
     }
+    if (d.uiFbo) glBindFramebuffer(GL_FRAMEBUFFER, d.uiFbo);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(d.uiSolidProgram);
     glUniform2f(d.uiSolidScreen, float(d.size.x), float(d.size.y));
@@ -590,12 +602,17 @@ void Renderer::drawUi(const UiDrawList& list) {
     glUniform2f(d.uiScreen, float(d.size.x), float(d.size.y));
     glUniform1i(d.uiTex, 0);
     glActiveTexture(GL_TEXTURE0);
-    bool solid = false;
+    bool solid = false, blend = false;
+    glDisable(GL_BLEND);
     for (const auto& cmd : list.commands()) {
-        const bool white = cmd.texture == Texture::white();
-        if (white != solid) {
-            solid = white;
+        if (!cmd.texture != solid) {
+            solid = !cmd.texture;
             glUseProgram(solid ? d.uiSolidProgram : d.uiProgram);
+        }
+        if (cmd.blend != blend) {
+            blend = cmd.blend;
+            if (blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
         }
         if (!solid) glBindTexture(GL_TEXTURE_2D, cmd.texture->glTexture());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.quadCount * 6), GL_UNSIGNED_INT,
@@ -606,6 +623,7 @@ void Renderer::drawUi(const UiDrawList& list) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
 }
 
 void Renderer::endFrame() {

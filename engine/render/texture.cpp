@@ -96,6 +96,29 @@ unsigned Texture::glTexture() {
     return id_;
 }
 
+TexelArea Texture::texels(int x0, int y0, int x1, int y1) const {
+    const int w = image_.width, h = image_.height;
+    if (image_.empty() || x0 < 0 || y0 < 0 || x1 >= w || y1 >= h || x1 < x0 || y1 < y0) return {};
+    const size_t stride = size_t(w) + 1;
+    if (tablesVersion_ != version_) {
+        notOpaque_.assign(stride * (size_t(h) + 1), 0);
+        notWhite_.assign(notOpaque_.size(), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &image_.pixels[(size_t(y) * w + x) * 4];
+                const size_t i = (y + 1) * stride + x + 1;
+                const uint32_t clear = p[3] != 255, tinted = clear || p[0] != 255 || p[1] != 255 || p[2] != 255;
+                notOpaque_[i] = clear + notOpaque_[i - 1] + notOpaque_[i - stride] - notOpaque_[i - stride - 1];
+                notWhite_[i] = tinted + notWhite_[i - 1] + notWhite_[i - stride] - notWhite_[i - stride - 1];
+            }
+        tablesVersion_ = version_;
+    }
+    auto sum = [&](const std::vector<uint32_t>& t) {
+        return t[(y1 + 1) * stride + x1 + 1] - t[y0 * stride + x1 + 1] - t[(y1 + 1) * stride + x0] + t[y0 * stride + x0];
+    };
+    return {sum(notOpaque_) == 0, sum(notWhite_) == 0};
+}
+
 std::shared_ptr<Sprite> Sprite::create(std::string name, std::shared_ptr<Texture> texture, glm::vec4 rect,
                                        glm::vec4 border) {
     auto s = std::make_shared<Sprite>();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -15,6 +16,12 @@ namespace eng {
 
 enum class TextureFilter { Linear, Nearest };
 enum class TextureWrap { Repeat, Clamp };
+
+/// What the texels of an area hold. White means opaque white, which samples as exactly 1.
+struct TexelArea {
+    bool opaque = false;
+    bool white = false;
+};
 
 class Texture {
 public:
@@ -48,9 +55,16 @@ public:
     /// GL texture name, uploading first if the pixels changed; needs a current GL context.
     unsigned glTexture();
 
+    /// The texels in columns x0..x1 and rows y0..y1 (inclusive, row 0 the top), which must lie in
+    /// the image. Answered from tables built on first use and again after the pixels change.
+    TexelArea texels(int x0, int y0, int x1, int y1) const;
+
 private:
     Bitmap image_;
     uint64_t version_ = 1;
+    // Summed-area tables of the texels that are not opaque and not opaque white, (w+1) x (h+1).
+    mutable std::vector<uint32_t> notOpaque_, notWhite_;
+    mutable uint64_t tablesVersion_ = 0;
     uint64_t uploadedVersion_ = 0;
     unsigned id_ = 0;
     uint32_t generation_ = 0;

@@ -1,8 +1,12 @@
 #pragma once
 // A frame's UI geometry: textured, coloured quads in screen pixels (origin bottom-left, y up),
-// merged into one draw command per run of quads that share a texture.
+// merged into one draw command per run of quads drawn the same way. Software GL pays for every
+// texture lookup and every blended pixel, so the pixels of a rectangle whose sampled texels are
+// all opaque white are drawn from the colour alone, and those it covers completely without
+// blending; each picture stays the same to the pixel.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -18,12 +22,19 @@ struct UiVertex {
     uint32_t color; ///< packed RGBA8
 };
 
+/// An axis-aligned rectangle of the screen; `uv` is (u at min.x, v at min.y, u at max.x, v at max.y).
+struct UiRect {
+    glm::vec2 min, max;
+    glm::vec4 uv;
+};
+
 class UiDrawList {
 public:
     struct Command {
-        std::shared_ptr<Texture> texture;
+        std::shared_ptr<Texture> texture; ///< null: the quads' colour alone
         uint32_t firstQuad = 0;
         uint32_t quadCount = 0;
+        bool blend = true; ///< false: the quads are opaque
     };
 
     void clear() {
@@ -33,16 +44,28 @@ public:
     /// Corners bottom-left, top-left, top-right, bottom-right, with their UVs.
     void addQuad(const std::shared_ptr<Texture>& texture, const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4],
                  Color color);
-    /// Axis-aligned rectangle; `uv` is (u at min.x, v at min.y, u at max.x, v at max.y).
     void addRect(const std::shared_ptr<Texture>& texture, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color color);
+    /// Rectangles that do not overlap one another (the slices of a frame), drawn in whichever
+    /// order takes the fewest commands.
+    void addRects(const std::shared_ptr<Texture>& texture, std::span<const UiRect> rects, Color color);
+    /// A glyph: drawn as it is, since its texels are never all opaque.
+    void addGlyph(const std::shared_ptr<Texture>& atlas, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color color);
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<Command>& commands() const { return commands_; }
     size_t quadCount() const { return vertices_.size() / 4; }
 
 private:
+    void push(const std::shared_ptr<Texture>& texture, bool blend, const glm::vec2 (&corners)[4],
+              const glm::vec2 (&uvs)[4], uint32_t color);
+    void pushRect(const std::shared_ptr<Texture>& texture, bool blend, const UiRect& r, uint32_t color);
+
     std::vector<UiVertex> vertices_;
     std::vector<Command> commands_;
 };
+
+/// What sampling `texture` over a rectangle reaches, as the rasteriser samples it (at the centres
+/// of the pixels it covers); not opaque when that cannot be told.
+TexelArea sampledTexels(const Texture& texture, const UiRect& rect);
 
 } // namespace eng

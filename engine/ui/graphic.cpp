@@ -51,12 +51,15 @@ void Image::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color t
         const glm::vec2 sz = s->size();
         const float us[4] = {0, s->border.x, sz.x - s->border.z, sz.x};
         const float vs[4] = {0, s->border.y, sz.y - s->border.w, sz.y};
+        UiRect slices[9];
+        int n = 0;
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
                 glm::vec2 uv0 = s->uvAt({us[i], vs[j]}), uv1 = s->uvAt({us[i + 1], vs[j + 1]});
-                out.addRect(tex, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {uv0.x, uv0.y, uv1.x, uv1.y}, c);
+                slices[n++] = {{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {uv0.x, uv0.y, uv1.x, uv1.y}};
             }
+        out.addRects(tex, {slices, size_t(n)}, c);
         return;
     }
 
@@ -150,7 +153,7 @@ void Text::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color ti
             glm::vec2 b{origin.x + g.max.x + offset.x, origin.y - g.min.y + offset.y};
             glm::vec4 uv{g.atlasPos.x / W, (g.atlasPos.y + g.atlasSize.y) / H, (g.atlasPos.x + g.atlasSize.x) / W,
                          g.atlasPos.y / H};
-            out.addRect(tex, a, b, uv, col);
+            out.addGlyph(tex, a, b, uv, col);
         }
     };
     if (shadowColor.a > 0) {

@@ -1,0 +1,157 @@
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/ui/graphic.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::Color;
+using eng::UiDrawList;
+
+// A frame of `sprite` sliced over the screen rectangle mn..mx, as the UI pass draws it.
+void frame(UiDrawList& out, const std::shared_ptr<eng::Sprite>& sprite, glm::vec2 mn, glm::vec2 mx, Color c) {
+    eng::Image img(sprite, c);
+    img.type = eng::ImageType::Sliced;
+    eng::UiFrame f;
+    f.min = mn;
+    f.max = mx;
+    img.populate(out, f, 1.0f, Color::white());
+}
+
+struct Areas {
+    float solidOpaque = 0, solidBlended = 0, textured = 0, texturedOpaque = 0;
+    float total() const { return solidOpaque + solidBlended + textured + texturedOpaque; }
+};
+
+Areas areas(const UiDrawList& list) {
+    Areas a;
+    for (const auto& c : list.commands())
+        for (uint32_t q = c.firstQuad; q < c.firstQuad + c.quadCount; ++q) {
+            const auto* v = &list.vertices()[q * 4];
+            const float area = (v[2].pos.x - v[0].pos.x) * (v[2].pos.y - v[0].pos.y);
+            (c.texture ? (c.blend ? a.textured : a.texturedOpaque) : (c.blend ? a.solidBlended : a.solidOpaque)) += area;
+        }
+    return a;
+}
+
+TEST(UiDrawList, AFrameDrawsAllButItsCornersFromItsColourInTwoCommands) {
+    const auto rounded = eng::sprites::roundedRect("rounded", 48, 48, 16);
+    UiDrawList opaque, translucent;
+    frame(opaque, rounded, {100, 100}, {300, 180}, Color::rgb8(40, 120, 200));
+    frame(translucent, rounded, {100, 100}, {300, 180}, Color::rgb8(40, 120, 200, 128));
+
+    const Areas a = areas(opaque);
+    EXPECT_FLOAT_EQ(a.total(), 200 * 80); // every pixel once
+    // The corners, and the ends of the edges that still read them: a few pixels where an edge
+    // stretches its 16 texels tenfold.
+    EXPECT_GE(a.textured, 4 * 16 * 16);
+    EXPECT_LE(a.textured, 4 * 16 * 16 + 8 * 6 * 16);
+    EXPECT_EQ(opaque.commands().size(), 2u);
+
+    const Areas t = areas(translucent);
+    EXPECT_FLOAT_EQ(t.solidBlended, a.solidOpaque);
+    EXPECT_FLOAT_EQ(t.solidOpaque, 0);
+}
+
+// Where the texels under a rectangle cannot be told opaque white, it is drawn as it is.
+TEST(UiDrawList, KeepsTheTextureWhereItsTexelsShow) {
+    auto tinted = eng::Texture::create(eng::Bitmap(8, 8, Color::rgb8(200, 30, 30)), "tinted");
+    tinted->wrap = eng::TextureWrap::Clamp;
+    auto wrapped = eng::Texture::create(eng::Bitmap(8, 8, Color::white()), "wrapped");
+    wrapped->setPixel(0, 3, Color::clear());
+    wrapped->mipmaps = false;
+    auto mipmapped = eng::Texture::create(eng::Bitmap(64, 64, Color::white()), "mipmapped");
+    mipmapped->setPixel(1, 1, Color::clear());
+    mipmapped->wrap = eng::TextureWrap::Clamp;
+    struct Case {
+        const char* name;
+        std::shared_ptr<eng::Texture> texture;
+        glm::vec2 min, max;
+        glm::vec4 uv;
+        bool textured, blend;
+    } cases[] = {
+        {"an opaque coloured texture covers what lies under it", tinted, {0, 0}, {50, 50}, {0, 1, 1, 0}, true, false},
+        {"a repeating texture read across its edge wraps round", wrapped, {0, 0}, {8, 8}, {0.5f, 1, 1.5f, 0}, true, true},
+        {"inside that edge it is white", wrapped, {0, 0}, {4, 4}, {0.25f, 0.75f, 0.75f, 0.25f}, false, false},
+        {"a minified mipmapped texture reads its smaller levels", mipmapped, {0, 0}, {16, 16}, {0.5f, 1, 1, 0.5f}, true, true},
+        {"magnified it reads its own texels", mipmapped, {0, 0}, {64, 64}, {0.5f, 1, 1, 0.5f}, false, false},
+        {"a rectangle narrower than a pixel", nullptr, {3.6f, 0}, {3.9f, 10}, {0, 1, 1, 0}, true, true},
+    };
+    for (const auto& c : cases) {
+        UiDrawList list;
+        list.addRect(c.texture, c.min, c.max, c.uv, Color::white());
+        ASSERT_EQ(list.commands().size(), 1u) << c.name;
+        EXPECT_EQ(list.commands()[0].texture != nullptr, c.textured) << c.name;
+        EXPECT_EQ(list.commands()[0].blend, c.blend) << c.name;
+    }
+}
+
+// The same quads drawn cheaply and drawn plainly (each textured and blended) over a busy backdrop
+// give the same picture to the byte.
+TEST(UiDrawList, CheapDrawingLeavesEveryPixelAsPlainDrawingDoes) {
+    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+    std::string why;
+    auto ctx = eng::GlContext::create({.width = 320, .height = 200, .offscreen = true, .visible = false}, &why);
+    ASSERT_TRUE(ctx) << why;
+    eng::Renderer renderer;
+    ASSERT_TRUE(renderer.init(&why)) << why;
+    renderer.setMultisample(1);
+    renderer.setPresent(false);
+
+    eng::Bitmap noise(32, 20);
+    uint32_t seed = 7;
+    for (auto& b : noise.pixels) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    auto backdrop = eng::Texture::create(std::move(noise), "noise");
+    backdrop->filter = eng::TextureFilter::Nearest;
+    const auto rounded = eng::sprites::roundedRect("rounded", 48, 48, 16);
+    const auto plate = eng::sprites::roundedRect("plate", 64, 64, 16);
+
+    UiDrawList cheap;
+    frame(cheap, rounded, {10, 10}, {150, 90}, Color::rgb8(250, 150, 20));
+    frame(cheap, rounded, {14, 6}, {154, 86}, Color::rgb8(20, 20, 20, 140));        // a shadow over it
+    frame(cheap, plate, {170.5f, 20.25f}, {311.7f, 133.4f}, Color::rgb8(30, 40, 60, 200)); // off the pixel grid
+    frame(cheap, rounded, {40, 120}, {100, 150}, Color::white());                    // borders shrunk to fit
+    cheap.addRect(nullptr, {0, 160}, {320, 200}, {0, 0, 1, 1}, Color::rgb8(0, 0, 0, 90));
+    cheap.addRect(eng::Texture::create(eng::Bitmap(4, 4, Color::rgb8(10, 200, 90)), "opaque"), {200, 150}, {240, 190},
+                  {0, 1, 1, 0}, Color::white());
+    ASSERT_GT(areas(cheap).solidOpaque, 0);
+
+    // The same vertices, every one textured and blended.
+    UiDrawList plain;
+    for (const auto& c : cheap.commands())
+        for (uint32_t q = c.firstQuad; q < c.firstQuad + c.quadCount; ++q) {
+            const auto* v = &cheap.vertices()[q * 4];
+            const glm::vec2 corners[4] = {v[0].pos, v[1].pos, v[2].pos, v[3].pos};
+            const glm::vec2 uvs[4] = {v[0].uv, v[1].uv, v[2].uv, v[3].uv};
+            const uint32_t p = v[0].color;
+            const Color col = Color::rgb8(p & 255, (p >> 8) & 255, (p >> 16) & 255, p >> 24);
+            plain.addQuad(c.texture, corners, uvs, col);
+        }
+
+    auto draw = [&](const UiDrawList& list) {
+        UiDrawList back;
+        back.addQuad(backdrop, {{0, 0}, {0, 200}, {320, 200}, {320, 0}}, {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+                     Color::white());
+        std::vector<eng::DrawItem> none;
+        renderer.beginFrame({320, 200});
+        renderer.drawScene({}, {}, none);
+        renderer.drawUi(back);
+        renderer.drawUi(list);
+        renderer.endFrame();
+        return renderer.capture();
+    };
+    const eng::Bitmap a = draw(cheap), b = draw(plain);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(a.distinctColors(100), 50); // something was drawn
+}
+
+} // namespace
