@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/present_pass.h"
 #include "engine/render/render_gl.h"
 
 namespace eng {
@@ -298,7 +299,8 @@ struct Renderer::Impl {
     size_t uiEboQuads = 0;
     // Scene framebuffer (multisampled) and the resolved frame kept for capture.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0; // frameColor is a texture, for the present pass
+    PresentPass presentPass;
     glm::ivec2 fboSize{0};
     int fboSamples = 0;
     int samples = 4;
@@ -316,8 +318,9 @@ struct Renderer::Impl {
     void destroyTargets() {
         GLuint fbos[] = {msFbo, frameFbo};
         glDeleteFramebuffers(2, fbos);
-        GLuint rbs[] = {msColor, msDepth, frameColor, frameDepth};
-        glDeleteRenderbuffers(4, rbs);
+        GLuint rbs[] = {msColor, msDepth, frameDepth};
+        glDeleteRenderbuffers(3, rbs);
+        glDeleteTextures(1, &frameColor);
         msFbo = msColor = msDepth = frameFbo = frameColor = frameDepth = 0;
     }
 
@@ -329,11 +332,15 @@ struct Renderer::Impl {
         if (s == fboSize && want == fboSamples && frameFbo) return;
         destroyTargets();
         glGenFramebuffers(1, &frameFbo);
-        glGenRenderbuffers(1, &frameColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+        glGenTextures(1, &frameColor);
+        glBindTexture(GL_TEXTURE_2D, frameColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.x, s.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
         if (want > 1) {
             glGenFramebuffers(1, &msFbo);
             glGenRenderbuffers(1, &msColor);
@@ -421,6 +428,7 @@ Renderer::~Renderer() {
     glDeleteProgram(d.sun.id);
     glDeleteProgram(d.uiProgram);
     glDeleteProgram(d.uiSolidProgram);
+    d.presentPass.release();
     GLuint vaos[] = {d.emptyVao, d.uiVao, d.skyVao};
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo, d.skyVbo, d.skyEbo};
@@ -440,7 +448,8 @@ bool Renderer::init(std::string* error) {
     d.sun.id = gl::buildProgram("sun", kSunVs, kSunFs);
     d.uiProgram = gl::buildProgram("ui", kUiVs, kUiFs);
     d.uiSolidProgram = gl::buildProgram("ui-solid", kUiVs, kUiSolidFs);
-    if (!d.mesh[kLitVariant].id || !d.sky.id || !d.sun.id || !d.uiProgram || !d.uiSolidProgram) {
+    const bool presentBuilt = d.presentPass.init();
+    if (!d.mesh[kLitVariant].id || !d.sky.id || !d.sun.id || !d.uiProgram || !d.uiSolidProgram || !presentBuilt) {
         if (error) *error = "shaders do not build (see log)";
         return false;
     }
@@ -722,11 +731,7 @@ void Renderer::endFrame() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
         glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    if (d.present) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    if (d.present) d.presentPass.draw(d.frameColor, d.size);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.haveFrame = true;
     // Keep at most one frame in flight: wait for the one before, then mark this one. The CPU
