@@ -8,6 +8,9 @@
 //                             a fresh process (goal: at most 2)
 //   level fps                 every level from the chase camera while the autopilot drives it
 //                             (goal: at least 60 for every level)
+//   cpu_ms_all_threads        the CPU time of every thread of the process per frame, the
+//                             rasteriser's included: steadier than fps on a shared machine, and at
+//                             most 33 ms on two cores for 60 fps
 // Both first frames are timed from the moment the parent starts the child, so loading the
 // program and its libraries counts on both sides.
 #include "bench/child_seconds.h"
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -37,6 +41,12 @@ std::unique_ptr<eng::GlContext> makeContext(bool offscreen, std::string* why) {
     return eng::GlContext::create({.width = kWidth, .height = kHeight, .title = "bench", .offscreen = offscreen,
                                    .visible = !offscreen, .vsync = false},
                                   why);
+}
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Renders `frame` at 1280x720: `warm` frames first (past the opening fades, caches warm), then
@@ -53,14 +63,19 @@ void measureFps(benchmark::State& state, int warm, Frame frame) {
     rs.attach(ctx.get(), false);
     for (int i = 0; i < warm; ++i) frame();
     auto t0 = Clock::now();
+    const double cpu0 = processCpuSeconds();
     int64_t frames = 0;
     for (auto _ : state) {
         frame();
         ++frames;
     }
     glFinish();
-    double perFrame = std::chrono::duration<double>(Clock::now() - t0).count() / double(std::max<int64_t>(frames, 1));
+    const double n = double(std::max<int64_t>(frames, 1));
+    double perFrame = std::chrono::duration<double>(Clock::now() - t0).count() / n;
     state.counters["fps"] = 1.0 / perFrame;
+    // Every thread's time, the rasteriser's included: on a loaded machine the wall clock waits for
+    // other programs, this does not. Two cores give 33 ms of it per frame at 60 fps.
+    state.counters["cpu_ms_all_threads"] = (processCpuSeconds() - cpu0) / n * 1000;
     state.counters["drawCalls"] = rs.stats().drawCalls;
     state.counters["triangles"] = double(rs.stats().triangles);
     rs.detach();

@@ -18,7 +18,11 @@
 namespace eng {
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
+// Software GL pays for every instruction of every pixel, so the mesh program does its lighting
+// per vertex (the meshes are faceted, so a face gets the same colour either way) and leaves the
+// pixel a multiply, the texture and the fog. Compiled once per variant (LIT, TEXTURED, FOG_MODE,
+// TWO_SIDED defined in front).
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -26,30 +30,7 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform vec4 uTexTransform;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 w = aModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-    vUv = aUv * uTexTransform.xy + uTexTransform.zw;
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// Compiled once per variant (LIT, TEXTURED, FOG_MODE defined in front): software GL pays for
-// every instruction of every pixel, and an untextured material's lookup of the white texture
-// alone costs a sixth of a lit pixel.
-const char* kMeshFs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
 uniform vec4 uColor;
-uniform sampler2D uTex;
 uniform vec3 uEmission;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
@@ -57,29 +38,68 @@ uniform vec3 uAmbGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-out vec4 oColor;
-void main() {
+out vec4 vColor;
 #if TEXTURED
-    vec4 base = uColor * vColor * texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
-#else
-    vec4 base = uColor * vColor;
+out vec2 vUv;
 #endif
+#if FOG_MODE != 0
+out vec3 vFromEye;
+#endif
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vec4 base = uColor * aColor;
     vec3 rgb = base.rgb;
 #if LIT
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    // The cofactor matrix is the inverse transpose times the determinant: no inverse per vertex,
+    // and the determinant's sign keeps a mirrored object's normals pointing out.
+    mat3 m = mat3(aModel);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = normalize(cof * aNormal) * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0);
+#if TWO_SIDED
+    if (dot(n, uEye - w.xyz) < 0.0) n = -n;
+#endif
     vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
     float diffuse = max(dot(n, -uSunDir), 0.0);
-    rgb = base.rgb * (amb + uSunColor * diffuse);
+    rgb *= amb + uSunColor * diffuse;
     // A soft shoulder instead of a hard clip, so sunlit light colours keep their facets.
     vec3 over = max(rgb - 0.8, 0.0);
     rgb = min(rgb, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
 #endif
+#if TEXTURED
+    vUv = aUv * uTexTransform.xy + uTexTransform.zw;
+    vUv.y = 1.0 - vUv.y;
+#else
     rgb += uEmission;
+#endif
+    vColor = vec4(rgb, base.a);
 #if FOG_MODE != 0
-    float dist = length(vWorld - uEye);
+    vFromEye = w.xyz - uEye;
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec4 vColor;
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec3 uEmission;
+#endif
+#if FOG_MODE != 0
+in vec3 vFromEye;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+#endif
+out vec4 oColor;
+void main() {
+    vec4 c = vColor;
+#if TEXTURED
+    c *= texture(uTex, vUv);
+    c.rgb += uEmission;
+#endif
+#if FOG_MODE != 0
+    float dist = length(vFromEye);
     float f;
 #if FOG_MODE == 1
     f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
@@ -89,45 +109,66 @@ void main() {
     float k = uFogParams.x * dist;
     f = exp(-k * k);
 #endif
-    rgb = mix(uFogColor, rgb, f);
+    c.rgb = mix(uFogColor, c.rgb, f);
 #endif
-    oColor = vec4(rgb, base.a);
+    oColor = c;
 }
 )";
 
+// The sky is a dome of points at infinity whose vertices carry the gradient, and the sun one quad
+// around its direction: of the sky's pixels only the sun's pay for more than a colour.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID >> 1) * 4.0 - 1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+layout(location = 0) in vec2 aRing; // x: -1..1 along the gradient, 0 at the horizon; y: azimuth
+uniform mat4 uViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform float uExponent;
+out vec3 vColor;
+void main() {
+    // Rings sit at equal steps of the gradient, so the colour runs linearly between them.
+    float t = abs(aRing.x);
+    float h = aRing.x >= 0.0 ? pow(t, 1.0 / uExponent) : -pow(t, 2.0 / uExponent);
+    vColor = aRing.x >= 0.0 ? mix(uHorizon, uTop, t) : mix(uHorizon, uBottom, t);
+    float r = sqrt(max(1.0 - h * h, 0.0));
+    gl_Position = uViewProj * vec4(r * cos(aRing.y), h, r * sin(aRing.y), 0.0);
+    gl_Position.z = gl_Position.w; // on the far plane, behind everything drawn
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+const char* kSunVs = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec3 uToSun;
+uniform vec3 uRight; // both scaled to the quad's half size
+uniform vec3 uUp;
+out vec3 vDir;
+void main() {
+    vec2 c = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, float(gl_VertexID >> 1) * 2.0 - 1.0);
+    vDir = uToSun + c.x * uRight + c.y * uUp;
+    gl_Position = uViewProj * vec4(vDir, 0.0);
+    gl_Position.z = gl_Position.w;
+}
+)";
+
+const char* kSunFs = R"(#version 330 core
+in vec3 vDir;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uSunSize;
 out vec4 oColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uEye);
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, uExponent)) : mix(uHorizon, uBottom, pow(-h, uExponent * 0.5));
-    if (uSunSize > 0.0) {
-        float a = acos(clamp(dot(dir, uToSun), -1.0, 1.0));
-        float disc = 1.0 - smoothstep(uSunSize * 0.85, uSunSize, a);
-        float glow = exp(-a * a / (uSunSize * uSunSize * 30.0)) * 0.35;
-        c = mix(c, uSunColor, clamp(disc + glow, 0.0, 1.0));
-    }
-    oColor = vec4(c, 1.0);
+    // The chord between the two directions, bent back to their angle (within 0.1 % in the glow).
+    float chord = length(normalize(vDir) - uToSun);
+    float a = chord * (1.0 + chord * chord / 24.0);
+    float disc = 1.0 - smoothstep(uSunSize * 0.85, uSunSize, a);
+    float glow = exp(-a * a / (uSunSize * uSunSize * 30.0)) * 0.35;
+    oColor = vec4(uSunColor, clamp(disc + glow, 0.0, 1.0));
 }
 )";
 
@@ -184,19 +225,31 @@ struct MeshProgram {
 
 struct SkyProgram {
     GLuint id = 0;
-    GLint invViewProj, eye, top, horizon, bottom, exponent, toSun, sunColor, sunSize;
+    GLint viewProj, top, horizon, bottom, exponent;
     void locate() {
-        invViewProj = glGetUniformLocation(id, "uInvViewProj");
-        eye = glGetUniformLocation(id, "uEye");
+        viewProj = glGetUniformLocation(id, "uViewProj");
         top = glGetUniformLocation(id, "uTop");
         horizon = glGetUniformLocation(id, "uHorizon");
         bottom = glGetUniformLocation(id, "uBottom");
         exponent = glGetUniformLocation(id, "uExponent");
+    }
+};
+
+struct SunProgram {
+    GLuint id = 0;
+    GLint viewProj, toSun, right, up, sunColor, sunSize;
+    void locate() {
+        viewProj = glGetUniformLocation(id, "uViewProj");
         toSun = glGetUniformLocation(id, "uToSun");
+        right = glGetUniformLocation(id, "uRight");
+        up = glGetUniformLocation(id, "uUp");
         sunColor = glGetUniformLocation(id, "uSunColor");
         sunSize = glGetUniformLocation(id, "uSunSize");
     }
 };
+
+// Rings of the sky dome: enough that the linear run between two is invisible in the gradient.
+constexpr int kSkyRingsUp = 24, kSkyRingsDown = 12, kSkySegments = 48;
 
 void uniformColor3(GLint loc, Color c, float k = 1.0f) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
 
@@ -222,10 +275,12 @@ struct Frustum {
 
 } // namespace
 
-// The mesh program's variants: lit or not, textured or not, four fog modes.
-constexpr int kMeshVariants = 16;
+// The mesh program's variants: lit or not, textured or not, four fog modes, two-sided lighting.
+constexpr int kMeshVariants = 32;
+constexpr int kLitVariant = 8; // lit, untextured, fogless
 int meshVariant(const Material& m, int fogMode) {
-    return (m.shader == ShaderKind::Lit ? 8 : 0) + (m.mainTexture ? 4 : 0) + fogMode;
+    const bool lit = m.shader == ShaderKind::Lit;
+    return (lit && m.doubleSided ? 16 : 0) + (lit ? 8 : 0) + (m.mainTexture ? 4 : 0) + fogMode;
 }
 
 struct Renderer::Impl {
@@ -234,6 +289,9 @@ struct Renderer::Impl {
     uint64_t viewStamp = 0;
     bool failedVariant = false;
     SkyProgram sky;
+    SunProgram sun;
+    GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
+    GLsizei skyIndices = 0;
     GLuint uiProgram = 0, uiSolidProgram = 0;
     GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1;
     GLuint emptyVao = 0, instanceVbo = 0;
@@ -316,13 +374,42 @@ struct Renderer::Impl {
 
     GLuint drawFbo() const { return msFbo ? msFbo : frameFbo; }
 
+    void buildSkyDome() {
+        std::vector<glm::vec2> verts;
+        for (int r = -kSkyRingsDown; r <= kSkyRingsUp; ++r) {
+            const float t = r < 0 ? float(r) / kSkyRingsDown : float(r) / kSkyRingsUp;
+            for (int sgm = 0; sgm <= kSkySegments; ++sgm)
+                verts.emplace_back(t, float(sgm) * 6.28318531f / kSkySegments);
+        }
+        std::vector<uint16_t> idx;
+        const int rings = kSkyRingsDown + kSkyRingsUp + 1, row = kSkySegments + 1;
+        for (int r = 0; r + 1 < rings; ++r)
+            for (int sgm = 0; sgm < kSkySegments; ++sgm) {
+                const auto a = uint16_t(r * row + sgm), b = uint16_t(a + 1), c = uint16_t(a + row), e = uint16_t(c + 1);
+                idx.insert(idx.end(), {a, c, b, b, c, e});
+            }
+        glGenVertexArrays(1, &skyVao);
+        glGenBuffers(1, &skyVbo);
+        glGenBuffers(1, &skyEbo);
+        glBindVertexArray(skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(glm::vec2)), verts.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        skyIndices = GLsizei(idx.size());
+    }
+
     MeshProgram& variant(int v) {
         MeshProgram& p = mesh[v];
         if (!p.id) {
-            const std::string fs = "#version 330 core\n#define LIT " + std::to_string(v >> 3) + "\n#define TEXTURED " +
-                                   std::to_string((v >> 2) & 1) + "\n#define FOG_MODE " + std::to_string(v & 3) +
-                                   "\n" + kMeshFs;
-            p.id = gl::buildProgram("mesh", kMeshVs, fs.c_str());
+            const std::string defines = "#version 330 core\n#define TWO_SIDED " + std::to_string(v >> 4) +
+                                        "\n#define LIT " + std::to_string((v >> 3) & 1) + "\n#define TEXTURED " +
+                                        std::to_string((v >> 2) & 1) + "\n#define FOG_MODE " + std::to_string(v & 3) +
+                                        "\n";
+            p.id = gl::buildProgram("mesh", (defines + kMeshVs).c_str(), (defines + kMeshFs).c_str());
             p.locate();
         }
         return p;
@@ -338,13 +425,14 @@ Renderer::~Renderer() {
     d.destroyTargets();
     for (auto& p : d.mesh) glDeleteProgram(p.id);
     glDeleteProgram(d.sky.id);
+    glDeleteProgram(d.sun.id);
     glDeleteProgram(d.uiProgram);
     glDeleteProgram(d.uiSolidProgram);
     d.presentPass.release();
-    GLuint vaos[] = {d.emptyVao, d.uiVao};
-    glDeleteVertexArrays(2, vaos);
-    GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo};
-    glDeleteBuffers(3, bufs);
+    GLuint vaos[] = {d.emptyVao, d.uiVao, d.skyVao};
+    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo, d.skyVbo, d.skyEbo};
+    glDeleteBuffers(5, bufs);
 }
 
 bool Renderer::init(std::string* error) {
@@ -355,16 +443,19 @@ bool Renderer::init(std::string* error) {
     }
     d.generation = GlContext::generation();
     // The lit, untextured, fogless variant now, so a shader that does not build stops the start.
-    d.variant(8);
+    d.variant(kLitVariant);
     d.sky.id = gl::buildProgram("sky", kSkyVs, kSkyFs);
+    d.sun.id = gl::buildProgram("sun", kSunVs, kSunFs);
     d.uiProgram = gl::buildProgram("ui", kUiVs, kUiFs);
     d.uiSolidProgram = gl::buildProgram("ui-solid", kUiVs, kUiSolidFs);
     const bool presentBuilt = d.presentPass.init();
-    if (!d.mesh[8].id || !d.sky.id || !d.uiProgram || !d.uiSolidProgram || !presentBuilt) {
+    if (!d.mesh[kLitVariant].id || !d.sky.id || !d.sun.id || !d.uiProgram || !d.uiSolidProgram || !presentBuilt) {
         if (error) *error = "shaders do not build (see log)";
         return false;
     }
     d.sky.locate();
+    d.sun.locate();
+    d.buildSkyDome();
     d.uiScreen = glGetUniformLocation(d.uiProgram, "uScreen");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
     d.uiSolidScreen = glGetUniformLocation(d.uiSolidProgram, "uScreen");
@@ -385,7 +476,7 @@ bool Renderer::init(std::string* error) {
     return true;
 }
 
-bool Renderer::ready() const { return impl_->mesh[8].id && impl_->generation == GlContext::generation(); }
+bool Renderer::ready() const { return impl_->mesh[kLitVariant].id && impl_->generation == GlContext::generation(); }
 void Renderer::setMultisample(int samples) { impl_->samples = std::clamp(samples, 1, 16); }
 void Renderer::setPresent(bool present) { impl_->present = present; }
 glm::ivec2 Renderer::frameSize() const { return impl_->size; }
@@ -493,8 +584,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
                 glUniform1i(p.tex, 0);
             }
         }
-        const auto& tex = m->mainTexture ? m->mainTexture : Texture::white();
-        glBindTexture(GL_TEXTURE_2D, tex->glTexture());
+        if (m->mainTexture) glBindTexture(GL_TEXTURE_2D, m->mainTexture->glTexture());
         glUniform4f(p.color, m->color.r, m->color.g, m->color.b, m->color.a);
         glUniform4f(p.texTransform, m->textureScale.x, m->textureScale.y, m->textureOffset.x, m->textureOffset.y);
         uniformColor3(p.emission, m->emission);
@@ -530,24 +620,39 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
 
     // The sky goes behind everything drawn so far, so only uncovered pixels pay for it.
     if (skyPass) {
-        const SkyGradient& s = view.sky->sky;
-        glUseProgram(d.sky.id);
-        glm::mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(d.sky.eye, 1, glm::value_ptr(view.eye));
-        uniformColor3(d.sky.top, s.top);
-        uniformColor3(d.sky.horizon, s.horizon);
-        uniformColor3(d.sky.bottom, s.bottom);
-        glUniform1f(d.sky.exponent, std::max(s.exponent, 0.01f));
-        glm::vec3 toSun = -sunDir;
-        glUniform3fv(d.sky.toSun, 1, glm::value_ptr(toSun));
-        uniformColor3(d.sky.sunColor, s.sunColor);
-        glUniform1f(d.sky.sunSize, light.sunIntensity > 0 ? s.sunSize : 0.0f);
+        const SkyGradient& sky = view.sky->sky;
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glBindVertexArray(d.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(d.sky.id);
+        glUniformMatrix4fv(d.sky.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        uniformColor3(d.sky.top, sky.top);
+        uniformColor3(d.sky.horizon, sky.horizon);
+        uniformColor3(d.sky.bottom, sky.bottom);
+        glUniform1f(d.sky.exponent, std::max(sky.exponent, 0.01f));
+        glBindVertexArray(d.skyVao);
+        glDrawElements(GL_TRIANGLES, d.skyIndices, GL_UNSIGNED_SHORT, nullptr);
         ++d.stats.drawCalls;
+        if (light.sunIntensity > 0 && sky.sunSize > 0) {
+            // The quad reaches as far as the glow is still visible (below half a colour step).
+            const glm::vec3 toSun = -sunDir;
+            const glm::vec3 ref = std::abs(toSun.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+            const glm::vec3 right = glm::normalize(glm::cross(toSun, ref));
+            const glm::vec3 up = glm::cross(right, toSun);
+            const float half = std::tan(std::min(13.0f * sky.sunSize, 1.2f));
+            glUseProgram(d.sun.id);
+            glUniformMatrix4fv(d.sun.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(d.sun.toSun, 1, glm::value_ptr(toSun));
+            glUniform3fv(d.sun.right, 1, glm::value_ptr(right * half));
+            glUniform3fv(d.sun.up, 1, glm::value_ptr(up * half));
+            uniformColor3(d.sun.sunColor, sky.sunColor);
+            glUniform1f(d.sun.sunSize, sky.sunSize);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBindVertexArray(d.emptyVao);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glDisable(GL_BLEND);
+            ++d.stats.drawCalls;
+        }
         glDepthMask(GL_TRUE);
         current = nullptr;
     }
