@@ -163,7 +163,7 @@ void RenderSystem::drawFrame() {
         for (MeshRenderer* r : renderers_) {
             if (!r->mesh || !r->material) continue;
             if (!(cam->cullingMask & (1u << (r->object()->layer & 31)))) continue;
-            items_.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld()});
+            items_.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld(), r->farMesh.get()});
         }
         renderer_->drawScene(view, light, items_);
         for (const auto& pass : scenePasses_) pass(view);

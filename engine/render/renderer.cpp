@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -273,6 +274,19 @@ struct Frustum {
     }
 };
 
+struct Sphere {
+    glm::vec3 centre;
+    float radius;
+};
+
+// An item's bounds as a world-space sphere.
+Sphere boundingSphere(const DrawItem& it) {
+    const Bounds& b = it.mesh->bounds();
+    const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                                  glm::length(glm::vec3(it.model[2]))});
+    return {glm::vec3(it.model * glm::vec4(b.center(), 1.0f)), glm::length(b.size()) * 0.5f * scale};
+}
+
 } // namespace
 
 // The mesh program's variants: lit or not, textured or not, four fog modes, two-sided lighting.
@@ -311,6 +325,11 @@ struct Renderer::Impl {
     RenderStats stats;
     std::vector<glm::mat4> instances;
     std::vector<DrawItem> opaque, transparent; // a view's items, kept across frames
+    struct Run {
+        size_t begin, end; // in `opaque`
+        float nearest;     // distance from the eye to the closest bounding sphere
+    };
+    std::vector<Run> runs;
     // The previous frame's end. Nothing else ever waits for an offscreen frame, so without it the
     // driver would queue frame after frame (software GL grows by megabytes a frame).
     GLsync frameDone = nullptr;
@@ -518,6 +537,9 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
 
     // Cull, then split into opaque (grouped by material and mesh, so each group is one instanced
     // draw) and transparent (back to front).
+    // Past the end of linear fog every pixel is the fog's colour, so an item there may swap its
+    // mesh for a far one with the same outline.
+    const bool fogHidesInside = light.fog && light.fogMode == FogMode::Linear;
     std::vector<DrawItem>& opaque = d.opaque;
     std::vector<DrawItem>& transparent = d.transparent;
     opaque.clear();
@@ -526,19 +548,48 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         ++d.stats.objects;
         if (!it.mesh || !it.material || it.mesh->indices.empty() || it.material->shader == ShaderKind::Skybox)
             continue;
-        const Bounds& b = it.mesh->bounds();
-        glm::vec3 c = glm::vec3(it.model * glm::vec4(b.center(), 1.0f));
-        float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
-                                glm::length(glm::vec3(it.model[2]))});
-        if (!frustum.sphereVisible(c, glm::length(b.size()) * 0.5f * scale)) {
+        const Sphere sphere = boundingSphere(it);
+        if (!frustum.sphereVisible(sphere.centre, sphere.radius)) {
             ++d.stats.culled;
             continue;
         }
+        // Both meshes go up the first time either is drawn, so crossing the fog's end costs nothing.
+        if (it.farMesh && fogHidesInside && glm::length(sphere.centre - view.eye) - sphere.radius >= light.fogEnd) {
+            if (it.mesh->needsUpload()) it.mesh->bindForDraw();
+            if (it.farMesh->indices.empty()) {
+                ++d.stats.culled;
+                continue;
+            }
+            DrawItem outline = it;
+            outline.mesh = it.farMesh;
+            (it.material->isTransparent() ? transparent : opaque).push_back(outline);
+            continue;
+        }
+        if (it.farMesh && !it.farMesh->indices.empty() && it.farMesh->needsUpload()) it.farMesh->bindForDraw();
         (it.material->isTransparent() ? transparent : opaque).push_back(it);
     }
     const int fogMode = light.fog ? 1 + static_cast<int>(light.fogMode) : 0;
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+    });
+    // Runs of one material and mesh (one instanced draw each), nearest first: a pixel hidden by
+    // something drawn before fails the depth test before it is shaded.
+    d.runs.clear();
+    d.runs.reserve(items.size()); // once: a steady frame allocates nothing
+    for (size_t i = 0; i < opaque.size();) {
+        Impl::Run run{i, i, std::numeric_limits<float>::max()};
+        for (; run.end < opaque.size() && opaque[run.end].material == opaque[i].material &&
+               opaque[run.end].mesh == opaque[i].mesh;
+             ++run.end) {
+            const Sphere sphere = boundingSphere(opaque[run.end]);
+            run.nearest = std::min(run.nearest, std::max(glm::length(sphere.centre - view.eye) - sphere.radius, 0.0f));
+        }
+        d.runs.push_back(run);
+        i = run.end;
+    }
+    // (std::stable_sort would allocate a buffer every frame.)
+    std::sort(d.runs.begin(), d.runs.end(), [](const Impl::Run& a, const Impl::Run& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.begin < b.begin;
     });
     std::sort(transparent.begin(), transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
         glm::vec3 pa = glm::vec3(a.model[3]) - view.eye, pb = glm::vec3(b.model[3]) - view.eye;
@@ -546,7 +597,8 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     });
 
     d.instances.clear();
-    for (const auto& it : opaque) d.instances.push_back(it.model);
+    for (const auto& run : d.runs)
+        for (size_t i = run.begin; i < run.end; ++i) d.instances.push_back(opaque[i].model);
     for (const auto& it : transparent) d.instances.push_back(it.model);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(glm::mat4)),
@@ -610,12 +662,11 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (size_t i = 0; i < opaque.size();) {
-        size_t j = i + 1;
-        while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh) ++j;
-        bindMaterial(opaque[i].material);
-        drawRun(opaque, i, j, i);
-        i = j;
+    size_t instanceBase = 0;
+    for (const auto& run : d.runs) {
+        bindMaterial(opaque[run.begin].material);
+        drawRun(opaque, run.begin, run.end, instanceBase);
+        instanceBase += run.end - run.begin;
     }
 
     // The sky goes behind everything drawn so far, so only uncovered pixels pay for it.

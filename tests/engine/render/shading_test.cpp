@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,7 @@ protected:
         ctx->makeCurrent();
         ASSERT_TRUE(renderer.init(&why)) << why;
         renderer.setPresent(false);
+        renderer.setMultisample(1); // as on software GL: edges without blends
         // Looking along +z from the origin, 90 degrees each way.
         view.view = glm::lookAtLH(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
         view.projection = eng::perspectiveProjection(90, 1, 0.1f, 1000);
@@ -46,6 +48,14 @@ protected:
         renderer.drawScene(view, light, items);
         renderer.endFrame();
         return renderer.capture();
+    }
+
+    void linearFog(float start, float end) {
+        light.fog = true;
+        light.fogMode = eng::FogMode::Linear;
+        light.fogColor = eng::Color(0.8f, 0.85f, 0.9f);
+        light.fogStart = start;
+        light.fogEnd = end;
     }
 
     static glm::vec3 pixel(const eng::Bitmap& img, int x, int y) {
@@ -101,11 +111,7 @@ TEST_F(Shading, LitFacesTakeAmbientSunAndTheSoftShoulder) {
 }
 
 TEST_F(Shading, LinearFogFollowsTheDistanceAcrossALargeFace) {
-    light.fog = true;
-    light.fogMode = eng::FogMode::Linear;
-    light.fogColor = eng::Color(0.8f, 0.85f, 0.9f);
-    light.fogStart = 10;
-    light.fogEnd = 60;
+    linearFog(10, 60);
     // One unlit floor quad from near to far: its vertices alone cannot give the fog in between.
     auto mesh = eng::meshes::box();
     auto floor = eng::Material::create("floor", eng::Color(0.2f, 0.5f, 0.1f), eng::ShaderKind::Unlit);
@@ -118,6 +124,39 @@ TEST_F(Shading, LinearFogFollowsTheDistanceAcrossALargeFace) {
         const float f = std::clamp((light.fogEnd - dist) / (light.fogEnd - light.fogStart), 0.0f, 1.0f);
         expectColor(pixel(img, kSize / 2, y), glm::mix(light.fogColor.vec3(), floor->color.vec3(), f), 2.5f / 255,
                     "row " + std::to_string(y));
+    }
+}
+
+TEST_F(Shading, PastTheFogsEndAnItemDrawsItsFarMesh) {
+    linearFog(10, 40);
+    auto mat = eng::Material::create("m", eng::Color(0.2f, 0.5f, 0.1f), eng::ShaderKind::Unlit);
+    auto nearMesh = eng::meshes::box({4, 4, 4}), farMesh = eng::meshes::box({10, 10, 10});
+    auto nothing = std::make_shared<eng::Mesh>("nothing");
+    auto at = [](float z) { return glm::translate(glm::mat4(1), glm::vec3(0, 0, z)); };
+    // A point 3 units right of the box's middle: inside the far mesh's outline, outside the near one's.
+    auto offCentre = [&](float z) {
+        const glm::vec4 c = view.projection * view.view * glm::vec4(3, 0, z, 1);
+        return glm::ivec2(int((c.x / c.w + 1) / 2 * kSize), kSize / 2);
+    };
+    const glm::vec3 black(0), fog = light.fogColor.vec3();
+    struct Case {
+        float z;
+        eng::Mesh* far;
+        glm::vec3 centre, beside;
+        int culled;
+    };
+    for (const Case& c : {Case{20, farMesh.get(), {}, black, 0},
+                          Case{80, farMesh.get(), fog, fog, 0}, Case{80, nothing.get(), black, black, 1},
+                          Case{80, nullptr, fog, black, 0}}) {
+        eng::Bitmap img = draw({{nearMesh.get(), mat.get(), at(c.z), c.far}});
+        ASSERT_FALSE(img.empty());
+        const std::string where = "at " + std::to_string(c.z) + (c.far == nothing.get() ? ", nothing far" : "");
+        // Nearer than the fog's end: the fog at the front face's distance (18).
+        const glm::vec3 centre = c.z < 40 ? glm::mix(fog, mat->color.vec3(), (40 - 18.0f) / 30) : c.centre;
+        expectColor(pixel(img, kSize / 2, kSize / 2), centre, 2.5f / 255, where + " centre");
+        const glm::ivec2 p = offCentre(c.z - 2);
+        expectColor(pixel(img, p.x, p.y), c.beside, 2.5f / 255, where + " beside");
+        EXPECT_EQ(renderer.stats().culled, c.culled) << where;
     }
 }
 
