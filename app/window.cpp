@@ -12,8 +12,10 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/storage/data_dir.h"
 
 namespace app {
 namespace {
@@ -246,6 +248,8 @@ int runWindowLoop(RunContext& ctx) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     Window w;
     std::string why;
+    // The window's shaders come from the last run's binaries: its first frame skips the compiler.
+    eng::setProgramCacheDir(eng::cacheDir() + "/programs");
     w.gl = eng::GlContext::create({.width = ctx.opts.width, .height = ctx.opts.height, .title = "Tankline", .offscreen = false,
                                    .resizable = true, .visible = true, .vsync = true},
                                   &why);

@@ -8,16 +8,22 @@
 //                             a fresh process (goal: at most 2)
 //   level fps                 every level from the chase camera while the autopilot drives it
 //                             (goal: at least 60 for every level)
+//   cpu_ms_all_threads        the CPU time of every thread of the process per frame, the
+//                             rasteriser's included: steadier than fps on a shared machine, and at
+//                             most 33 ms on two cores for 60 fps
 //   ui_ms                     the UI pass alone: a scene's draw list over a cleared frame, less
 //                             the cleared frame without it, each frame finished before the next;
 //                             ui_share_of_60fps_frame is the same against a 60 fps frame's time
 // Both first frames are timed from the moment the parent starts the child, so loading the
 // program and its libraries counts on both sides.
+// The game's child keeps its linked shaders between runs as the game's window does, so every
+// child after the first on a machine loads them instead of compiling.
 #include "bench/child_seconds.h"
 #include "app/autopilot.h"
 #include "app/headless_game.h"
 #include "game/level/level_manager.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 
@@ -26,10 +32,10 @@
 #include <epoxy/gl.h>
 #include <sched.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +50,12 @@ std::unique_ptr<eng::GlContext> makeContext(bool offscreen, std::string* why) {
     return eng::GlContext::create({.width = kWidth, .height = kHeight, .title = "bench", .offscreen = offscreen,
                                    .visible = !offscreen, .vsync = false},
                                   why);
+}
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // An offscreen 1280x720 context the render system draws into; null (the benchmark skipped) when
@@ -68,14 +80,19 @@ void measureFps(benchmark::State& state, int warm, Frame frame) {
     auto& rs = eng::RenderSystem::get();
     for (int i = 0; i < warm; ++i) frame();
     auto t0 = Clock::now();
+    const double cpu0 = processCpuSeconds();
     int64_t frames = 0;
     for (auto _ : state) {
         frame();
         ++frames;
     }
     glFinish();
-    double perFrame = std::chrono::duration<double>(Clock::now() - t0).count() / double(std::max<int64_t>(frames, 1));
+    const double n = double(std::max<int64_t>(frames, 1));
+    double perFrame = std::chrono::duration<double>(Clock::now() - t0).count() / n;
     state.counters["fps"] = 1.0 / perFrame;
+    // Every thread's time, the rasteriser's included: on a loaded machine the wall clock waits for
+    // other programs, this does not. Two cores give 33 ms of it per frame at 60 fps.
+    state.counters["cpu_ms_all_threads"] = (processCpuSeconds() - cpu0) / n * 1000;
     state.counters["drawCalls"] = rs.stats().drawCalls;
     state.counters["triangles"] = double(rs.stats().triangles);
     rs.detach();
@@ -191,6 +208,7 @@ int emptyWindowChild() {
 // The game's window: the engine as the game sets it up, the scene built, its first frame shown.
 int gameWindowChild(const std::string& scene) {
     app::HeadlessGame g(scene);
+    eng::setProgramCacheDir(eng::cacheDir() + "/programs"); // as the game's window does
     std::string why;
     auto ctx = makeContext(false, &why);
     if (!ctx) return 1;

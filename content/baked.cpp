@@ -29,21 +29,23 @@ void bakeInto(const std::string& dir) {
 void setFolder(const std::string& dir) { readFolder() = dir; }
 const std::string& folder() { return readFolder(); }
 
-eng::Bitmap picture(const std::string& name, const std::function<eng::Bitmap()>& paint) {
+std::shared_ptr<eng::Texture> picture(const std::string& name, std::string textureName,
+                                      std::function<eng::Bitmap()> paint) {
     if (!bakeFolder().empty()) {
         eng::Bitmap made = paint();
         made.writePng(pathOf(bakeFolder(), name, ".png"));
-        return made;
+        return eng::Texture::create(std::move(made), std::move(textureName));
     }
-    if (!readFolder().empty()) {
-        const std::string path = pathOf(readFolder(), name, ".png");
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
+    int w = 0, h = 0;
+    const std::string path = readFolder().empty() ? std::string() : pathOf(readFolder(), name, ".png");
+    if (!path.empty() && eng::Bitmap::readSize(path, w, h)) {
+        // Decoding is most of a picture's cost, and many wait on screens the player may never open.
+        return eng::Texture::deferred(w, h, [path, paint = std::move(paint)] {
             eng::Bitmap img = eng::Bitmap::load(path);
-            if (!img.empty()) return img;
-        }
+            return img.empty() ? paint() : img;
+        }, std::move(textureName));
     }
-    return paint();
+    return eng::Texture::create(paint(), std::move(textureName));
 }
 
 eng::AudioClipPtr sound(const std::string& name, const std::function<eng::AudioClipPtr()>& make) {

@@ -5,15 +5,19 @@
 // instead of painting and synthesising again. A picture or sound without a baked copy (added
 // since the last bake, or named for the first time) is made as before.
 #include "engine/audio/clip.h"
-#include "engine/render/bitmap.h"
+#include "engine/render/texture.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace content::baked {
 
-/// The picture `name` from the baked folder, or `paint()` when it has none.
-eng::Bitmap picture(const std::string& name, const std::function<eng::Bitmap()>& paint);
+/// The picture `name` as a texture called `textureName`: from the baked folder when it has one,
+/// read when its pixels are first needed (a file unreadable by then is painted instead), else
+/// `paint()` now.
+std::shared_ptr<eng::Texture> picture(const std::string& name, std::string textureName,
+                                      std::function<eng::Bitmap()> paint);
 /// The sound `name` (the clip's own name) from the baked folder, or `make()` when it has none.
 eng::AudioClipPtr sound(const std::string& name, const std::function<eng::AudioClipPtr()>& make);
 

@@ -137,10 +137,18 @@ void Shape::axle(float z, float r, float halfTrack, float w, Color rim, bool twi
     cylX({0, r, z}, 0.09f, halfTrack * 2.0f - w, Color::rgb8(40, 40, 44), 6);
 }
 
-eng::Object* meshObject(const char* name, std::shared_ptr<eng::Mesh> mesh, eng::Object* parent) {
+eng::Object* meshObject(const char* name, std::shared_ptr<eng::Mesh> mesh, eng::Object* parent,
+                        std::shared_ptr<eng::Mesh> farMesh) {
     // One shared white material: every model is vertex-coloured, so the renderer batches them.
     static const std::shared_ptr<eng::Material> painted = eng::Material::create("Painted", Color::white());
-    return eng::createMeshObject(name, std::move(mesh), painted, parent);
+    eng::Object* o = eng::createMeshObject(name, std::move(mesh), painted, parent);
+    if (farMesh) o->getComponent<eng::MeshRenderer>()->farMesh = std::move(farMesh);
+    return o;
+}
+
+std::shared_ptr<eng::Mesh> hiddenInFog() {
+    static const auto empty = std::make_shared<eng::Mesh>("HiddenInFog");
+    return empty;
 }
 
 eng::Object* solidBox(eng::Object* parent, vec3 centre, vec3 size, float yawDegrees) {

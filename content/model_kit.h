@@ -52,8 +52,12 @@ struct Shape {
     void axle(float z, float r, float halfTrack, float w, eng::Color rim, bool twin = false);
 };
 
-/// A mesh object under `parent` drawing `mesh` with a plain white material (vertex colours).
-eng::Object* meshObject(const char* name, std::shared_ptr<eng::Mesh> mesh, eng::Object* parent);
+/// A mesh object under `parent` drawing `mesh` with a plain white material (vertex colours), and
+/// `farMesh` once it lies wholly in the fog (see MeshRenderer::farMesh).
+eng::Object* meshObject(const char* name, std::shared_ptr<eng::Mesh> mesh, eng::Object* parent,
+                        std::shared_ptr<eng::Mesh> farMesh = nullptr);
+/// The far mesh of detail lying on the ground: in full fog it is fog on fogged ground, so nothing.
+std::shared_ptr<eng::Mesh> hiddenInFog();
 /// A static box collider of `size` centred at `centre` on an empty child of `parent`.
 eng::Object* solidBox(eng::Object* parent, glm::vec3 centre, glm::vec3 size, float yawDegrees = 0.0f);
 

@@ -18,7 +18,7 @@ using Shape = std::function<bool(float x, float y)>; // unit square, y up
 // Paints `inside` into a size x size sprite with 4x4 supersampling for smooth edges; baked when
 // the project builds.
 std::shared_ptr<eng::Sprite> paint(const std::string& name, int size, const Shape& inside) {
-    eng::Bitmap img = baked::picture("hud_" + name, [&] {
+    auto tex = baked::picture("hud_" + name, name, [size, inside] {
         eng::Bitmap b(size, size, eng::Color::clear());
         constexpr int kSub = 4;
         for (int py = 0; py < size; ++py)
@@ -34,7 +34,7 @@ std::shared_ptr<eng::Sprite> paint(const std::string& name, int size, const Shap
             }
         return b;
     });
-    return eng::Sprite::create(name, eng::Texture::create(std::move(img), name));
+    return eng::Sprite::create(name, std::move(tex));
 }
 
 bool circle(float x, float y, float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }

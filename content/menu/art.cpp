@@ -25,12 +25,11 @@ std::shared_ptr<eng::Sprite> cached(const std::string& name, const std::function
 // A sprite of what `draw` paints on a `size` x `size` painter; baked when the project builds.
 std::shared_ptr<eng::Sprite> painted(const std::string& name, int size, const std::function<void(Painter&)>& draw,
                                      glm::vec4 border = {0, 0, 0, 0}) {
-    eng::Bitmap img = baked::picture("menu_" + name, [&] {
+    auto tex = baked::picture("menu_" + name, name, [size, draw] {
         Painter p(size, size);
         draw(p);
         return p.bitmap();
     });
-    auto tex = eng::Texture::create(std::move(img), name);
     tex->wrap = eng::TextureWrap::Clamp;
     return eng::Sprite::create(name, tex, {0, 0, 0, 0}, border);
 }

@@ -210,7 +210,7 @@ std::shared_ptr<eng::Sprite> levelPreview(int index) {
     auto& s = cache[size_t(index)];
     if (s) return s;
     const std::string name = "LevelPreview" + std::to_string(index + 1);
-    eng::Bitmap img = baked::picture("menu_" + name, [index] {
+    auto tex = baked::picture("menu_" + name, name, [index] {
         Painter p(int(W), int(H), 2);
         switch (index) {
         case 0: paintRefinery(p); break;
@@ -221,7 +221,6 @@ std::shared_ptr<eng::Sprite> levelPreview(int index) {
         }
         return p.bitmap();
     });
-    auto tex = eng::Texture::create(std::move(img), name);
     tex->wrap = eng::TextureWrap::Clamp;
     s = eng::Sprite::create(name, tex);
     return s;

@@ -18,6 +18,7 @@
 #include "game/camera/steering_mode.h"
 #include "game/level/level_manager.h"
 #include "game/menu/banner_listner.h"
+#include "game/menu/carousel_slot.h"
 #include "game/menu/lock_handler.h"
 #include "game/menu/offer_button.h"
 #include "game/menu/rewarded_video_manger.h"
@@ -404,10 +405,13 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
     const auto& stats = trucks ? vehicles::truckStats() : vehicles::trainStats();
     for (int i = 0; i < 4; ++i) {
         Object* slot = eng::createObject((trucks ? "Truck" : "Train") + two(i + 1), c.stage);
-        Object* model = trucks ? vehicles::buildTruck(i, slot) : vehicles::buildTrain(i, slot);
-        model->transform.setLocalPosition({0, 0.3f, 0});
-        model->transform.setLocalEulerAngles({0, -35, 0});
-        model->addComponent<Turntable>()->degreesPerSecond = 18.0f;
+        slot->setActive(false); // the handler shows one slot at a time
+        slot->addComponent<CarouselSlot>()->build = [trucks, i](Object* at) {
+            Object* model = trucks ? vehicles::buildTruck(i, at) : vehicles::buildTrain(i, at);
+            model->transform.setLocalPosition({0, 0.3f, 0});
+            model->transform.setLocalEulerAngles({0, -35, 0});
+            model->addComponent<Turntable>()->degreesPerSecond = 18.0f;
+        };
         Object* plate = ui::node(slot, "Plate", {1, 0.5f}, {400, 90}, {-248, 178});
         ui::label(plate, "Name", stats[size_t(i)].name, {0.5f, 1}, {400, 48}, {0, -24}, style(36, palette::text, true));
         ui::label(plate, "Tag", stats[size_t(i)].specialisedName, {0.5f, 0}, {400, 34}, {0, 17}, style(24, palette::textDim));

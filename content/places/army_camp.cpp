@@ -39,11 +39,27 @@ model::Shape oliveTruck() {
     return s;
 }
 
+// Its far form: in full fog only the outline shows, the wheels as one block under the bed.
+model::Shape oliveTruckFar() {
+    model::Shape s("OliveTruckFar");
+    s.box({0, 1.9f, 2.5f}, {2.3f, 1.8f, 1.8f}, kOlive);
+    s.box({0, 2.3f, -1.2f}, {2.4f, 2.3f, 4.6f}, kCanvas);
+    s.box({0, 0.55f, 0}, {2.4f, 1.1f, 6.0f}, kOliveDark);
+    return s;
+}
+
 model::Shape tent() {
     model::Shape s("Tent");
     s.box({0, 0.6f, 0}, {5.0f, 1.2f, 8.0f}, kCanvas);
     s.prism({0, 1.2f, 0}, {5.2f, 2.0f, 8.2f}, kOlive);
     s.box({0, 1.0f, 4.02f}, {1.4f, 2.0f, 0.05f}, kOliveDark); // door flap
+    return s;
+}
+
+model::Shape tentFar() {
+    model::Shape s("TentFar");
+    s.box({0, 0.6f, 0}, {5.0f, 1.2f, 8.0f}, kCanvas);
+    s.prism({0, 1.2f, 0}, {5.2f, 2.0f, 8.2f}, kOlive);
     return s;
 }
 
@@ -78,36 +94,46 @@ eng::Object* buildArmyCamp(eng::Object* parent) {
     eng::Object* root = eng::createObject("ArmyCamp", parent);
     const vec3 half = kArmyCampHalfSize;
     model::Shape s("ArmyCamp");
+    // In full fog only the skyline shows: the far camp keeps tents, buildings, tanks, trucks and
+    // towers as blocks, and leaves out the ground, doors, poles and the barrier.
+    model::Shape far("ArmyCampFar");
     s.box({0, 0.015f, 0}, {half.x * 2.0f, 0.03f, half.z * 2.0f}, kGround);
 
     // Tents in two rows on the west side, a mess tent and a command post to the east.
-    const model::Shape t = tent();
+    const model::Shape t = tent(), tFar = tentFar();
     for (int i = 0; i < 4; ++i)
         for (int r = 0; r < 2; ++r) {
             const vec3 at{-28.0f + float(i) * 7.0f, 0, -20.0f + float(r) * 12.0f};
             placed(s, t, at, 0.0f);
+            placed(far, tFar, at, 0.0f);
             model::solidBox(root, at + vec3(0, 1.5f, 0), {5.2f, 3.0f, 8.2f});
         }
-    s.box({24.0f, 2.0f, -18.0f}, {12.0f, 4.0f, 8.0f}, kOlive);
-    s.box({24.0f, 4.2f, -18.0f}, {12.6f, 0.4f, 8.6f}, kOliveDark);
+    for (model::Shape* m : {&s, &far}) {
+        m->box({24.0f, 2.0f, -18.0f}, {12.0f, 4.0f, 8.0f}, kOlive);
+        m->box({24.0f, 4.2f, -18.0f}, {12.6f, 0.4f, 8.6f}, kOliveDark);
+    }
     s.box({24.0f, 1.6f, -13.98f}, {2.0f, 3.2f, 0.05f}, kOliveDark);
     model::solidBox(root, {24.0f, 2.0f, -18.0f}, {12, 4, 8});
     // Flag pole in the middle of the parade ground.
     s.cylY({0, 6.0f, -18.0f}, 0.1f, 12.0f, Color::rgb8(200, 200, 200), 8);
     s.box({1.0f, 11.2f, -18.0f}, {2.0f, 1.2f, 0.04f}, Color::rgb8(30, 90, 40));
+    far.box({1.0f, 11.2f, -18.0f}, {2.0f, 1.2f, 0.04f}, Color::rgb8(30, 90, 40));
     // Fuel depot: bladder tanks behind a sandbag wall; the tanker pulls up beside them.
     const vec3 depot = kArmyCampDepot;
     for (float x : {-7.0f, -12.0f}) {
         s.cylZ(depot + vec3(x, 0.9f, -2.0f), 1.1f, 7.0f, Color::rgb8(40, 44, 36), 12);
+        far.cylZ(depot + vec3(x, 0.9f, -2.0f), 1.1f, 7.0f, Color::rgb8(40, 44, 36), 6);
         model::solidBox(root, depot + vec3(x, 0.9f, -2.0f), {2.2f, 1.8f, 7.0f});
     }
     placed(s, sandbags(12.0f), depot + vec3(-9.5f, 0, 2.5f), 0.0f);
+    far.box(depot + vec3(-9.5f, 0.52f, 2.5f), {12.0f, 1.05f, 0.5f}, kSand);
     s.box(depot + vec3(0, 0.02f, 0), {6.0f, 0.02f, 10.0f}, Color::rgb8(120, 112, 86));
     // Olive trucks parked in a row.
-    const model::Shape truck = oliveTruck();
+    const model::Shape truck = oliveTruck(), truckFar = oliveTruckFar();
     for (int i = 0; i < 3; ++i) {
         const vec3 at{14.0f + float(i) * 4.5f, 0, 8.0f};
         placed(s, truck, at, 180.0f);
+        placed(far, truckFar, at, 180.0f);
         model::solidBox(root, at + vec3(0, 1.7f, 0), {2.6f, 3.4f, 7.4f});
     }
     // Watchtowers on the corners, sandbags and a guard booth with a barrier at the gate.
@@ -115,17 +141,23 @@ eng::Object* buildArmyCamp(eng::Object* parent) {
     for (float x : {-half.x + 2.5f, half.x - 2.5f})
         for (float z : {-half.z + 2.5f, half.z - 2.5f}) {
             placed(s, tower, {x, 0, z}, 0.0f);
+            placed(far, tower, {x, 0, z}, 0.0f);
             model::solidBox(root, {x, 3.5f, z}, {3.2f, 7.0f, 3.2f});
         }
-    for (float x : {-12.0f, 12.0f}) placed(s, sandbags(6.0f), {x, 0, half.z + 2.0f}, 0.0f);
-    s.box({9.5f, 1.4f, half.z - 2.5f}, {2.4f, 2.8f, 2.4f}, kOlive);
-    s.box({9.5f, 2.9f, half.z - 2.5f}, {2.8f, 0.2f, 2.8f}, kOliveDark);
+    for (float x : {-12.0f, 12.0f}) {
+        placed(s, sandbags(6.0f), {x, 0, half.z + 2.0f}, 0.0f);
+        far.box({x, 0.52f, half.z + 2.0f}, {6.0f, 1.05f, 0.5f}, kSand);
+    }
+    for (model::Shape* m : {&s, &far}) {
+        m->box({9.5f, 1.4f, half.z - 2.5f}, {2.4f, 2.8f, 2.4f}, kOlive);
+        m->box({9.5f, 2.9f, half.z - 2.5f}, {2.8f, 0.2f, 2.8f}, kOliveDark);
+    }
     model::solidBox(root, {9.5f, 1.4f, half.z - 2.5f}, {2.4f, 2.8f, 2.4f});
     // The barrier stands raised beside its post: the gate is open.
     s.box({7.6f, 1.0f, half.z + 0.6f}, {0.5f, 2.0f, 0.5f}, kOliveDark);
     for (int i = 0; i < 5; ++i)
         s.box({7.6f, 2.6f + float(i) * 1.2f, half.z + 0.6f}, {0.18f, 1.2f, 0.18f}, i % 2 ? Color::rgb8(240, 240, 240) : Color::rgb8(220, 40, 30));
-    model::meshObject("CampMesh", s.mesh, root);
+    model::meshObject("CampMesh", s.mesh, root, far.mesh);
     buildFence(root, {-half.x, 0, -half.z}, {half.x, 0, half.z}, 14.0f, kOliveDark);
     return root;
 }

@@ -2,6 +2,9 @@
 
 #include "content/model_kit.h"
 #include "engine/core/object.h"
+#include "engine/render/mesh_builders.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
 #include <cstdint>
@@ -32,9 +35,20 @@ struct Dice {
     }
 };
 
-void tower(model::Shape& s, eng::Object* root, vec3 c, vec3 size, Color facade, Dice& dice) {
-    s.box(c + vec3(0, size.y * 0.5f, 0), size, facade);
-    s.box(c + vec3(0, size.y + 0.3f, 0), size + vec3(0.4f, 0.6f, 0.4f), kRoofGrey);
+// A block and its far form: in full fog only the skyline shows, so the far one keeps the masses
+// and what stands on the roofs, and leaves out windows, pavements and lamps.
+struct Block {
+    model::Shape near{"CityBlock"}, far{"CityBlockFar"};
+    void box(vec3 c, vec3 size, Color col) {
+        near.box(c, size, col);
+        far.box(c, size, col);
+    }
+};
+
+void tower(Block& b, eng::Object* root, vec3 c, vec3 size, Color facade, Dice& dice) {
+    model::Shape& s = b.near;
+    b.box(c + vec3(0, size.y * 0.5f, 0), size, facade);
+    b.box(c + vec3(0, size.y + 0.3f, 0), size + vec3(0.4f, 0.6f, 0.4f), kRoofGrey);
     model::solidBox(root, c + vec3(0, size.y * 0.5f, 0), size);
     // Window rows on all four sides, one storey every 3.2 units.
     const int floors = int(size.y / 3.2f);
@@ -48,9 +62,10 @@ void tower(model::Shape& s, eng::Object* root, vec3 c, vec3 size, Color facade, 
     // Something on the roof: a water tank or plant boxes.
     if (dice.next() < 0.5f) {
         s.cylY(c + vec3(size.x * 0.2f, size.y + 2.2f, 0), 1.2f, 2.2f, Color::rgb8(120, 90, 60), 10);
-        for (float dx : {-0.8f, 0.8f}) s.box(c + vec3(size.x * 0.2f + dx, size.y + 0.9f, 0), {0.2f, 1.2f, 0.2f}, kRoofGrey);
+        b.far.cylY(c + vec3(size.x * 0.2f, size.y + 2.2f, 0), 1.2f, 2.2f, kRoofGrey, 6);
+        for (float dx : {-0.8f, 0.8f}) b.box(c + vec3(size.x * 0.2f + dx, size.y + 0.9f, 0), {0.2f, 1.2f, 0.2f}, kRoofGrey);
     } else {
-        s.box(c + vec3(-size.x * 0.2f, size.y + 1.2f, size.z * 0.15f), {3.0f, 1.2f, 2.0f}, Color::rgb8(200, 200, 200));
+        b.box(c + vec3(-size.x * 0.2f, size.y + 1.2f, size.z * 0.15f), {3.0f, 1.2f, 2.0f}, Color::rgb8(200, 200, 200));
     }
 }
 
@@ -59,10 +74,12 @@ void tower(model::Shape& s, eng::Object* root, vec3 c, vec3 size, Color facade, 
 eng::Object* buildCityBlock(eng::Object* parent, int seed) {
     eng::Object* root = eng::createObject("CityBlock", parent);
     Dice dice{uint32_t(seed) * 2654435761u + 17u};
-    model::Shape s("CityBlock");
+    Block b;
+    model::Shape& s = b.near;
     const float half = kCityBlockSize * 0.5f;
     s.box({0, 0.1f, 0}, {kCityBlockSize, 0.2f, kCityBlockSize}, kPavement);
     s.box({0, 0.09f, 0}, {kCityBlockSize + 0.4f, 0.18f, kCityBlockSize + 0.4f}, kKerb);
+    b.far.box({0, 0.1f, 0}, {kCityBlockSize, 0.2f, kCityBlockSize}, kPavement); // the ground under it
     // Four lots; one of them sometimes split in two narrow buildings, sometimes a small park.
     const float lot = (kCityBlockSize - 8.0f) * 0.5f; // 3 units of pavement round the edge, 2 between
     for (int i = 0; i < 4; ++i) {
@@ -75,14 +92,15 @@ eng::Object* buildCityBlock(eng::Object* parent, int seed) {
                 const vec3 p = c + vec3((t % 2 ? 1.0f : -1.0f) * lot * 0.25f, 0, (t / 2 ? 1.0f : -1.0f) * lot * 0.25f);
                 s.cylY(p + vec3(0, 1.2f, 0), 0.25f, 2.4f, Color::rgb8(110, 80, 50), 6);
                 s.sphere(p + vec3(0, 3.6f, 0), 2.0f, Color::rgb8(70, 130, 60));
+                b.far.append(eng::meshes::sphere(2.0f, 6, 4, kRoofGrey), glm::translate(glm::mat4(1.0f), p + vec3(0, 3.6f, 0)));
             }
         } else if (roll < 0.4f) {
             const float h1 = 8.0f + dice.next() * 14.0f, h2 = 8.0f + dice.next() * 14.0f;
-            tower(s, root, c + vec3(-lot * 0.25f, 0, 0), {lot * 0.5f - 1.0f, h1, lot}, facade, dice);
-            tower(s, root, c + vec3(lot * 0.25f, 0, 0), {lot * 0.5f - 1.0f, h2, lot}, kFacades[size_t(dice.next() * 7.99f)], dice);
+            tower(b, root, c + vec3(-lot * 0.25f, 0, 0), {lot * 0.5f - 1.0f, h1, lot}, facade, dice);
+            tower(b, root, c + vec3(lot * 0.25f, 0, 0), {lot * 0.5f - 1.0f, h2, lot}, kFacades[size_t(dice.next() * 7.99f)], dice);
         } else {
             const float h = 10.0f + dice.next() * (roll > 0.85f ? 36.0f : 16.0f);
-            tower(s, root, c, {lot, h, lot}, facade, dice);
+            tower(b, root, c, {lot, h, lot}, facade, dice);
         }
     }
     // Street lamps at the corners.
@@ -91,7 +109,7 @@ eng::Object* buildCityBlock(eng::Object* parent, int seed) {
             s.box({x, 2.7f, z}, {0.15f, 5.0f, 0.15f}, Color::rgb8(60, 62, 66));
             s.box({x, 5.2f, z}, {0.5f, 0.2f, 0.5f}, Color::rgb8(250, 236, 180));
         }
-    model::meshObject("BlockMesh", s.mesh, root);
+    model::meshObject("BlockMesh", s.mesh, root, b.far.mesh);
     return root;
 }
 

@@ -44,7 +44,8 @@ eng::Object* buildFence(eng::Object* parent, vec3 lo, vec3 hi, float gate, Color
     run(s, root, {lo.x, y, hi.z}, {cx - gate * 0.5f, y, hi.z}, post);
     run(s, root, {cx + gate * 0.5f, y, hi.z}, {hi.x, y, hi.z}, post);
     for (float x : {cx - gate * 0.5f, cx + gate * 0.5f}) s.box({x, y + 1.6f, hi.z}, {0.4f, 3.2f, 0.4f}, post);
-    model::meshObject("FenceMesh", s.mesh, root);
+    // Wire-thin: in full fog, at the game's fog distances, under a pixel across.
+    model::meshObject("FenceMesh", s.mesh, root, model::hiddenInFog());
     return root;
 }
 

@@ -111,7 +111,7 @@ eng::Object* buildRoad(eng::Object* parent, const Polyline& c, float width) {
             }
             dashCarry -= len;
         }
-        model::meshObject("RoadPiece", s.mesh, root);
+        model::meshObject("RoadPiece", s.mesh, root, model::hiddenInFog());
     }
     return root;
 }
@@ -121,7 +121,7 @@ eng::Object* buildRails(eng::Object* parent, const Polyline& line) {
     if (line.size() < 2) return root;
     for (auto [from, to] : chunks(line)) {
         Polyline part(line.begin() + long(from), line.begin() + long(to) + 1);
-        model::meshObject("RailPiece", eng::meshes::rails(part, kRails), root);
+        model::meshObject("RailPiece", eng::meshes::rails(part, kRails), root, model::hiddenInFog());
     }
     return root;
 }

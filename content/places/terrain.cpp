@@ -72,17 +72,22 @@ struct Dice {
     }
 };
 
-void conifer(model::Shape& s, vec3 at, float h, Color leaf, bool snow) {
+// A tree and its far form, which in full fog only has to keep the outline: fewer sides.
+void conifer(model::Shape& s, model::Shape& far, vec3 at, float h, Color leaf, bool snow) {
     s.cylY(at + vec3(0, h * 0.12f, 0), h * 0.05f, h * 0.24f, Color::rgb8(96, 70, 48), 5);
+    far.cylY(at + vec3(0, h * 0.12f, 0), h * 0.05f, h * 0.24f, leaf, 3);
     for (int i = 0; i < 3; ++i) {
         const float y = h * (0.18f + 0.24f * float(i)), r = h * (0.32f - 0.08f * float(i));
         s.frustumY(at + vec3(0, y, 0), r, 0.0f, h * 0.42f, i == 2 && snow ? Color::rgb8(236, 240, 244) : leaf, 7);
+        far.frustumY(at + vec3(0, y, 0), r, 0.0f, h * 0.42f, leaf, 5);
     }
 }
 
-void broadleaf(model::Shape& s, vec3 at, float h, Color leaf) {
+void broadleaf(model::Shape& s, model::Shape& far, vec3 at, float h, Color leaf) {
     s.cylY(at + vec3(0, h * 0.25f, 0), h * 0.06f, h * 0.5f, Color::rgb8(104, 76, 50), 5);
+    far.cylY(at + vec3(0, h * 0.25f, 0), h * 0.06f, h * 0.5f, leaf, 3);
     s.append(eng::meshes::sphere(h * 0.32f, 7, 5, leaf), glm::translate(glm::mat4(1.0f), at + vec3(0, h * 0.68f, 0)));
+    far.append(eng::meshes::sphere(h * 0.32f, 6, 4, leaf), glm::translate(glm::mat4(1.0f), at + vec3(0, h * 0.68f, 0)));
 }
 
 } // namespace
@@ -116,7 +121,7 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainShape& shape) {
     const Color snow = Color::rgb8(236, 240, 246);
     for (int ck = 0; ck < cells; ck += kChunkCells)
         for (int ci = 0; ci < cells; ci += kChunkCells) {
-            model::Shape s("TerrainPiece");
+            model::Shape s("TerrainPiece"), far("TerrainPieceFar");
             float top = 0.0f;
             auto physics = std::make_shared<eng::physics::MeshData>();
             const int ke = std::min(cells, ck + kChunkCells), ie = std::min(cells, ci + kChunkCells);
@@ -124,7 +129,8 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainShape& shape) {
             float chunkTop = 0.0f;
             for (int k = ck; k <= ke; ++k)
                 for (int i = ci; i <= ie; ++i) chunkTop = std::max(chunkTop, at(i, k).y);
-            const int step = chunkTop < 0.05f ? 4 : 1;
+            const bool flat = chunkTop < 0.05f;
+            const int step = flat ? 4 : 1;
             for (int k = ck; k < ke; k += step)
                 for (int i = ci; i < ie; i += step) {
                     const int i1 = std::min(i + step, ie), k1 = std::min(k + step, ke);
@@ -145,7 +151,17 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainShape& shape) {
                             }
                     }
                 }
-            eng::Object* piece = model::meshObject("TerrainPiece", s.mesh, root);
+            // In full fog only the skyline of the hills shows: every other height is enough for it,
+            // and flat ground is one quad.
+            const int farStep = flat ? kChunkCells : 2;
+            for (int k = ck; k < ke; k += farStep)
+                for (int i = ci; i < ie; i += farStep) {
+                    const int i1 = std::min(i + farStep, ie), k1 = std::min(k + farStep, ke);
+                    const vec3 a = at(i, k), b = at(i1, k), c = at(i1, k1), d = at(i, k1);
+                    model::tri(*far.mesh, a, d, c, vec3(0, 1, 0), shape.hill);
+                    model::tri(*far.mesh, a, c, b, vec3(0, 1, 0), shape.hill);
+                }
+            eng::Object* piece = model::meshObject("TerrainPiece", s.mesh, root, far.mesh);
             // Hills stop vehicles; flat pieces leave that to the ground box.
             if (top > 0.5f && !physics->indices.empty()) {
                 auto* mc = piece->addComponent<eng::MeshCollider>();
@@ -155,7 +171,7 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainShape& shape) {
 
     // Trees, gathered per piece of ground so they cull with it.
     Dice dice{uint32_t(shape.seed) * 977u + 3u};
-    std::map<std::pair<int, int>, model::Shape> forests;
+    std::map<std::pair<int, int>, std::pair<model::Shape, model::Shape>> forests; // near and far
     const Color leaves[] = {Color::rgb8(52, 102, 54), Color::rgb8(70, 120, 50), Color::rgb8(40, 84, 50)};
     for (int t = 0, tries = 0; t < shape.trees && tries < shape.trees * 8; ++tries) {
         const float x = (dice.next() * 2 - 1) * (shape.halfSize - 20.0f), z = (dice.next() * 2 - 1) * (shape.halfSize - 20.0f);
@@ -168,13 +184,14 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainShape& shape) {
         const float size = 6.0f + dice.next() * 6.0f;
         const auto key = std::make_pair(int(std::floor((x + shape.halfSize) / (shape.cell * kChunkCells))),
                                         int(std::floor((z + shape.halfSize) / (shape.cell * kChunkCells))));
-        auto [it, fresh] = forests.try_emplace(key, "Trees");
+        auto [it, fresh] = forests.try_emplace(key, model::Shape("Trees"), model::Shape("TreesFar"));
         const Color leaf = leaves[size_t(dice.next() * 2.99f)];
-        if (dice.next() < 0.6f) conifer(it->second, {x, y - 0.2f, z}, size, leaf, shape.snowCaps);
-        else broadleaf(it->second, {x, y - 0.2f, z}, size, leaf);
+        auto& [near, far] = it->second;
+        if (dice.next() < 0.6f) conifer(near, far, {x, y - 0.2f, z}, size, leaf, shape.snowCaps);
+        else broadleaf(near, far, {x, y - 0.2f, z}, size, leaf);
         ++t;
     }
-    for (auto& [key, trees] : forests) model::meshObject("Trees", trees.mesh, root);
+    for (auto& [key, trees] : forests) model::meshObject("Trees", trees.first.mesh, root, trees.second.mesh);
     return root;
 }
 

@@ -1,5 +1,6 @@
 #include "content/vehicles/vehicle_models.h"
 
+#include "content/baked.h"
 #include "content/model_kit.h"
 
 #include "engine/core/object.h"
@@ -118,12 +119,15 @@ Color liveryFox(float u, float v) {
     return Color::rgb8(196, 178, 128);
 }
 
+// Baked when the project builds, and read only once a truck wearing it is drawn.
 std::shared_ptr<eng::Texture> paintLivery(const char* name, Paint paint) {
-    const int w = 256, h = 128;
-    eng::Bitmap img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, paint((float(x) + 0.5f) / w, (float(y) + 0.5f) / h));
-    return eng::Texture::create(std::move(img), name);
+    return baked::picture(std::string("vehicle_") + name, name, [paint] {
+        const int w = 256, h = 128;
+        eng::Bitmap img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.setPixel(x, y, paint((float(x) + 0.5f) / w, (float(y) + 0.5f) / h));
+        return img;
+    });
 }
 
 // ---- trucks ------------------------------------------------------------------------------------

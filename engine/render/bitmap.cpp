@@ -75,4 +75,9 @@ Bitmap Bitmap::load(const std::string& path) {
     return img;
 }
 
+bool Bitmap::readSize(const std::string& path, int& w, int& h) {
+    int n = 0;
+    return stbi_info(path.c_str(), &w, &h, &n) != 0 && w > 0 && h > 0;
+}
+
 } // namespace eng

@@ -27,6 +27,8 @@ struct Bitmap {
     bool writePng(const std::string& path) const;
     /// Reads PNG/JPEG/TGA/BMP through stb_image; an empty image (and a log line) when it cannot.
     static Bitmap load(const std::string& path);
+    /// Reads only the size from an image file's header; false when it is no image stb_image reads.
+    static bool readSize(const std::string& path, int& width, int& height);
 };
 
 } // namespace eng

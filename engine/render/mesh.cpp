@@ -152,6 +152,10 @@ void Mesh::tint(Color t) {
     markChanged();
 }
 
+bool Mesh::needsUpload() const {
+    return !vao_ || uploadedVersion_ != version_ || generation_ != GlContext::generation();
+}
+
 unsigned Mesh::bindForDraw() {
     if (generation_ != GlContext::generation()) {
         vao_ = vbo_ = ebo_ = 0;

@@ -61,6 +61,8 @@ public:
 
     /// Binds the vertex array, uploading first if needed; needs a current GL context. Returns the VAO.
     unsigned bindForDraw();
+    /// Whether the next bindForDraw has to upload (a change, or a new GL context).
+    bool needsUpload() const;
     uint64_t version() const { return version_; }
 
 private:

@@ -20,15 +20,15 @@ void face(Mesh& m, glm::vec3 c, glm::vec3 n, glm::vec3 up, float halfW, float ha
 glm::vec3 ring(float radius, float angle, float y) { return {radius * std::sin(angle), y, radius * std::cos(angle)}; }
 } // namespace
 
-void addBox(Mesh& m, glm::vec3 c, const glm::mat3& axes, glm::vec3 size, Color color) {
+void addBox(Mesh& m, glm::vec3 c, const glm::mat3& axes, glm::vec3 size, Color color, unsigned faces) {
     const glm::vec3 r = axes[0], u = axes[1], f = axes[2];
     const glm::vec3 h = size * 0.5f;
-    face(m, c + f * h.z, f, u, h.x, h.y, color);   // front (+z)
-    face(m, c - f * h.z, -f, u, h.x, h.y, color);  // back
-    face(m, c + r * h.x, r, u, h.z, h.y, color);   // right
-    face(m, c - r * h.x, -r, u, h.z, h.y, color);  // left
-    face(m, c + u * h.y, u, f, h.x, h.z, color);   // top
-    face(m, c - u * h.y, -u, -f, h.x, h.z, color); // bottom
+    if (faces & kBoxFront) face(m, c + f * h.z, f, u, h.x, h.y, color); // +z
+    if (faces & kBoxBack) face(m, c - f * h.z, -f, u, h.x, h.y, color);
+    if (faces & kBoxRight) face(m, c + r * h.x, r, u, h.z, h.y, color);
+    if (faces & kBoxLeft) face(m, c - r * h.x, -r, u, h.z, h.y, color);
+    if (faces & kBoxTop) face(m, c + u * h.y, u, f, h.x, h.z, color);
+    if (faces & kBoxBottom) face(m, c - u * h.y, -u, -f, h.x, h.z, color);
 }
 
 std::shared_ptr<Mesh> box(glm::vec3 size, Color color) {
@@ -115,6 +115,12 @@ std::shared_ptr<Mesh> rails(const std::vector<glm::vec3>& path, const RailsOptio
     const float sleeperY = (o.ballastWidth > 0 ? o.ballastHeight : 0.0f) + o.sleeperHeight * 0.5f;
     const float railY = sleeperY + o.sleeperHeight * 0.5f + o.railHeight * 0.5f;
     float carried = o.sleeperSpacing * 0.5f; // distance to the next sleeper
+    // Track lies on the ground and its pieces overlap at the joints: no bottoms, and ends only
+    // where the track ends.
+    size_t first = path.size(), last = 0;
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        if (glm::length(path[i + 1] - path[i]) >= 1e-5f) first = std::min(first, i), last = i;
+    const unsigned sides = kBoxRight | kBoxLeft | kBoxTop;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         glm::vec3 a = path[i], b = path[i + 1];
         glm::vec3 d = b - a;
@@ -127,18 +133,19 @@ std::shared_ptr<Mesh> rails(const std::vector<glm::vec3>& path, const RailsOptio
         glm::vec3 localUp = glm::cross(fwd, right);
         glm::mat3 axes(right, localUp, fwd);
         glm::vec3 mid = (a + b) * 0.5f;
+        const unsigned run = sides | (i == first ? kBoxBack : 0u) | (i == last ? kBoxFront : 0u);
         // Rails run a little past each joint so bends show no gaps.
         const float railLen = len + o.railWidth;
         for (float side : {-0.5f, 0.5f})
             addBox(*m, mid + right * (side * o.gauge) + localUp * railY, axes,
-                   {o.railWidth, o.railHeight, railLen}, o.railColor);
+                   {o.railWidth, o.railHeight, railLen}, o.railColor, run);
         if (o.ballastWidth > 0)
             addBox(*m, mid + localUp * (o.ballastHeight * 0.5f), axes, {o.ballastWidth, o.ballastHeight, len + 0.05f},
-                   o.ballastColor);
+                   o.ballastColor, run);
         while (o.sleeperSpacing > 0 && carried <= len) {
             glm::vec3 at = a + fwd * carried;
             addBox(*m, at + localUp * sleeperY, axes, {o.sleeperLength, o.sleeperHeight, o.sleeperWidth},
-                   o.sleeperColor);
+                   o.sleeperColor, kAllBoxFaces & ~kBoxBottom);
             carried += o.sleeperSpacing;
         }
         carried -= len;

@@ -44,7 +44,11 @@ std::shared_ptr<Mesh> rails(const std::vector<glm::vec3>& path, const RailsOptio
 /// Straight track of `length` along +z from the origin.
 std::shared_ptr<Mesh> rails(float length, const RailsOptions& options = {});
 
+/// Faces of a box, to leave out the ones nothing can see.
+enum BoxFace : unsigned { kBoxFront = 1, kBoxBack = 2, kBoxRight = 4, kBoxLeft = 8, kBoxTop = 16, kBoxBottom = 32 };
+inline constexpr unsigned kAllBoxFaces = 63;
 /// Appends a box with the given centre, orientation (columns: right, up, forward) and size.
-void addBox(Mesh& mesh, glm::vec3 center, const glm::mat3& axes, glm::vec3 size, Color color);
+void addBox(Mesh& mesh, glm::vec3 center, const glm::mat3& axes, glm::vec3 size, Color color,
+            unsigned faces = kAllBoxFaces);
 
 } // namespace eng::meshes

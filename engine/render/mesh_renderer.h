@@ -14,9 +14,13 @@ public:
     MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
         : mesh(std::move(m)), material(std::move(mat)) {}
     // A copy shares the material it sees; its own instance is made again on demand.
-    MeshRenderer(const MeshRenderer& o) : Behaviour(o), mesh(o.mesh), material(o.material) {}
+    MeshRenderer(const MeshRenderer& o) : Behaviour(o), mesh(o.mesh), farMesh(o.farMesh), material(o.material) {}
 
     std::shared_ptr<Mesh> mesh;
+    /// What is drawn once the whole object lies past the end of the fog, where only its outline
+    /// against the sky can show: a mesh with the same outline and less inside it, or an empty mesh
+    /// for detail on the ground. Null draws `mesh` at every distance.
+    std::shared_ptr<Mesh> farMesh;
     /// Shared: changing it changes every renderer that uses it.
     std::shared_ptr<Material> material;
 

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/log.h"
+#include "engine/render/program_cache.h"
 
 namespace eng::gl {
 
@@ -42,6 +43,7 @@ unsigned compile(const char* name, GLenum type, const char* src) {
 } // namespace
 
 unsigned buildProgram(const char* name, const char* vs, const char* fs) {
+    if (unsigned kept = loadCachedProgram(vs, fs)) return kept;
     GLuint v = compile(name, GL_VERTEX_SHADER, vs);
     GLuint f = compile(name, GL_FRAGMENT_SHADER, fs);
     if (!v || !f) {
@@ -52,6 +54,7 @@ unsigned buildProgram(const char* name, const char* vs, const char* fs) {
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
+    markRetrievable(p);
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -66,6 +69,7 @@ unsigned buildProgram(const char* name, const char* vs, const char* fs) {
         glDeleteProgram(p);
         return 0;
     }
+    storeCachedProgram(p, vs, fs);
     return p;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
+#include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -55,6 +57,7 @@ bool RenderSystem::attach(GlContext* context, bool presentToWindow) {
     context_ = context;
     renderer_ = std::move(r);
     present_ = presentToWindow;
+    firstFrame_ = true;
     glm::ivec2 s = context->drawableSize();
     Screen::setSize(s.x, s.y);
     return true;
@@ -163,7 +166,7 @@ void RenderSystem::drawFrame() {
         for (MeshRenderer* r : renderers_) {
             if (!r->mesh || !r->material) continue;
             if (!(cam->cullingMask & (1u << (r->object()->layer & 31)))) continue;
-            items_.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld()});
+            items_.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld(), r->farMesh.get()});
         }
         renderer_->drawScene(view, light, items_);
         for (const auto& pass : scenePasses_) pass(view);
@@ -175,6 +178,11 @@ void RenderSystem::drawFrame() {
         view.background = Color::rgb8(24, 26, 30);
         items_.clear();
         renderer_->drawScene(view, light, items_);
+    }
+    if (std::exchange(firstFrame_, false)) {
+        // The first frame builds the driver's shaders as it draws. Handing the scene to the
+        // rasteriser now lets software GL fill it while the UI is laid out and its shaders built.
+        glFlush();
     }
     ui_.clear();
     if (overlay_) overlay_(ui_);

@@ -89,6 +89,7 @@ private:
     UiDrawList ui_;
     uint64_t framesRendered_ = 0;
     bool present_ = true;
+    bool firstFrame_ = false; // the next frame is the first since attach
 };
 
 } // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -12,12 +13,17 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/present_pass.h"
 #include "engine/render/render_gl.h"
 
 namespace eng {
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
+// Software GL pays for every instruction of every pixel, so the mesh program does its lighting
+// per vertex (the meshes are faceted, so a face gets the same colour either way) and leaves the
+// pixel a multiply, the texture and the fog. Compiled once per variant (LIT, TEXTURED, FOG_MODE,
+// TWO_SIDED defined in front).
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,30 +31,7 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform vec4 uTexTransform;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 w = aModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-    vUv = aUv * uTexTransform.xy + uTexTransform.zw;
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// Compiled once per variant (LIT, TEXTURED, FOG_MODE defined in front): software GL pays for
-// every instruction of every pixel, and an untextured material's lookup of the white texture
-// alone costs a sixth of a lit pixel.
-const char* kMeshFs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
 uniform vec4 uColor;
-uniform sampler2D uTex;
 uniform vec3 uEmission;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
@@ -56,29 +39,68 @@ uniform vec3 uAmbGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-out vec4 oColor;
-void main() {
+out vec4 vColor;
 #if TEXTURED
-    vec4 base = uColor * vColor * texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
-#else
-    vec4 base = uColor * vColor;
+out vec2 vUv;
 #endif
+#if FOG_MODE != 0
+out vec3 vFromEye;
+#endif
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vec4 base = uColor * aColor;
     vec3 rgb = base.rgb;
 #if LIT
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    // The cofactor matrix is the inverse transpose times the determinant: no inverse per vertex,
+    // and the determinant's sign keeps a mirrored object's normals pointing out.
+    mat3 m = mat3(aModel);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = normalize(cof * aNormal) * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0);
+#if TWO_SIDED
+    if (dot(n, uEye - w.xyz) < 0.0) n = -n;
+#endif
     vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
     float diffuse = max(dot(n, -uSunDir), 0.0);
-    rgb = base.rgb * (amb + uSunColor * diffuse);
+    rgb *= amb + uSunColor * diffuse;
     // A soft shoulder instead of a hard clip, so sunlit light colours keep their facets.
     vec3 over = max(rgb - 0.8, 0.0);
     rgb = min(rgb, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
 #endif
+#if TEXTURED
+    vUv = aUv * uTexTransform.xy + uTexTransform.zw;
+    vUv.y = 1.0 - vUv.y;
+#else
     rgb += uEmission;
+#endif
+    vColor = vec4(rgb, base.a);
 #if FOG_MODE != 0
-    float dist = length(vWorld - uEye);
+    vFromEye = w.xyz - uEye;
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec4 vColor;
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec3 uEmission;
+#endif
+#if FOG_MODE != 0
+in vec3 vFromEye;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+#endif
+out vec4 oColor;
+void main() {
+    vec4 c = vColor;
+#if TEXTURED
+    c *= texture(uTex, vUv);
+    c.rgb += uEmission;
+#endif
+#if FOG_MODE != 0
+    float dist = length(vFromEye);
     float f;
 #if FOG_MODE == 1
     f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
@@ -88,45 +110,66 @@ void main() {
     float k = uFogParams.x * dist;
     f = exp(-k * k);
 #endif
-    rgb = mix(uFogColor, rgb, f);
+    c.rgb = mix(uFogColor, c.rgb, f);
 #endif
-    oColor = vec4(rgb, base.a);
+    oColor = c;
 }
 )";
 
+// The sky is a dome of points at infinity whose vertices carry the gradient, and the sun one quad
+// around its direction: of the sky's pixels only the sun's pay for more than a colour.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID >> 1) * 4.0 - 1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+layout(location = 0) in vec2 aRing; // x: -1..1 along the gradient, 0 at the horizon; y: azimuth
+uniform mat4 uViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform float uExponent;
+out vec3 vColor;
+void main() {
+    // Rings sit at equal steps of the gradient, so the colour runs linearly between them.
+    float t = abs(aRing.x);
+    float h = aRing.x >= 0.0 ? pow(t, 1.0 / uExponent) : -pow(t, 2.0 / uExponent);
+    vColor = aRing.x >= 0.0 ? mix(uHorizon, uTop, t) : mix(uHorizon, uBottom, t);
+    float r = sqrt(max(1.0 - h * h, 0.0));
+    gl_Position = uViewProj * vec4(r * cos(aRing.y), h, r * sin(aRing.y), 0.0);
+    gl_Position.z = gl_Position.w; // on the far plane, behind everything drawn
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+const char* kSunVs = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec3 uToSun;
+uniform vec3 uRight; // both scaled to the quad's half size
+uniform vec3 uUp;
+out vec3 vDir;
+void main() {
+    vec2 c = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, float(gl_VertexID >> 1) * 2.0 - 1.0);
+    vDir = uToSun + c.x * uRight + c.y * uUp;
+    gl_Position = uViewProj * vec4(vDir, 0.0);
+    gl_Position.z = gl_Position.w;
+}
+)";
+
+const char* kSunFs = R"(#version 330 core
+in vec3 vDir;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uSunSize;
 out vec4 oColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uEye);
-    float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, uExponent)) : mix(uHorizon, uBottom, pow(-h, uExponent * 0.5));
-    if (uSunSize > 0.0) {
-        float a = acos(clamp(dot(dir, uToSun), -1.0, 1.0));
-        float disc = 1.0 - smoothstep(uSunSize * 0.85, uSunSize, a);
-        float glow = exp(-a * a / (uSunSize * uSunSize * 30.0)) * 0.35;
-        c = mix(c, uSunColor, clamp(disc + glow, 0.0, 1.0));
-    }
-    oColor = vec4(c, 1.0);
+    // The chord between the two directions, bent back to their angle (within 0.1 % in the glow).
+    float chord = length(normalize(vDir) - uToSun);
+    float a = chord * (1.0 + chord * chord / 24.0);
+    float disc = 1.0 - smoothstep(uSunSize * 0.85, uSunSize, a);
+    float glow = exp(-a * a / (uSunSize * uSunSize * 30.0)) * 0.35;
+    oColor = vec4(uSunColor, clamp(disc + glow, 0.0, 1.0));
 }
 )";
 
@@ -183,19 +226,31 @@ struct MeshProgram {
 
 struct SkyProgram {
     GLuint id = 0;
-    GLint invViewProj, eye, top, horizon, bottom, exponent, toSun, sunColor, sunSize;
+    GLint viewProj, top, horizon, bottom, exponent;
     void locate() {
-        invViewProj = glGetUniformLocation(id, "uInvViewProj");
-        eye = glGetUniformLocation(id, "uEye");
+        viewProj = glGetUniformLocation(id, "uViewProj");
         top = glGetUniformLocation(id, "uTop");
         horizon = glGetUniformLocation(id, "uHorizon");
         bottom = glGetUniformLocation(id, "uBottom");
         exponent = glGetUniformLocation(id, "uExponent");
+    }
+};
+
+struct SunProgram {
+    GLuint id = 0;
+    GLint viewProj, toSun, right, up, sunColor, sunSize;
+    void locate() {
+        viewProj = glGetUniformLocation(id, "uViewProj");
         toSun = glGetUniformLocation(id, "uToSun");
+        right = glGetUniformLocation(id, "uRight");
+        up = glGetUniformLocation(id, "uUp");
         sunColor = glGetUniformLocation(id, "uSunColor");
         sunSize = glGetUniformLocation(id, "uSunSize");
     }
 };
+
+// Rings of the sky dome: enough that the linear run between two is invisible in the gradient.
+constexpr int kSkyRingsUp = 24, kSkyRingsDown = 12, kSkySegments = 48;
 
 void uniformColor3(GLint loc, Color c, float k = 1.0f) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
 
@@ -219,12 +274,27 @@ struct Frustum {
     }
 };
 
+struct Sphere {
+    glm::vec3 centre;
+    float radius;
+};
+
+// An item's bounds as a world-space sphere.
+Sphere boundingSphere(const DrawItem& it) {
+    const Bounds& b = it.mesh->bounds();
+    const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                                  glm::length(glm::vec3(it.model[2]))});
+    return {glm::vec3(it.model * glm::vec4(b.center(), 1.0f)), glm::length(b.size()) * 0.5f * scale};
+}
+
 } // namespace
 
-// The mesh program's variants: lit or not, textured or not, four fog modes.
-constexpr int kMeshVariants = 16;
+// The mesh program's variants: lit or not, textured or not, four fog modes, two-sided lighting.
+constexpr int kMeshVariants = 32;
+constexpr int kLitVariant = 8; // lit, untextured, fogless
 int meshVariant(const Material& m, int fogMode) {
-    return (m.shader == ShaderKind::Lit ? 8 : 0) + (m.mainTexture ? 4 : 0) + fogMode;
+    const bool lit = m.shader == ShaderKind::Lit;
+    return (lit && m.doubleSided ? 16 : 0) + (lit ? 8 : 0) + (m.mainTexture ? 4 : 0) + fogMode;
 }
 
 struct Renderer::Impl {
@@ -233,6 +303,9 @@ struct Renderer::Impl {
     uint64_t viewStamp = 0;
     bool failedVariant = false;
     SkyProgram sky;
+    SunProgram sun;
+    GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
+    GLsizei skyIndices = 0;
     GLuint uiProgram = 0, uiSolidProgram = 0;
     GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1;
     GLuint emptyVao = 0, instanceVbo = 0;
@@ -240,7 +313,8 @@ struct Renderer::Impl {
     size_t uiEboQuads = 0;
     // Scene framebuffer (multisampled) and the resolved frame kept for capture.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0; // frameColor: a texture
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0; // frameColor is a texture, for the present pass
+    PresentPass presentPass;
     // The frame's colour alone, for the UI over a single-sampled frame: software GL draws into a
     // target without depth on a much cheaper path.
     GLuint uiFbo = 0;
@@ -254,6 +328,11 @@ struct Renderer::Impl {
     RenderStats stats;
     std::vector<glm::mat4> instances;
     std::vector<DrawItem> opaque, transparent; // a view's items, kept across frames
+    struct Run {
+        size_t begin, end; // in `opaque`
+        float nearest;     // distance from the eye to the closest bounding sphere
+    };
+    std::vector<Run> runs;
     // The previous frame's end. Nothing else ever waits for an offscreen frame, so without it the
     // driver would queue frame after frame (software GL grows by megabytes a frame).
     GLsync frameDone = nullptr;
@@ -280,8 +359,9 @@ struct Renderer::Impl {
         glGenTextures(1, &frameColor);
         glBindTexture(GL_TEXTURE_2D, frameColor);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s.x, s.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
@@ -321,13 +401,42 @@ struct Renderer::Impl {
 
     GLuint drawFbo() const { return msFbo ? msFbo : frameFbo; }
 
+    void buildSkyDome() {
+        std::vector<glm::vec2> verts;
+        for (int r = -kSkyRingsDown; r <= kSkyRingsUp; ++r) {
+            const float t = r < 0 ? float(r) / kSkyRingsDown : float(r) / kSkyRingsUp;
+            for (int sgm = 0; sgm <= kSkySegments; ++sgm)
+                verts.emplace_back(t, float(sgm) * 6.28318531f / kSkySegments);
+        }
+        std::vector<uint16_t> idx;
+        const int rings = kSkyRingsDown + kSkyRingsUp + 1, row = kSkySegments + 1;
+        for (int r = 0; r + 1 < rings; ++r)
+            for (int sgm = 0; sgm < kSkySegments; ++sgm) {
+                const auto a = uint16_t(r * row + sgm), b = uint16_t(a + 1), c = uint16_t(a + row), e = uint16_t(c + 1);
+                idx.insert(idx.end(), {a, c, b, b, c, e});
+            }
+        glGenVertexArrays(1, &skyVao);
+        glGenBuffers(1, &skyVbo);
+        glGenBuffers(1, &skyEbo);
+        glBindVertexArray(skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(glm::vec2)), verts.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        skyIndices = GLsizei(idx.size());
+    }
+
     MeshProgram& variant(int v) {
         MeshProgram& p = mesh[v];
         if (!p.id) {
-            const std::string fs = "#version 330 core\n#define LIT " + std::to_string(v >> 3) + "\n#define TEXTURED " +
-                                   std::to_string((v >> 2) & 1) + "\n#define FOG_MODE " + std::to_string(v & 3) +
-                                   "\n" + kMeshFs;
-            p.id = gl::buildProgram("mesh", kMeshVs, fs.c_str());
+            const std::string defines = "#version 330 core\n#define TWO_SIDED " + std::to_string(v >> 4) +
+                                        "\n#define LIT " + std::to_string((v >> 3) & 1) + "\n#define TEXTURED " +
+                                        std::to_string((v >> 2) & 1) + "\n#define FOG_MODE " + std::to_string(v & 3) +
+                                        "\n";
+            p.id = gl::buildProgram("mesh", (defines + kMeshVs).c_str(), (defines + kMeshFs).c_str());
             p.locate();
         }
         return p;
@@ -343,12 +452,14 @@ Renderer::~Renderer() {
     d.destroyTargets();
     for (auto& p : d.mesh) glDeleteProgram(p.id);
     glDeleteProgram(d.sky.id);
+    glDeleteProgram(d.sun.id);
     glDeleteProgram(d.uiProgram);
     glDeleteProgram(d.uiSolidProgram);
-    GLuint vaos[] = {d.emptyVao, d.uiVao};
-    glDeleteVertexArrays(2, vaos);
-    GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo};
-    glDeleteBuffers(3, bufs);
+    d.presentPass.release();
+    GLuint vaos[] = {d.emptyVao, d.uiVao, d.skyVao};
+    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo, d.skyVbo, d.skyEbo};
+    glDeleteBuffers(5, bufs);
 }
 
 bool Renderer::init(std::string* error) {
@@ -359,15 +470,19 @@ bool Renderer::init(std::string* error) {
     }
     d.generation = GlContext::generation();
     // The lit, untextured, fogless variant now, so a shader that does not build stops the start.
-    d.variant(8);
+    d.variant(kLitVariant);
     d.sky.id = gl::buildProgram("sky", kSkyVs, kSkyFs);
+    d.sun.id = gl::buildProgram("sun", kSunVs, kSunFs);
     d.uiProgram = gl::buildProgram("ui", kUiVs, kUiFs);
     d.uiSolidProgram = gl::buildProgram("ui-solid", kUiVs, kUiSolidFs);
-    if (!d.mesh[8].id || !d.sky.id || !d.uiProgram || !d.uiSolidProgram) {
+    const bool presentBuilt = d.presentPass.init();
+    if (!d.mesh[kLitVariant].id || !d.sky.id || !d.sun.id || !d.uiProgram || !d.uiSolidProgram || !presentBuilt) {
         if (error) *error = "shaders do not build (see log)";
         return false;
     }
     d.sky.locate();
+    d.sun.locate();
+    d.buildSkyDome();
     d.uiScreen = glGetUniformLocation(d.uiProgram, "uScreen");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
     d.uiSolidScreen = glGetUniformLocation(d.uiSolidProgram, "uScreen");
@@ -388,7 +503,7 @@ bool Renderer::init(std::string* error) {
     return true;
 }
 
-bool Renderer::ready() const { return impl_->mesh[8].id && impl_->generation == GlContext::generation(); }
+bool Renderer::ready() const { return impl_->mesh[kLitVariant].id && impl_->generation == GlContext::generation(); }
 void Renderer::setMultisample(int samples) { impl_->samples = std::clamp(samples, 1, 16); }
 void Renderer::setPresent(bool present) { impl_->present = present; }
 glm::ivec2 Renderer::frameSize() const { return impl_->size; }
@@ -430,6 +545,9 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
 
     // Cull, then split into opaque (grouped by material and mesh, so each group is one instanced
     // draw) and transparent (back to front).
+    // Past the end of linear fog every pixel is the fog's colour, so an item there may swap its
+    // mesh for a far one with the same outline.
+    const bool fogHidesInside = light.fog && light.fogMode == FogMode::Linear;
     std::vector<DrawItem>& opaque = d.opaque;
     std::vector<DrawItem>& transparent = d.transparent;
     opaque.clear();
@@ -438,19 +556,48 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         ++d.stats.objects;
         if (!it.mesh || !it.material || it.mesh->indices.empty() || it.material->shader == ShaderKind::Skybox)
             continue;
-        const Bounds& b = it.mesh->bounds();
-        glm::vec3 c = glm::vec3(it.model * glm::vec4(b.center(), 1.0f));
-        float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
-                                glm::length(glm::vec3(it.model[2]))});
-        if (!frustum.sphereVisible(c, glm::length(b.size()) * 0.5f * scale)) {
+        const Sphere sphere = boundingSphere(it);
+        if (!frustum.sphereVisible(sphere.centre, sphere.radius)) {
             ++d.stats.culled;
             continue;
         }
+        // Both meshes go up the first time either is drawn, so crossing the fog's end costs nothing.
+        if (it.farMesh && fogHidesInside && glm::length(sphere.centre - view.eye) - sphere.radius >= light.fogEnd) {
+            if (it.mesh->needsUpload()) it.mesh->bindForDraw();
+            if (it.farMesh->indices.empty()) {
+                ++d.stats.culled;
+                continue;
+            }
+            DrawItem outline = it;
+            outline.mesh = it.farMesh;
+            (it.material->isTransparent() ? transparent : opaque).push_back(outline);
+            continue;
+        }
+        if (it.farMesh && !it.farMesh->indices.empty() && it.farMesh->needsUpload()) it.farMesh->bindForDraw();
         (it.material->isTransparent() ? transparent : opaque).push_back(it);
     }
     const int fogMode = light.fog ? 1 + static_cast<int>(light.fogMode) : 0;
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+    });
+    // Runs of one material and mesh (one instanced draw each), nearest first: a pixel hidden by
+    // something drawn before fails the depth test before it is shaded.
+    d.runs.clear();
+    d.runs.reserve(items.size()); // once: a steady frame allocates nothing
+    for (size_t i = 0; i < opaque.size();) {
+        Impl::Run run{i, i, std::numeric_limits<float>::max()};
+        for (; run.end < opaque.size() && opaque[run.end].material == opaque[i].material &&
+               opaque[run.end].mesh == opaque[i].mesh;
+             ++run.end) {
+            const Sphere sphere = boundingSphere(opaque[run.end]);
+            run.nearest = std::min(run.nearest, std::max(glm::length(sphere.centre - view.eye) - sphere.radius, 0.0f));
+        }
+        d.runs.push_back(run);
+        i = run.end;
+    }
+    // (std::stable_sort would allocate a buffer every frame.)
+    std::sort(d.runs.begin(), d.runs.end(), [](const Impl::Run& a, const Impl::Run& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.begin < b.begin;
     });
     std::sort(transparent.begin(), transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
         glm::vec3 pa = glm::vec3(a.model[3]) - view.eye, pb = glm::vec3(b.model[3]) - view.eye;
@@ -458,7 +605,8 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     });
 
     d.instances.clear();
-    for (const auto& it : opaque) d.instances.push_back(it.model);
+    for (const auto& run : d.runs)
+        for (size_t i = run.begin; i < run.end; ++i) d.instances.push_back(opaque[i].model);
     for (const auto& it : transparent) d.instances.push_back(it.model);
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(glm::mat4)),
@@ -496,8 +644,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
                 glUniform1i(p.tex, 0);
             }
         }
-        const auto& tex = m->mainTexture ? m->mainTexture : Texture::white();
-        glBindTexture(GL_TEXTURE_2D, tex->glTexture());
+        if (m->mainTexture) glBindTexture(GL_TEXTURE_2D, m->mainTexture->glTexture());
         glUniform4f(p.color, m->color.r, m->color.g, m->color.b, m->color.a);
         glUniform4f(p.texTransform, m->textureScale.x, m->textureScale.y, m->textureOffset.x, m->textureOffset.y);
         uniformColor3(p.emission, m->emission);
@@ -523,34 +670,48 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (size_t i = 0; i < opaque.size();) {
-        size_t j = i + 1;
-        while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh) ++j;
-        bindMaterial(opaque[i].material);
-        drawRun(opaque, i, j, i);
-        i = j;
+    size_t instanceBase = 0;
+    for (const auto& run : d.runs) {
+        bindMaterial(opaque[run.begin].material);
+        drawRun(opaque, run.begin, run.end, instanceBase);
+        instanceBase += run.end - run.begin;
     }
 
     // The sky goes behind everything drawn so far, so only uncovered pixels pay for it.
     if (skyPass) {
-        const SkyGradient& s = view.sky->sky;
-        glUseProgram(d.sky.id);
-        glm::mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(d.sky.eye, 1, glm::value_ptr(view.eye));
-        uniformColor3(d.sky.top, s.top);
-        uniformColor3(d.sky.horizon, s.horizon);
-        uniformColor3(d.sky.bottom, s.bottom);
-        glUniform1f(d.sky.exponent, std::max(s.exponent, 0.01f));
-        glm::vec3 toSun = -sunDir;
-        glUniform3fv(d.sky.toSun, 1, glm::value_ptr(toSun));
-        uniformColor3(d.sky.sunColor, s.sunColor);
-        glUniform1f(d.sky.sunSize, light.sunIntensity > 0 ? s.sunSize : 0.0f);
+        const SkyGradient& sky = view.sky->sky;
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        glBindVertexArray(d.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(d.sky.id);
+        glUniformMatrix4fv(d.sky.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        uniformColor3(d.sky.top, sky.top);
+        uniformColor3(d.sky.horizon, sky.horizon);
+        uniformColor3(d.sky.bottom, sky.bottom);
+        glUniform1f(d.sky.exponent, std::max(sky.exponent, 0.01f));
+        glBindVertexArray(d.skyVao);
+        glDrawElements(GL_TRIANGLES, d.skyIndices, GL_UNSIGNED_SHORT, nullptr);
         ++d.stats.drawCalls;
+        if (light.sunIntensity > 0 && sky.sunSize > 0) {
+            // The quad reaches as far as the glow is still visible (below half a colour step).
+            const glm::vec3 toSun = -sunDir;
+            const glm::vec3 ref = std::abs(toSun.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+            const glm::vec3 right = glm::normalize(glm::cross(toSun, ref));
+            const glm::vec3 up = glm::cross(right, toSun);
+            const float half = std::tan(std::min(13.0f * sky.sunSize, 1.2f));
+            glUseProgram(d.sun.id);
+            glUniformMatrix4fv(d.sun.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(d.sun.toSun, 1, glm::value_ptr(toSun));
+            glUniform3fv(d.sun.right, 1, glm::value_ptr(right * half));
+            glUniform3fv(d.sun.up, 1, glm::value_ptr(up * half));
+            uniformColor3(d.sun.sunColor, sky.sunColor);
+            glUniform1f(d.sun.sunSize, sky.sunSize);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBindVertexArray(d.emptyVao);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glDisable(GL_BLEND);
+            ++d.stats.drawCalls;
+        }
         glDepthMask(GL_TRUE);
         current = nullptr;
     }
@@ -635,11 +796,7 @@ void Renderer::endFrame() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
         glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    if (d.present) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    if (d.present) d.presentPass.draw(d.frameColor, d.size);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.haveFrame = true;
     // Keep at most one frame in flight: wait for the one before, then mark this one. The CPU

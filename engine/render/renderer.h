@@ -51,6 +51,9 @@ struct DrawItem {
     Mesh* mesh = nullptr;
     Material* material = nullptr;
     glm::mat4 model{1.0f};
+    /// Drawn instead of `mesh` once the whole item lies past the end of linear fog, where it is
+    /// one fog-coloured outline; an empty mesh draws nothing there. Null: `mesh` at any distance.
+    Mesh* farMesh = nullptr;
 };
 
 struct RenderStats {

@@ -28,6 +28,20 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
     return create(std::move(img), slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+std::shared_ptr<Texture> Texture::deferred(int width, int height, std::function<Bitmap()> load, std::string name) {
+    auto t = create(Bitmap(), std::move(name));
+    t->load_ = std::move(load);
+    t->loadSize_ = {width, height};
+    return t;
+}
+
+void Texture::settle() const {
+    if (!load_) return;
+    auto load = std::move(load_);
+    load_ = nullptr;
+    image_ = load();
+}
+
 const std::shared_ptr<Texture>& Texture::white() {
     static std::shared_ptr<Texture> t = [] {
         auto tex = std::make_shared<Texture>(1, 1, Color::white(), "white");
@@ -43,6 +57,7 @@ unsigned Texture::glTexture() {
         uploadedVersion_ = 0;
         generation_ = GlContext::generation();
     }
+    settle();
     if (!id_) glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     if (uploadedVersion_ != version_ && !image_.empty()) {

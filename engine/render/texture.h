@@ -3,6 +3,7 @@
 // change) and sprites (a named rectangle of a texture, with optional nine-slice borders).
 // Both are shared: every user of one sees its changes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     static std::shared_ptr<Texture> create(Bitmap image, std::string name = {});
     /// Loads an image file; nullptr (and a log line) when it cannot be read.
     static std::shared_ptr<Texture> load(const std::string& path);
+    /// A `width` x `height` texture whose pixels `load` makes the first time they are needed
+    /// (drawn, read or edited), so a picture on a screen not yet shown costs nothing to open.
+    static std::shared_ptr<Texture> deferred(int width, int height, std::function<Bitmap()> load,
+                                             std::string name = {});
     /// A shared 1x1 white texture (what "no texture" samples as).
     static const std::shared_ptr<Texture>& white();
 
@@ -42,11 +47,15 @@ public:
     TextureWrap wrap = TextureWrap::Repeat;
     bool mipmaps = true;
 
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
-    const Bitmap& image() const { return image_; }
+    int width() const { return load_ ? loadSize_.x : image_.width; }
+    int height() const { return load_ ? loadSize_.y : image_.height; }
+    const Bitmap& image() const {
+        settle();
+        return image_;
+    }
     /// Mutable pixels; the texture is re-uploaded before its next use.
     Bitmap& editBitmap() {
+        settle();
         ++version_;
         return image_;
     }
@@ -60,7 +69,11 @@ public:
     TexelArea texels(int x0, int y0, int x1, int y1) const;
 
 private:
-    Bitmap image_;
+    void settle() const; // makes deferred pixels now
+
+    mutable Bitmap image_;
+    mutable std::function<Bitmap()> load_; // set while the pixels are deferred
+    glm::ivec2 loadSize_{0};
     uint64_t version_ = 1;
     // Summed-area tables of the texels that are not opaque and not opaque white, (w+1) x (h+1).
     mutable std::vector<uint32_t> notOpaque_, notWhite_;

@@ -33,6 +33,12 @@ std::string defaultDataDir() {
 }
 } // namespace
 
+std::string cacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/" TANKLINE_DATA_FOLDER;
+    return homeDir() + "/.cache/" TANKLINE_DATA_FOLDER;
+}
+
 bool makeDirectories(const std::string& path, std::string* error) {
     if (path.empty()) {
         if (error) *error = "empty path";

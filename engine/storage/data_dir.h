@@ -9,6 +9,10 @@ namespace eng {
 /// that cannot be created is still returned, so callers report the failure where it matters.
 std::string dataDir();
 
+/// The per-user cache folder: $XDG_CACHE_HOME/<app folder>, else ~/.cache/<app folder>. Not
+/// created here; what it holds can always be made again.
+std::string cacheDir();
+
 /// Overrides the data folder (the command line's --data-dir). An empty path restores the default.
 void setDataDir(const std::string& path);
 

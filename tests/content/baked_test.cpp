@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -29,14 +30,15 @@ TEST(Baked, LoadsExactlyWhatTheBakeWroteAndMakesWhatIsMissing) {
 
     int painted = 0, made = 0;
     content::baked::bakeInto(f.dir.path());
-    content::baked::picture("pic", [&] { ++painted; return pic; });
+    content::baked::picture("pic", "pic", [&] { ++painted; return pic; });
     content::baked::sound("Chime", [&] { ++made; return clip(); });
     content::baked::bakeInto("");
     content::baked::setFolder(f.dir.path());
 
-    eng::Bitmap back = content::baked::picture("pic", [&] { ++painted; return eng::Bitmap(1, 1); });
-    EXPECT_EQ(back.width, 7);
-    EXPECT_EQ(back.pixels, pic.pixels);
+    auto back = content::baked::picture("pic", "pic", [&] { ++painted; return eng::Bitmap(1, 1); });
+    EXPECT_EQ(back->name, "pic");
+    EXPECT_EQ(back->image().width, 7);
+    EXPECT_EQ(back->image().pixels, pic.pixels);
     eng::AudioClipPtr heard = content::baked::sound("Chime", [&] { ++made; return clip(); });
     ASSERT_TRUE(heard);
     EXPECT_EQ(heard->name(), "Chime");
@@ -46,8 +48,29 @@ TEST(Baked, LoadsExactlyWhatTheBakeWroteAndMakesWhatIsMissing) {
     EXPECT_EQ(made, 1);
 
     // Nothing baked under a name: it is made.
-    EXPECT_EQ(content::baked::picture("new", [&] { ++painted; return pic; }).pixels, pic.pixels);
+    EXPECT_EQ(content::baked::picture("new", "new", [&] { ++painted; return pic; })->image().pixels, pic.pixels);
     EXPECT_EQ(painted, 2);
+}
+
+// A baked picture is opened at its size and decoded on first use; a file spoiled in between is
+// painted instead of showing nothing.
+TEST(Baked, APictureIsReadOnFirstUseAndPaintedWhenItsFileIsSpoiledByThen) {
+    BakeFolder f;
+    const eng::Bitmap pic(6, 4, eng::Color::rgb8(200, 40, 10)), painting(6, 4, eng::Color::rgb8(1, 2, 3));
+    content::baked::bakeInto(f.dir.path());
+    content::baked::picture("pic", "pic", [&] { return pic; });
+    content::baked::bakeInto("");
+    content::baked::setFolder(f.dir.path());
+
+    int painted = 0;
+    auto kept = content::baked::picture("pic", "pic", [&] { ++painted; return painting; });
+    auto spoiled = content::baked::picture("pic", "pic", [&] { ++painted; return painting; });
+    EXPECT_EQ(spoiled->width(), 6);
+    EXPECT_EQ(spoiled->height(), 4);
+    EXPECT_EQ(kept->image().pixels, pic.pixels);
+    std::ofstream(f.dir.path() + "/pic.png", std::ios::trunc) << "not a picture";
+    EXPECT_EQ(spoiled->image().pixels, painting.pixels);
+    EXPECT_EQ(painted, 1);
 }
 
 } // namespace

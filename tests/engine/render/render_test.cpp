@@ -7,6 +7,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
@@ -111,16 +112,33 @@ TEST(CameraProjection, WorldToScreenAndBack) {
     EXPECT_NEAR(again.z, 25, 1e-3);
 }
 
-TEST(OffscreenRendering, GalleryScreenshotHasTheSizeAndContent) {
-    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+// The gallery scene drawn into an offscreen window of the given size.
+class OffscreenRendering : public ::testing::Test {
+protected:
     eng::Engine engine;
-    content::registerScenes(engine.sceneManager());
-    ASSERT_TRUE(engine.loadSceneNow("gallery"));
-    std::string why;
-    auto ctx = eng::GlContext::create({.width = 800, .height = 450, .offscreen = true, .visible = false}, &why);
-    ASSERT_TRUE(ctx) << why;
-    auto& rs = eng::RenderSystem::get();
-    ASSERT_TRUE(rs.attach(ctx.get(), false));
+    std::unique_ptr<eng::GlContext> ctx;
+
+    eng::RenderSystem& openGallery(int width, int height) {
+        content::registerScenes(engine.sceneManager());
+        EXPECT_TRUE(engine.loadSceneNow("gallery"));
+        std::string why;
+        ctx = eng::GlContext::create({.width = width, .height = height, .offscreen = true, .visible = false}, &why);
+        EXPECT_TRUE(ctx) << why;
+        auto& rs = eng::RenderSystem::get();
+        EXPECT_TRUE(ctx && rs.attach(ctx.get(), true));
+        return rs;
+    }
+    void SetUp() override {
+        if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+    }
+    void TearDown() override {
+        if (auto* rs = eng::RenderSystem::find()) rs->detach();
+    }
+};
+
+TEST_F(OffscreenRendering, GalleryScreenshotHasTheSizeAndContent) {
+    auto& rs = openGallery(800, 450);
+    ASSERT_TRUE(rs.rendering());
     engine.run(1.0);
     eng::Bitmap shot = rs.lastFrame();
     EXPECT_EQ(shot.width, 800);
@@ -129,7 +147,28 @@ TEST(OffscreenRendering, GalleryScreenshotHasTheSizeAndContent) {
     EXPECT_GT(rs.stats().drawCalls, 5);
     // Opaque objects sharing a material and mesh are drawn together.
     EXPECT_LT(rs.stats().drawCalls, rs.stats().objects);
-    rs.detach();
+}
+
+// What the window shows is the captured frame, pixel for pixel: nothing flipped, shifted or
+// filtered on the way.
+TEST_F(OffscreenRendering, TheWindowShowsTheFrameAsCaptured) {
+    auto& rs = openGallery(320, 180);
+    ASSERT_TRUE(rs.rendering());
+    rs.renderer()->setPresent(true); // an offscreen window is not shown unless asked
+    engine.run(0.5);
+    eng::Bitmap frame = rs.lastFrame();
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_GT(frame.distinctColors(200), 50);
+    eng::Bitmap window(320, 180);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 320, 180, GL_RGBA, GL_UNSIGNED_BYTE, window.pixels.data());
+    window.flipVertical();
+    size_t differing = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) differing += frame.pixels[i + c] != window.pixels[i + c];
+    EXPECT_EQ(differing, 0u);
 }
 
 } // namespace

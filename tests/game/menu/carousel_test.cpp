@@ -4,6 +4,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/widgets.h"
 #include "game/menu/truck_texture_selection.h"
+#include "game/menu/turntable.h"
 #include "game/menu/weapon_selection.h"
 
 namespace menu_test {
@@ -55,6 +56,29 @@ TEST(Carousel, StepsWrapAroundAndMoveTheIndicator) {
             EXPECT_EQ(shownModel(w, *k), index) << k->name;
             EXPECT_NEAR((w.ui().*k->indicator)->value(), bar, 1e-5f) << k->name;
         }
+    }
+}
+
+// A model is built the first time its slot is shown, and only then.
+TEST(Carousel, BuildsAModelWhenItsSlotFirstShows) {
+    for (const Kind* k : {&kTrucks, &kTrains}) {
+        MenuWorld w(eng::AdService::Fill::Ready, openLevels);
+        const auto& models = w.ui().*k->models;
+        auto built = [&] {
+            std::vector<bool> b;
+            for (const auto& slot : models) b.push_back(slot->getComponentInChildren<Turntable>(true) != nullptr);
+            return b;
+        };
+        EXPECT_EQ(built(), std::vector<bool>(4, false)) << "the menu opens without them, " << k->name;
+        w.enterLevel(k->level);
+        EXPECT_EQ(built(), std::vector<bool>({true, false, false, false})) << k->name;
+        EXPECT_EQ(w.click(k->path + "Prev"), "");
+        EXPECT_EQ(w.click(k->path + "Next"), "");
+        EXPECT_EQ(built(), std::vector<bool>({true, false, false, true})) << k->name;
+        const size_t children = models[0]->children().size();
+        EXPECT_EQ(w.click(k->path + "Prev"), "");
+        EXPECT_EQ(w.click(k->path + "Next"), "");
+        EXPECT_EQ(models[0]->children().size(), children) << "shown again, built once, " << k->name;
     }
 }
 

@@ -1,0 +1,79 @@
+// Programs kept between runs: a kept program stands in for compiling, and a damaged file is
+// compiled over, never handed to the driver.
+#include "engine/render/gl_context.h"
+#include "engine/render/program_cache.h"
+#include "engine/render/render_gl.h"
+#include "tests/engine/storage/temp_folder.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const char* kVs = R"(#version 330 core
+uniform vec4 uTint;
+out vec4 vColor;
+void main() { vColor = uTint; gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }
+)";
+const char* kFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+std::vector<std::filesystem::path> filesIn(const std::string& dir) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path());
+    return out;
+}
+
+TEST(ProgramCache, KeepsLinkedProgramsAndCompilesOverDamagedFiles) {
+    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+    std::string why;
+    auto ctx = eng::GlContext::create({.width = 16, .height = 16, .offscreen = true, .visible = false}, &why);
+    ASSERT_TRUE(ctx) << why;
+    testing_support::TempFolder dir;
+    eng::setProgramCacheDir(dir.path() + "/programs");
+    struct Reset {
+        ~Reset() { eng::setProgramCacheDir(""); }
+    } reset;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) GTEST_SKIP() << "this driver keeps no program binaries";
+
+    EXPECT_EQ(eng::gl::loadCachedProgram(kVs, kFs), 0u) << "nothing kept yet";
+    const GLuint compiled = eng::gl::buildProgram("tint", kVs, kFs);
+    ASSERT_NE(compiled, 0u);
+    const auto files = filesIn(dir.path() + "/programs");
+    ASSERT_EQ(files.size(), 1u);
+
+    const GLuint kept = eng::gl::loadCachedProgram(kVs, kFs);
+    ASSERT_NE(kept, 0u);
+    EXPECT_GE(glGetUniformLocation(kept, "uTint"), 0);
+    EXPECT_EQ(eng::gl::loadCachedProgram(kVs, "#version 330 core\nout vec4 o; void main() { o = vec4(1.0); }\n"), 0u)
+        << "other sources are another program";
+
+    // A flipped byte in the payload: refused, then compiled and kept anew.
+    const auto size = std::filesystem::file_size(files[0]);
+    {
+        std::fstream f(files[0], std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(static_cast<std::streamoff>(size - 1));
+        char last = 0;
+        f.read(&last, 1);
+        f.seekp(static_cast<std::streamoff>(size - 1));
+        last = static_cast<char>(last ^ 0x5a);
+        f.write(&last, 1);
+    }
+    EXPECT_EQ(eng::gl::loadCachedProgram(kVs, kFs), 0u);
+    EXPECT_NE(eng::gl::buildProgram("tint", kVs, kFs), 0u);
+    EXPECT_NE(eng::gl::loadCachedProgram(kVs, kFs), 0u);
+
+    eng::setProgramCacheDir("");
+    EXPECT_EQ(eng::gl::loadCachedProgram(kVs, kFs), 0u) << "no folder, nothing kept";
+    for (GLuint p : {compiled, kept}) glDeleteProgram(p);
+}
+
+} // namespace
