@@ -112,6 +112,7 @@ unsigned Texture::glTexture() {
 }
 
 TexelArea Texture::texels(int x0, int y0, int x1, int y1) const {
+    settle(); // asked about while it is drawn, which decodes it anyway
     const int w = image_.width, h = image_.height;
     if (image_.empty() || x0 < 0 || y0 < 0 || x1 >= w || y1 >= h || x1 < x0 || y1 < y0) return {};
     const size_t stride = size_t(w) + 1;
