@@ -72,20 +72,27 @@ int classify(const Texture& tex, const UiRect& r, bool opaqueColor, Piece* out) 
     const bool linear = tex.filter == TextureFilter::Linear, clamps = tex.wrap == TextureWrap::Clamp;
     const Axis x{r.min.x, r.max.x, r.uv.x, r.uv.z, tex.width(), linear};
     const Axis y{r.min.y, r.max.y, r.uv.y, r.uv.w, tex.height(), linear};
-    out[0] = {r, false, true};
-    int x0, x1, y0, y1;
-    if (tex.width() <= 0 || tex.height() <= 0 || !x.reach(clamps, x0, x1) || !y.reach(clamps, y0, y1)) return 1;
-    if (linear && tex.mipmaps) {
-        // Minified, a mipmapped texture is read from its smaller levels too.
+    if (tex.width() <= 0 || tex.height() <= 0) {
+        out[0] = {r, false, true};
+        return 1;
+    }
+    // Where the texels read cannot be told (they wrap round, or a minified mipmapped texture reads
+    // its smaller levels too, whose texels mix the image's), the whole image stands for them.
+    int x0 = 0, x1 = tex.width() - 1, y0 = 0, y1 = tex.height() - 1;
+    bool exact = x.reach(clamps, x0, x1) && y.reach(clamps, y0, y1);
+    if (exact && linear && tex.mipmaps) {
         const float perPixel = std::max(std::abs(x.sampleAt(x.p1) - x.sampleAt(x.p0)) / (x.p1 - x.p0),
                                         std::abs(y.sampleAt(y.p1) - y.sampleAt(y.p0)) / (y.p1 - y.p0));
-        if (!(perPixel <= 0.75f)) return 1;
+        exact = perPixel <= 0.75f;
     }
+    if (!exact) x0 = 0, x1 = tex.width() - 1, y0 = 0, y1 = tex.height() - 1;
     const TexelArea all = tex.texels(x0, y0, x1, y1);
+    out[0] = {r, false, true};
     if (all.opaque) {
         out[0] = {r, all.white, !opaqueColor};
         return 1;
     }
+    if (!exact) return 1;
     for (const bool alongX : {true, false}) {
         const Axis& a = alongX ? x : y;
         const int o0 = alongX ? y0 : x0, o1 = alongX ? y1 : x1;

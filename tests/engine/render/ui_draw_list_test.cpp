@@ -80,8 +80,9 @@ TEST(UiDrawList, KeepsTheTextureWhereItsTexelsShow) {
         {"a repeating texture read across its edge wraps round", wrapped, {0, 0}, {8, 8}, {0.5f, 1, 1.5f, 0}, true, true},
         {"inside that edge it is white", wrapped, {0, 0}, {4, 4}, {0.25f, 0.75f, 0.75f, 0.25f}, false, false},
         {"a minified mipmapped texture reads its smaller levels", mipmapped, {0, 0}, {16, 16}, {0.5f, 1, 1, 0.5f}, true, true},
+        {"which are opaque where all of it is", tinted, {0, 0}, {3, 3}, {0, 1, 1, 0}, true, false},
         {"magnified it reads its own texels", mipmapped, {0, 0}, {64, 64}, {0.5f, 1, 1, 0.5f}, false, false},
-        {"a rectangle narrower than a pixel", nullptr, {3.6f, 0}, {3.9f, 10}, {0, 1, 1, 0}, true, true},
+        {"a rectangle narrower than a pixel", wrapped, {3.6f, 0}, {3.9f, 10}, {0.25f, 0.75f, 0.75f, 0.25f}, true, true},
     };
     for (const auto& c : cases) {
         UiDrawList list;
