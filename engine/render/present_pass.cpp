@@ -7,7 +7,10 @@
 namespace eng {
 namespace {
 
-// The triangle covers the viewport; each pixel fetches its own texel, so nothing filters.
+// The triangle covers the viewport; each pixel fetches its own texel, so nothing filters. It reads
+// only the pixel's position: giving it the textured UI's inputs lets software GL reuse the UI's
+// triangle set-up code (one compile fewer, about 3 ms once a process), but interpolating them cost
+// every windowed frame a few per cent.
 const char* kPresentVs = R"(#version 330 core
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
