@@ -51,6 +51,8 @@ void main() {
     vLocal = corner;
     vColor = vec4(aColor.rgb, aColor.a * coverage * nearFade);
     gl_Position = uViewProj * vec4(c + right * corner.x + up * corner.y, 1.0);
+    // Every pixel of a particle this faint is discarded: all four corners off the view skip it whole.
+    if (vColor.a <= 0.004) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }
 )";
 
