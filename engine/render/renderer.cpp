@@ -532,7 +532,16 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.z, vp.w);
     const bool skyPass = view.clear == CameraClear::Skybox && view.sky && view.sky->shader == ShaderKind::Skybox;
-    if (view.clear == CameraClear::SolidColor || (view.clear == CameraClear::Skybox && !skyPass)) {
+    // A sky whose lower half is one colour (the horizon's) clears to it and draws only its upper
+    // dome: the ground covers the rest, and the clear costs nothing per pixel.
+    const bool plainBelow = skyPass && view.sky->sky.bottom.r == view.sky->sky.horizon.r &&
+                            view.sky->sky.bottom.g == view.sky->sky.horizon.g &&
+                            view.sky->sky.bottom.b == view.sky->sky.horizon.b;
+    if (plainBelow) {
+        const Color h = view.sky->sky.horizon;
+        glClearColor(h.r, h.g, h.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (view.clear == CameraClear::SolidColor || (view.clear == CameraClear::Skybox && !skyPass)) {
         Color bg = view.clear == CameraClear::Skybox && view.sky ? view.sky->color : view.background;
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -689,7 +698,10 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         uniformColor3(d.sky.bottom, sky.bottom);
         glUniform1f(d.sky.exponent, std::max(sky.exponent, 0.01f));
         glBindVertexArray(d.skyVao);
-        glDrawElements(GL_TRIANGLES, d.skyIndices, GL_UNSIGNED_SHORT, nullptr);
+        // The index list runs from the lowest ring up; the upper dome starts at the horizon's ring.
+        const GLsizei below = GLsizei(kSkyRingsDown * kSkySegments * 6);
+        glDrawElements(GL_TRIANGLES, plainBelow ? d.skyIndices - below : d.skyIndices, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(plainBelow ? size_t(below) * sizeof(uint16_t) : 0));
         ++d.stats.drawCalls;
         if (light.sunIntensity > 0 && sky.sunSize > 0) {
             // The quad reaches as far as the glow is still visible (below half a colour step).

@@ -164,41 +164,45 @@ TEST_F(Shading, SkyGradientAndSunAsTheirFormulas) {
     auto sky = eng::Material::create("sky", eng::Color::white(), eng::ShaderKind::Skybox);
     sky->sky.top = eng::Color(0.2f, 0.4f, 0.9f);
     sky->sky.horizon = eng::Color(0.85f, 0.9f, 0.95f);
-    sky->sky.bottom = eng::Color(0.4f, 0.4f, 0.35f);
-    sky->sky.exponent = 0.6f;
-    sky->sky.sunColor = eng::Color(1.0f, 0.95f, 0.8f);
-    sky->sky.sunSize = 0.05f;
-    view.clear = eng::CameraClear::Skybox;
-    view.sky = sky.get();
-    // The sun up and to the right of the view's centre.
-    const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.45f, 1.0f));
-    light.sunDirection = -toSun;
-    light.sunIntensity = 1;
-    eng::Bitmap img = draw({});
-    ASSERT_FALSE(img.empty());
-    auto expected = [&](glm::vec3 d) {
-        const float h = d.y;
-        const auto& s = sky->sky;
-        glm::vec3 c = h >= 0 ? glm::mix(s.horizon.vec3(), s.top.vec3(), std::pow(h, s.exponent))
-                             : glm::mix(s.horizon.vec3(), s.bottom.vec3(), std::pow(-h, s.exponent * 0.5f));
-        const float a = std::acos(std::clamp(glm::dot(d, toSun), -1.0f, 1.0f));
-        const float edge = a <= s.sunSize * 0.85f ? 0.0f : a >= s.sunSize ? 1.0f : [&] {
-            float u = (a - s.sunSize * 0.85f) / (s.sunSize * 0.15f);
-            return u * u * (3 - 2 * u);
-        }();
-        const float glow = std::exp(-a * a / (s.sunSize * s.sunSize * 30)) * 0.35f;
-        return glm::mix(c, s.sunColor.vec3(), std::clamp(1 - edge + glow, 0.0f, 1.0f));
-    };
-    for (int y = 2; y < kSize; y += 13)
-        for (int x = 3; x < kSize; x += 11) {
-            expectColor(pixel(img, x, y), expected(direction(x, y)), 3.5f / 255,
-                        "pixel " + std::to_string(x) + "," + std::to_string(y));
-        }
-    // Through the sun's centre and its rim.
-    const glm::vec4 c = view.projection * view.view * glm::vec4(toSun, 0);
-    const int sx = int((c.x / c.w + 1) / 2 * kSize), sy = int((1 - c.y / c.w) / 2 * kSize);
-    for (int dx : {0, 2, 4, 6, 9, 14, 25})
-        expectColor(pixel(img, sx + dx, sy), expected(direction(sx + dx, sy)), 3.5f / 255, "sun +" + std::to_string(dx));
+    // A plain lower half (the horizon's colour, as daylight scenes have it) takes a shorter way.
+    for (const eng::Color bottom : {eng::Color(0.4f, 0.4f, 0.35f), sky->sky.horizon}) {
+        SCOPED_TRACE(bottom.r == sky->sky.horizon.r ? "plain lower half" : "graded lower half");
+        sky->sky.bottom = bottom;
+        sky->sky.exponent = 0.6f;
+        sky->sky.sunColor = eng::Color(1.0f, 0.95f, 0.8f);
+        sky->sky.sunSize = 0.05f;
+        view.clear = eng::CameraClear::Skybox;
+        view.sky = sky.get();
+        // The sun up and to the right of the view's centre.
+        const glm::vec3 toSun = glm::normalize(glm::vec3(0.35f, 0.45f, 1.0f));
+        light.sunDirection = -toSun;
+        light.sunIntensity = 1;
+        eng::Bitmap img = draw({});
+        ASSERT_FALSE(img.empty());
+        auto expected = [&](glm::vec3 d) {
+            const float h = d.y;
+            const auto& s = sky->sky;
+            glm::vec3 c = h >= 0 ? glm::mix(s.horizon.vec3(), s.top.vec3(), std::pow(h, s.exponent))
+                                 : glm::mix(s.horizon.vec3(), s.bottom.vec3(), std::pow(-h, s.exponent * 0.5f));
+            const float a = std::acos(std::clamp(glm::dot(d, toSun), -1.0f, 1.0f));
+            const float edge = a <= s.sunSize * 0.85f ? 0.0f : a >= s.sunSize ? 1.0f : [&] {
+                float u = (a - s.sunSize * 0.85f) / (s.sunSize * 0.15f);
+                return u * u * (3 - 2 * u);
+            }();
+            const float glow = std::exp(-a * a / (s.sunSize * s.sunSize * 30)) * 0.35f;
+            return glm::mix(c, s.sunColor.vec3(), std::clamp(1 - edge + glow, 0.0f, 1.0f));
+        };
+        for (int y = 2; y < kSize; y += 13)
+            for (int x = 3; x < kSize; x += 11) {
+                expectColor(pixel(img, x, y), expected(direction(x, y)), 3.5f / 255,
+                            "pixel " + std::to_string(x) + "," + std::to_string(y));
+            }
+        // Through the sun's centre and its rim.
+        const glm::vec4 c = view.projection * view.view * glm::vec4(toSun, 0);
+        const int sx = int((c.x / c.w + 1) / 2 * kSize), sy = int((1 - c.y / c.w) / 2 * kSize);
+        for (int dx : {0, 2, 4, 6, 9, 14, 25})
+            expectColor(pixel(img, sx + dx, sy), expected(direction(sx + dx, sy)), 3.5f / 255, "sun +" + std::to_string(dx));
+    }
 }
 
 } // namespace
