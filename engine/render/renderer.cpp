@@ -534,9 +534,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     const bool skyPass = view.clear == CameraClear::Skybox && view.sky && view.sky->shader == ShaderKind::Skybox;
     // A sky whose lower half is one colour (the horizon's) clears to it and draws only its upper
     // dome: the ground covers the rest, and the clear costs nothing per pixel.
-    const bool plainBelow = skyPass && view.sky->sky.bottom.r == view.sky->sky.horizon.r &&
-                            view.sky->sky.bottom.g == view.sky->sky.horizon.g &&
-                            view.sky->sky.bottom.b == view.sky->sky.horizon.b;
+    const bool plainBelow = skyPass && view.sky->sky.bottom == view.sky->sky.horizon;
     if (plainBelow) {
         const Color h = view.sky->sky.horizon;
         glClearColor(h.r, h.g, h.b, 1);
@@ -552,11 +550,11 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     const glm::mat4 viewProj = view.projection * view.view;
     const Frustum frustum(viewProj);
 
-    // Cull, then split into opaque (grouped by material and mesh, so each group is one instanced
-    // draw) and transparent (back to front).
     // Past the end of linear fog every pixel is the fog's colour, so an item there may swap its
     // mesh for a far one with the same outline.
     const bool fogHidesInside = light.fog && light.fogMode == FogMode::Linear;
+    // Cull, then split into opaque (grouped by material and mesh, so each group is one instanced
+    // draw) and transparent (back to front).
     std::vector<DrawItem>& opaque = d.opaque;
     std::vector<DrawItem>& transparent = d.transparent;
     opaque.clear();
