@@ -116,6 +116,12 @@ void BM_LevelFps(benchmark::State& state) {
     });
 }
 
+double median(std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
 // One frame of the UI bench: a plain clear, the draw list when there is one, finished.
 // Two functions, so a profiler tells the two kinds of frame apart.
 template <bool Ui>
@@ -156,11 +162,6 @@ void measureUiPass(benchmark::State& state, app::HeadlessGame& g, int warm, cons
         without.push_back(uiBenchFrame<false>(r, list));
         with.push_back(uiBenchFrame<true>(r, list));
     }
-    auto median = [](std::vector<double>& v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
     const double clear = median(without), drawn = median(with);
     state.counters["ui_ms"] = (drawn - clear) * 1000;
     state.counters["ui_share_of_60fps_frame"] = (drawn - clear) * 60;
@@ -184,12 +185,45 @@ void BM_LevelUiPass(benchmark::State& state) {
     measureUiPass(state, g, 240, [&] { pilot.beforeFrame(1.0 / 60); });
 }
 
+// Showing a finished frame in the window: cleared frames with the copy to the window and without
+// it alternate, each finished before the clock stops; the difference of their medians.
+void BM_PresentPass(benchmark::State& state) {
+    app::HeadlessGame g("Startup");
+    auto ctx = attachOffscreen(state);
+    if (!ctx) return;
+    auto& rs = eng::RenderSystem::get();
+    eng::Renderer& r = *rs.renderer();
+    const eng::UiDrawList none;
+    auto frame = [&](bool present) {
+        r.setPresent(present);
+        return uiBenchFrame<false>(r, none);
+    };
+    frame(true); // the program's first use, outside the timed frames
+    std::vector<double> with, without;
+    for (auto _ : state) {
+        without.push_back(frame(false));
+        with.push_back(frame(true));
+    }
+    const double plain = median(without), shown = median(with);
+    state.counters["present_ms"] = (shown - plain) * 1000;
+    state.counters["present_share_of_60fps_frame"] = (shown - plain) * 60;
+    r.setPresent(false);
+    rs.detach();
+}
+
 // ---- first frames, each in a fresh process --------------------------------------------------
 
 int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
+// Prints the seconds from `started` (the parent's clock when it started the child): the moment a
+// child's first frame is shown. Taking down the engine and the window comes after and is not timed.
+void printSince(int64_t started) {
+    std::printf("%.6f\n", double(nowNs() - started) * 1e-9);
+    std::fflush(stdout);
+}
+
 // An empty SDL window: the video subsystem, a window with a GL context, one cleared frame shown.
-int emptyWindowChild() {
+int emptyWindowChild(int64_t started) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -203,11 +237,12 @@ int emptyWindowChild() {
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(w);
     glFinish();
+    printSince(started);
     return 0;
 }
 
 // The game's window: the engine as the game sets it up, the scene built, its first frame shown.
-int gameWindowChild(const std::string& scene) {
+int gameWindowChild(const std::string& scene, int64_t started) {
     app::HeadlessGame g(scene);
     eng::setProgramCacheDir(eng::cacheDir() + "/programs"); // as the game's window does
     std::string why;
@@ -218,6 +253,7 @@ int gameWindowChild(const std::string& scene) {
     rs.renderer()->setPresent(true); // copy to the window as a visible one does
     g.engine->frame(1.0 / 60);
     glFinish();
+    printSince(started);
     rs.detach();
     return 0;
 }
@@ -269,6 +305,7 @@ BENCHMARK_CAPTURE(BM_SceneFps, ProvingGround, "proving-ground")->Unit(benchmark:
 BENCHMARK(BM_LevelFps)->DenseRange(1, 10)->Iterations(180)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_UiPass, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 BENCHMARK(BM_LevelUiPass)->Arg(1)->Arg(4)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresentPass)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup")->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -278,9 +315,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--first-frame") {
         const std::string what = argv[2];
         const int64_t started = std::atoll(argv[3]);
-        int rc = what == "empty" ? emptyWindowChild() : gameWindowChild(what);
-        if (rc == 0) std::printf("%.6f\n", double(nowNs() - started) * 1e-9);
-        return rc;
+        return what == "empty" ? emptyWindowChild(started) : gameWindowChild(what, started);
     }
     g_self = argv[0];
     benchmark::Initialize(&argc, argv);

@@ -13,7 +13,6 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl_context.h"
-#include "engine/render/present_pass.h"
 #include "engine/render/render_gl.h"
 
 namespace eng {
@@ -313,11 +312,11 @@ struct Renderer::Impl {
     size_t uiEboQuads = 0;
     // Scene framebuffer (multisampled) and the resolved frame kept for capture.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0; // frameColor is a texture, for the present pass
-    PresentPass presentPass;
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0; // frameColor is a texture, shown by present()
     // The frame's colour alone, for the UI over a single-sampled frame: software GL draws into a
     // target without depth on a much cheaper path.
     GLuint uiFbo = 0;
+    void presentFrame();
     glm::ivec2 fboSize{0};
     int fboSamples = 0;
     int samples = 4;
@@ -362,6 +361,9 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Sampled only to show it in the window, which keeps no alpha. Reading alpha as one keeps
+        // software GL off its fast copy path, which misreads BGRA textures (garbage on screen).
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
@@ -455,7 +457,6 @@ Renderer::~Renderer() {
     glDeleteProgram(d.sun.id);
     glDeleteProgram(d.uiProgram);
     glDeleteProgram(d.uiSolidProgram);
-    d.presentPass.release();
     GLuint vaos[] = {d.emptyVao, d.uiVao, d.skyVao};
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo, d.skyVbo, d.skyEbo};
@@ -475,8 +476,7 @@ bool Renderer::init(std::string* error) {
     d.sun.id = gl::buildProgram("sun", kSunVs, kSunFs);
     d.uiProgram = gl::buildProgram("ui", kUiVs, kUiFs);
     d.uiSolidProgram = gl::buildProgram("ui-solid", kUiVs, kUiSolidFs);
-    const bool presentBuilt = d.presentPass.init();
-    if (!d.mesh[kLitVariant].id || !d.sky.id || !d.sun.id || !d.uiProgram || !d.uiSolidProgram || !presentBuilt) {
+    if (!d.mesh[kLitVariant].id || !d.sky.id || !d.sun.id || !d.uiProgram || !d.uiSolidProgram) {
         if (error) *error = "shaders do not build (see log)";
         return false;
     }
@@ -797,6 +797,38 @@ void Renderer::drawUi(const UiDrawList& list) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
 }
 
+// Shows the frame in the window: one quad of it through the UI's own program, texel for texel
+// (nearest, at the pixels' centres). Software GL compiles triangle set-up code for every set of
+// fragment inputs once a process (3 ms each on the first frame); this shares the UI's. A blit
+// between the two formats would run the driver's blit shaders, built anew in every process.
+void Renderer::Impl::presentFrame() {
+    const float w = float(size.x), h = float(size.y);
+    const uint32_t white = Color::white().packed();
+    const UiVertex quad[4] = {{{0, 0}, {0, 0}, white}, {{0, h}, {0, 1}, white}, {{w, h}, {1, 1}, white}, {{w, 0}, {1, 0}, white}};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(uiProgram);
+    glUniform2f(uiScreen, w, h);
+    glUniform1i(uiTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frameColor);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
+    if (uiEboQuads == 0) {
+        const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
+        uiEboQuads = 1;
+    }
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
 void Renderer::endFrame() {
     auto& d = *impl_;
     if (!d.inFrame) return;
@@ -806,7 +838,7 @@ void Renderer::endFrame() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
         glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    if (d.present) d.presentPass.draw(d.frameColor, d.size);
+    if (d.present) d.presentFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.haveFrame = true;
     // Keep at most one frame in flight: wait for the one before, then mark this one. The CPU
