@@ -44,9 +44,9 @@ OffscreenPresentation::~OffscreenPresentation() {
 bool OffscreenPresentation::start(int width, int height) {
     if (context_) return true;
     std::string why;
-    context_ = eng::GlContext::create(
-        {.width = width, .height = height, .title = "Tankline", .offscreen = true, .visible = false, .vsync = false},
-        &why);
+    const eng::GlContextOptions options{.width = width, .height = height, .title = "Tankline", .offscreen = true,
+                                        .visible = false, .vsync = false};
+    context_ = eng::RenderSystem::get().openContext(options, &why);
     if (!context_) {
         eng::log("Offscreen rendering is not available: " + why);
         return false;

@@ -250,9 +250,9 @@ int runWindowLoop(RunContext& ctx) {
     std::string why;
     // The window's shaders come from the last run's binaries: its first frame skips the compiler.
     eng::setProgramCacheDir(eng::cacheDir() + "/programs");
-    w.gl = eng::GlContext::create({.width = ctx.opts.width, .height = ctx.opts.height, .title = "Tankline", .offscreen = false,
-                                   .resizable = true, .visible = true, .vsync = true},
-                                  &why);
+    const eng::GlContextOptions options{.width = ctx.opts.width, .height = ctx.opts.height, .title = "Tankline",
+                                        .offscreen = false, .resizable = true, .visible = true, .vsync = true};
+    w.gl = eng::RenderSystem::get().openContext(options, &why);
     if (!w.gl || !eng::RenderSystem::get().attach(w.gl.get(), true)) {
         eng::log("No window (" + (why.empty() ? std::string("renderer did not start") : why) + "); running headless");
         if (auto* rs = eng::RenderSystem::find()) rs->detach();

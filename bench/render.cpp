@@ -47,10 +47,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 720;
 
+eng::GlContextOptions contextOptions(bool offscreen) {
+    return {.width = kWidth, .height = kHeight, .title = "bench", .offscreen = offscreen, .visible = !offscreen,
+            .vsync = false};
+}
+
 std::unique_ptr<eng::GlContext> makeContext(bool offscreen, std::string* why) {
-    return eng::GlContext::create({.width = kWidth, .height = kHeight, .title = "bench", .offscreen = offscreen,
-                                   .visible = !offscreen, .vsync = false},
-                                  why);
+    return eng::GlContext::create(contextOptions(offscreen), why);
 }
 
 double processCpuSeconds() {
@@ -246,9 +249,9 @@ int gameWindowChild(const std::string& scene, int64_t started) {
     app::HeadlessGame g(scene);
     eng::setProgramCacheDir(eng::cacheDir() + "/programs"); // as the game's window does
     std::string why;
-    auto ctx = makeContext(false, &why);
-    if (!ctx) return 1;
     auto& rs = eng::RenderSystem::get();
+    auto ctx = rs.openContext(contextOptions(false), &why);
+    if (!ctx) return 1;
     if (!rs.attach(ctx.get(), true)) return 1;
     rs.renderer()->setPresent(true); // copy to the window as a visible one does
     g.engine->frame(1.0 / 60);

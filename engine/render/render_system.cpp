@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include <epoxy/gl.h>
@@ -41,6 +43,31 @@ int RenderSystem::defaultMultisample(const GlContext& context) {
 
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() { detach(); }
+
+std::unique_ptr<GlContext> RenderSystem::openContext(const GlContextOptions& options, std::string* error) {
+    const glm::ivec2 before{Screen::width(), Screen::height()};
+    Screen::setSize(options.width, options.height);
+    std::string failed;
+    std::thread prepare([&] {
+        try {
+            prepareFrame();
+        } catch (const std::exception& e) {
+            failed = e.what(); // the frame itself does the work again, and meets the fault there
+        }
+    });
+    auto context = GlContext::create(options, error);
+    prepare.join();
+    if (!failed.empty()) log("render: preparing the first frame failed (" + failed + ")");
+    if (!context) Screen::setSize(before.x, before.y);
+    return context;
+}
+
+void RenderSystem::prepareFrame() {
+    UiDrawList scratch;
+    if (overlay_) overlay_(scratch);
+    for (MeshRenderer* r : renderers_)
+        if (r->material && r->material->mainTexture) r->material->mainTexture->image();
+}
 
 bool RenderSystem::attach(GlContext* context, bool presentToWindow) {
     detach();

@@ -27,6 +27,15 @@ public:
     static RenderSystem& get() { return Engine::current().system<RenderSystem>(); }
     static RenderSystem* find() { return Engine::exists() ? Engine::current().findSystem<RenderSystem>() : nullptr; }
 
+    /// Creates a GL context (GlContext::create) while another thread prepares the first frame:
+    /// opening a window on software GL is mostly the driver loading, on one core. The frame is
+    /// laid out for the size asked.
+    std::unique_ptr<GlContext> openContext(const GlContextOptions& options, std::string* error);
+    /// The CPU side of the next frame done ahead, without GL: the UI laid out into a list thrown
+    /// away (its glyphs rasterised, its pictures decoded) and the scene's textures decoded. Safe
+    /// on another thread while no other engine code runs.
+    void prepareFrame();
+
     /// Starts drawing into `context` (kept by the caller, alive until detach). False when the
     /// renderer cannot start there (the reason is logged).
     bool attach(GlContext* context, bool presentToWindow);
