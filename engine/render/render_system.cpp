@@ -65,8 +65,10 @@ std::unique_ptr<GlContext> RenderSystem::openContext(const GlContextOptions& opt
 void RenderSystem::prepareFrame() {
     UiDrawList scratch;
     if (overlay_) overlay_(scratch);
+    for (const auto& command : scratch.commands())
+        if (command.texture) command.texture->prepareUpload();
     for (MeshRenderer* r : renderers_)
-        if (r->material && r->material->mainTexture) r->material->mainTexture->image();
+        if (r->material && r->material->mainTexture) r->material->mainTexture->prepareUpload();
 }
 
 bool RenderSystem::attach(GlContext* context, bool presentToWindow) {

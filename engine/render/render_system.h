@@ -32,8 +32,8 @@ public:
     /// laid out for the size asked.
     std::unique_ptr<GlContext> openContext(const GlContextOptions& options, std::string* error);
     /// The CPU side of the next frame done ahead, without GL: the UI laid out into a list thrown
-    /// away (its glyphs rasterised, its pictures decoded) and the scene's textures decoded. Safe
-    /// on another thread while no other engine code runs.
+    /// away (its glyphs rasterised) and the textures it and the scene draw made ready to upload
+    /// (decoded, mipmaps filtered). Safe on another thread while no other engine code runs.
     void prepareFrame();
 
     /// Starts drawing into `context` (kept by the caller, alive until detach). False when the

@@ -51,6 +51,38 @@ const std::shared_ptr<Texture>& Texture::white() {
     return t;
 }
 
+namespace {
+
+// The next mipmap level: each texel the mean of the 2x2 it covers (the last row or column
+// repeated where a side is odd).
+Bitmap halve(const Bitmap& src) {
+    Bitmap out(std::max(src.width / 2, 1), std::max(src.height / 2, 1));
+    const size_t stride = size_t(src.width) * 4;
+    for (int y = 0; y < out.height; ++y) {
+        const uint8_t* r0 = &src.pixels[size_t(std::min(2 * y, src.height - 1)) * stride];
+        const uint8_t* r1 = &src.pixels[size_t(std::min(2 * y + 1, src.height - 1)) * stride];
+        uint8_t* o = &out.pixels[size_t(y) * out.width * 4];
+        for (int x = 0; x < out.width; ++x) {
+            const size_t a = size_t(std::min(2 * x, src.width - 1)) * 4, b = size_t(std::min(2 * x + 1, src.width - 1)) * 4;
+            for (int c = 0; c < 4; ++c) o[x * 4 + c] = uint8_t((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void Texture::prepareUpload() {
+    settle();
+    // Box-filtered on the CPU: glGenerateMipmap costs a shader compile per format on software
+    // GL, hundreds of milliseconds on the first frame.
+    if (!mipmaps || filter != TextureFilter::Linear || image_.empty() || mipsVersion_ == version_) return;
+    mips_.clear();
+    for (const Bitmap* level = &image_; level->width > 1 || level->height > 1; level = &mips_.back())
+        mips_.push_back(halve(*level));
+    mipsVersion_ = version_;
+}
+
 unsigned Texture::glTexture() {
     if (generation_ != GlContext::generation()) {
         id_ = 0; // made in a context that is gone; its name died with it
@@ -76,27 +108,12 @@ unsigned Texture::glTexture() {
         }
         int levels = 0;
         if (mips) {
-            // Box-filtered on the CPU: glGenerateMipmap costs a shader compile per format on
-            // software GL, hundreds of milliseconds on the first frame.
-            Bitmap level = image_;
-            while (level.width > 1 || level.height > 1) {
-                Bitmap next(std::max(level.width / 2, 1), std::max(level.height / 2, 1));
-                for (int y = 0; y < next.height; ++y)
-                    for (int x = 0; x < next.width; ++x)
-                        for (int c = 0; c < 4; ++c) {
-                            int sum = 0;
-                            for (int dy = 0; dy < 2; ++dy)
-                                for (int dx = 0; dx < 2; ++dx) {
-                                    int sx = std::min(x * 2 + dx, level.width - 1), sy = std::min(y * 2 + dy, level.height - 1);
-                                    sum += level.pixels[(static_cast<size_t>(sy) * level.width + sx) * 4 + c];
-                                }
-                            next.pixels[(static_cast<size_t>(y) * next.width + x) * 4 + c] = uint8_t((sum + 2) / 4);
-                        }
-                level = std::move(next);
-                ++levels;
-                glTexImage2D(GL_TEXTURE_2D, levels, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+            prepareUpload();
+            for (const Bitmap& level : mips_)
+                glTexImage2D(GL_TEXTURE_2D, ++levels, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                              level.pixels.data());
-            }
+            std::vector<Bitmap>().swap(mips_); // GL has its own copy now
+            mipsVersion_ = 0;
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
         GLint mag = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;

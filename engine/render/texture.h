@@ -63,6 +63,9 @@ public:
 
     /// GL texture name, uploading first if the pixels changed; needs a current GL context.
     unsigned glTexture();
+    /// Makes what the next upload needs without GL (the pixels decoded, the smaller mipmap levels
+    /// filtered), so another thread can do it ahead while nothing else uses the texture.
+    void prepareUpload();
 
     /// The texels in columns x0..x1 and rows y0..y1 (inclusive, row 0 the top), which must lie in
     /// the image. Answered from tables built on first use and again after the pixels change.
@@ -78,6 +81,8 @@ private:
     // Summed-area tables of the texels that are not opaque and not opaque white, (w+1) x (h+1).
     mutable std::vector<uint32_t> notOpaque_, notWhite_;
     mutable uint64_t tablesVersion_ = 0;
+    std::vector<Bitmap> mips_; // levels 1.. of these pixels, made ahead of their upload
+    uint64_t mipsVersion_ = 0;
     uint64_t uploadedVersion_ = 0;
     unsigned id_ = 0;
     uint32_t generation_ = 0;

@@ -171,4 +171,75 @@ TEST_F(OffscreenRendering, TheWindowShowsTheFrameAsCaptured) {
     EXPECT_EQ(differing, 0u);
 }
 
+// Reads level `level` of the texture bound to GL_TEXTURE_2D, rows as uploaded.
+std::vector<uint8_t> readLevel(int level, int& w, int& h) {
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+// Mipmaps are filtered on the CPU, ahead of the upload or at it: either way every level is the
+// 2x2 mean of the one above (an odd side repeats its last texel), and a texture uploaded again
+// into a new context gets them all again.
+TEST_F(OffscreenRendering, MipmapsAreTheMeanOfTheLevelAboveHoweverPrepared) {
+    std::string why;
+    ctx = eng::GlContext::create({.width = 64, .height = 64, .offscreen = true, .visible = false}, &why);
+    ASSERT_TRUE(ctx) << why;
+    eng::Bitmap img(3, 2);
+    const uint8_t values[6] = {0, 40, 80, 120, 160, 200};
+    for (int i = 0; i < 6; ++i) img.setPixel(i % 3, i / 3, eng::Color::rgb8(values[i], 255 - values[i], 7));
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "prepared ahead" : "at the upload");
+        auto tex = eng::Texture::create(img, "odd");
+        if (ahead) tex->prepareUpload();
+        glBindTexture(GL_TEXTURE_2D, tex->glTexture());
+        int w = 0, h = 0;
+        auto level1 = readLevel(1, w, h);
+        ASSERT_EQ(w, 1);
+        ASSERT_EQ(h, 1);
+        // The 2x2 at the top left: 0, 40 over 120, 160.
+        EXPECT_EQ(level1[0], (0 + 40 + 120 + 160 + 2) / 4);
+        EXPECT_EQ(level1[1], (255 + 215 + 135 + 95 + 2) / 4);
+        GLint maxLevel = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        EXPECT_EQ(maxLevel, 1);
+
+        // A new context: the texture's old name died with the old one.
+        ctx.reset();
+        ctx = eng::GlContext::create({.width = 64, .height = 64, .offscreen = true, .visible = false}, &why);
+        ASSERT_TRUE(ctx) << why;
+        glBindTexture(GL_TEXTURE_2D, tex->glTexture());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        EXPECT_EQ(maxLevel, 1);
+        EXPECT_EQ(readLevel(1, w, h), level1);
+    }
+}
+
+// Opening the window while another thread lays out the first frame changes nothing in it.
+TEST(OpeningAWindow, DrawsTheSameFirstFrameWhenPreparedWhileItOpens) {
+    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+    auto firstFrame = [](bool prepared) {
+        eng::Engine engine;
+        content::registerScenes(engine.sceneManager());
+        EXPECT_TRUE(engine.loadSceneNow("MainMenu"));
+        auto& rs = eng::RenderSystem::get();
+        const eng::GlContextOptions options{.width = 640, .height = 360, .offscreen = true, .visible = false};
+        std::string why;
+        auto ctx = prepared ? rs.openContext(options, &why) : eng::GlContext::create(options, &why);
+        EXPECT_TRUE(ctx) << why;
+        if (!ctx || !rs.attach(ctx.get(), false)) return eng::Bitmap();
+        engine.frame(1.0 / 60);
+        eng::Bitmap shot = rs.lastFrame();
+        rs.detach();
+        return shot;
+    };
+    const eng::Bitmap plain = firstFrame(false), prepared = firstFrame(true);
+    ASSERT_EQ(plain.width, 640);
+    EXPECT_GT(plain.distinctColors(200), 50);
+    EXPECT_TRUE(prepared.pixels == plain.pixels);
+}
+
 } // namespace
