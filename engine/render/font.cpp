@@ -73,11 +73,11 @@ FontAtlas::FontAtlas(const Font& font, int pixelSize) : font_(font), pixelSize_(
     ascent_ = a * scale_;
     descent_ = d * scale_;
     lineGap_ = g * scale_;
-    // Small to begin with (a label needs a dozen glyphs, and every atlas is uploaded on the first
-    // frame); it grows taller when a glyph does not fit.
-    int side = pixelSize <= 20 ? 128 : pixelSize <= 64 ? 256 : 512;
-    texture_ = std::make_shared<Texture>(side, side, Color::white().withAlpha(0), font.name() + "@" +
-                                                                                   std::to_string(pixelSize));
+    // Small to begin with, a quarter as tall as wide: a label needs a dozen glyphs, a shelf or two,
+    // and every atlas is uploaded on the first frame. It grows taller when a glyph does not fit.
+    const int side = pixelSize <= 20 ? 128 : pixelSize <= 64 ? 256 : 512;
+    texture_ = std::make_shared<Texture>(side, side / 4, Color::white().withAlpha(0),
+                                         font.name() + "@" + std::to_string(pixelSize));
     texture_->wrap = TextureWrap::Clamp;
     texture_->mipmaps = false;
     // Glyphs are drawn a texel to a whole pixel, where linear filtering reads what nearest does,
