@@ -203,6 +203,7 @@ void main() { oColor = vColor; }
 
 struct MeshProgram {
     GLuint id = 0;
+    bool drawn = false; // by this renderer, at least once
     uint64_t viewStamp = 0; // the view whose uniforms it holds
     GLint viewProj, texTransform, color, tex, emission, ambSky, ambEquator, ambGround, sunDir, sunColor, eye,
         fogColor, fogParams;
@@ -634,6 +635,10 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         boundMaterial = m;
         MeshProgram& p = d.variant(meshVariant(*m, fogMode));
         if (&p != current) {
+            // A program's first draw has software GL build its code there and then: what is
+            // binned so far is rasterised meanwhile only once it is handed over.
+            if (!p.drawn && current) glFlush();
+            p.drawn = true;
             current = &p;
             glUseProgram(p.id);
             if (p.viewStamp != d.viewStamp) {
