@@ -5,7 +5,7 @@
 //                             the game renders it (goal: at least 60 for every scene)
 //   first_frame_vs_empty      a fresh process's first finished frame of the start-up scene and of
 //                             the menu in a window, against an empty SDL window's first frame in
-//                             a fresh process (goal: at most 2)
+//                             a fresh process, medians of pairs of runs (goal: at most 2)
 //   level fps                 every level from the chase camera while the autopilot drives it
 //                             (goal: at least 60 for every level)
 //   cpu_ms_all_threads        the CPU time of every thread of the process per frame, the
@@ -268,22 +268,23 @@ double runChild(const std::string& what) {
     return bench_support::childSeconds(g_self + " --first-frame " + what + " " + std::to_string(nowNs()));
 }
 
+// Pairs of children, an empty window's and the game's, one after the other; medians of each, so
+// a child the scheduler held up says nothing about the first frame.
 void BM_FirstFrame(benchmark::State& state, const char* scene) {
-    double empty = 0, game = 0;
-    int n = 0;
+    std::vector<double> empty, game;
     for (auto _ : state) {
         double e = runChild("empty"), g = runChild(scene);
         if (e <= 0 || g <= 0) {
             state.SkipWithError("the child process could not render");
             return;
         }
-        empty += e;
-        game += g;
-        ++n;
+        empty.push_back(e);
+        game.push_back(g);
     }
-    state.counters["empty_window_ms"] = empty / n * 1000;
-    state.counters["game_window_ms"] = game / n * 1000;
-    state.counters["first_frame_vs_empty"] = game / empty;
+    const double e = median(empty), g = median(game);
+    state.counters["empty_window_ms"] = e * 1000;
+    state.counters["game_window_ms"] = g * 1000;
+    state.counters["first_frame_vs_empty"] = g / e;
 }
 
 // Two cores for the rasteriser, as the goals are stated.
@@ -309,8 +310,8 @@ BENCHMARK(BM_LevelFps)->DenseRange(1, 10)->Iterations(180)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_UiPass, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 BENCHMARK(BM_LevelUiPass)->Arg(1)->Arg(4)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PresentPass)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup")->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Our own main so the benchmark can start copies of itself for the first-frame measurements.
 int main(int argc, char** argv) {
