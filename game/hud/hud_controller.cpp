@@ -50,9 +50,11 @@ Message* vHUDController::slot(std::vector<Message>& list, int index, const char*
     return &list[static_cast<size_t>(index)];
 }
 
-void vHUDController::start() { VehicleSelection_Pressed(0); }
+// A train level hands its train over before the HUD's first frame: the truck is only the default.
+void vHUDController::start() { VehicleSelection_Pressed(shownVehicle_); }
 
 void vHUDController::VehicleSelection_Pressed(int currentVehicle) {
+    shownVehicle_ = currentVehicle;
     for (size_t i = 0; i < vehicleSelection.size(); ++i)
         setActive(vehicleSelection[i], static_cast<int>(i) == currentVehicle);
     eng::Object* cv = changeVehicle.get();

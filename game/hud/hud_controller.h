@@ -106,6 +106,7 @@ public:
 
 private:
     static inline eng::Ref<vHUDController> instance_;
+    int shownVehicle_ = 0; // a vehicle named before start() stays named
     Message* slot(std::vector<Message>& list, int index, const char* what);
     eng::Co showBanner(std::string msg, int index);
     eng::Co counterSequence(int count, int totalCount, int index);
