@@ -313,11 +313,10 @@ struct Renderer::Impl {
     size_t uiEboQuads = 0;
     // Scene framebuffer (multisampled) and the resolved frame kept for capture.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0; // frameColor is a texture, shown by present()
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0; // frameColor is a texture, shown by presentFrame()
     // The frame's colour alone, for the UI over a single-sampled frame: software GL draws into a
     // target without depth on a much cheaper path.
     GLuint uiFbo = 0;
-    void presentFrame();
     glm::ivec2 fboSize{0};
     int fboSamples = 0;
     int samples = 4;
@@ -403,6 +402,25 @@ struct Renderer::Impl {
     }
 
     GLuint drawFbo() const { return msFbo ? msFbo : frameFbo; }
+
+    // Binds the UI's vertex array holding `quads` quads of `vertices`, growing the shared index
+    // buffer (two triangles a quad) when it holds fewer.
+    void bindUiQuads(const UiVertex* vertices, size_t quads) {
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), vertices, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
+        if (quads <= uiEboQuads) return;
+        const size_t n = std::max(quads, uiEboQuads * 2);
+        std::vector<uint32_t> idx(n * 6);
+        for (uint32_t q = 0; q < n; ++q) {
+            uint32_t v = q * 4, *p = &idx[q * 6];
+            p[0] = v, p[1] = v + 1, p[2] = v + 2, p[3] = v, p[4] = v + 2, p[5] = v + 3;
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        uiEboQuads = n;
+    }
+    void presentFrame();
 
     void buildSkyDome() {
         std::vector<glm::vec2> verts;
@@ -751,22 +769,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
 void Renderer::drawUi(const UiDrawList& list) {
     auto& d = *impl_;
     if (!d.inFrame || list.commands().empty()) return;
-    const size_t quads = list.quadCount();
-    glBindVertexArray(d.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)),
-                 list.vertices().data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiEbo);
-    if (quads > d.uiEboQuads) {
-        size_t n = std::max(quads, d.uiEboQuads * 2);
-        std::vector<uint32_t> idx(n * 6);
-        for (uint32_t q = 0; q < n; ++q) {
-            uint32_t v = q * 4, *p = &idx[q * 6];
-            p[0] = v, p[1] = v + 1, p[2] = v + 2, p[3] = v, p[4] = v + 2, p[5] = v + 3;
-        }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-        d.uiEboQuads = n;
-    }
+    d.bindUiQuads(list.vertices().data(), list.quadCount());
     if (d.uiFbo) glBindFramebuffer(GL_FRAMEBUFFER, d.uiFbo);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -821,15 +824,7 @@ void Renderer::Impl::presentFrame() {
     glUniform1i(uiTex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frameColor);
-    glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
-    if (uiEboQuads == 0) {
-        const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
-        uiEboQuads = 1;
-    }
+    bindUiQuads(quad, 1);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }

@@ -76,7 +76,7 @@ void Texture::prepareUpload() {
     settle();
     // Box-filtered on the CPU: glGenerateMipmap costs a shader compile per format on software
     // GL, hundreds of milliseconds on the first frame.
-    if (!mipmaps || filter != TextureFilter::Linear || image_.empty() || mipsVersion_ == version_) return;
+    if (!mipmapped() || image_.empty() || mipsVersion_ == version_) return;
     mips_.clear();
     for (const Bitmap* level = &image_; level->width > 1 || level->height > 1; level = &mips_.back())
         mips_.push_back(halve(*level));
@@ -96,7 +96,7 @@ unsigned Texture::glTexture() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Rows are stored top first; GL's t axis runs bottom-up, so v = 0 is the image's top row
         // as uploaded and UV helpers flip accordingly.
-        const bool mips = mipmaps && filter == TextureFilter::Linear;
+        const bool mips = mipmapped();
         if (!mips && uploadedW_ == image_.width && uploadedH_ == image_.height && uploadedVersion_ != 0) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image_.width, image_.height, GL_RGBA, GL_UNSIGNED_BYTE,
                             image_.pixels.data());

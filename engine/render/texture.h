@@ -73,6 +73,7 @@ public:
 
 private:
     void settle() const; // makes deferred pixels now
+    bool mipmapped() const { return mipmaps && filter == TextureFilter::Linear; }
 
     mutable Bitmap image_;
     mutable std::function<Bitmap()> load_; // set while the pixels are deferred
