@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -63,6 +64,22 @@ const Bounds& Mesh::bounds() const {
         boundsValid_ = true;
     }
     return bounds_;
+}
+
+float Mesh::longestEdge() const {
+    if (edgeVersion_ != version_) {
+        float longest2 = 0.0f;
+        const size_t n = positions.size();
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;
+            const glm::vec3 pa = positions[a], pb = positions[b], pc = positions[c];
+            longest2 = std::max({longest2, glm::dot(pb - pa, pb - pa), glm::dot(pc - pb, pc - pb), glm::dot(pa - pc, pa - pc)});
+        }
+        longestEdge_ = std::sqrt(longest2);
+        edgeVersion_ = version_;
+    }
+    return longestEdge_;
 }
 
 uint32_t Mesh::addVertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, Color c) {

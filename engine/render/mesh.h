@@ -44,6 +44,8 @@ public:
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }
     const Bounds& bounds() const;
+    /// The longest side of any triangle, in the mesh's own units.
+    float longestEdge() const;
 
     /// Adds one vertex; returns its index.
     uint32_t addVertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, Color c = Color::white());
@@ -72,6 +74,8 @@ private:
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     mutable Bounds bounds_;
     mutable bool boundsValid_ = false;
+    mutable uint64_t edgeVersion_ = 0;
+    mutable float longestEdge_ = 0.0f;
     void releaseGpu();
 };
 

@@ -20,8 +20,25 @@ namespace {
 
 // Software GL pays for every instruction of every pixel, so the mesh program does its lighting
 // per vertex (the meshes are faceted, so a face gets the same colour either way) and leaves the
-// pixel a multiply, the texture and the fog. Compiled once per variant (LIT, TEXTURED, FOG_MODE,
-// TWO_SIDED defined in front).
+// pixel a multiply and the texture. Fog too is worked out at the vertices (VERTEX_FOG) wherever
+// that gives the pixels' own fog to within a colour step; long triangles across the fog's ramp
+// get it per pixel. Compiled once per variant (LIT, TEXTURED, FOG_MODE, VERTEX_FOG, TWO_SIDED
+// defined in front); the pixel half sees only what it uses, so variants that shade their pixels
+// alike share one.
+const char* kFogFactor = R"(
+uniform vec3 uFogParams; // density, start, end
+float fogFactor(float dist) {
+#if FOG_MODE == 1
+    return clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+#elif FOG_MODE == 2
+    return exp(-uFogParams.x * dist);
+#else
+    float k = uFogParams.x * dist;
+    return exp(-k * k);
+#endif
+}
+)";
+
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -43,7 +60,12 @@ out vec4 vColor;
 out vec2 vUv;
 #endif
 #if FOG_MODE != 0
+uniform vec3 uFogColor;
+#if !VERTEX_FOG
 out vec3 vFromEye;
+#elif TEXTURED
+out float vFog;
+#endif
 #endif
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
@@ -71,10 +93,14 @@ void main() {
 #else
     rgb += uEmission;
 #endif
-    vColor = vec4(rgb, base.a);
-#if FOG_MODE != 0
+#if FOG_MODE != 0 && !VERTEX_FOG
     vFromEye = w.xyz - uEye;
+#elif FOG_MODE != 0 && TEXTURED
+    vFog = fogFactor(length(w.xyz - uEye));
+#elif FOG_MODE != 0
+    rgb = mix(uFogColor, rgb, fogFactor(length(w.xyz - uEye)));
 #endif
+    vColor = vec4(rgb, base.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -88,8 +114,11 @@ uniform vec3 uEmission;
 #endif
 #if FOG_MODE != 0
 in vec3 vFromEye;
+#elif VERTEX_FOG
+in float vFog;
+#endif
+#if FOG_MODE != 0 || VERTEX_FOG
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
 #endif
 out vec4 oColor;
 void main() {
@@ -99,17 +128,9 @@ void main() {
     c.rgb += uEmission;
 #endif
 #if FOG_MODE != 0
-    float dist = length(vFromEye);
-    float f;
-#if FOG_MODE == 1
-    f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-#elif FOG_MODE == 2
-    f = exp(-uFogParams.x * dist);
-#else
-    float k = uFogParams.x * dist;
-    f = exp(-k * k);
-#endif
-    c.rgb = mix(uFogColor, c.rgb, f);
+    c.rgb = mix(uFogColor, c.rgb, fogFactor(length(vFromEye)));
+#elif VERTEX_FOG
+    c.rgb = mix(uFogColor, c.rgb, vFog);
 #endif
     oColor = c;
 }
@@ -277,6 +298,7 @@ struct Frustum {
 struct Sphere {
     glm::vec3 centre;
     float radius;
+    float scale; // the model's largest stretch
 };
 
 // An item's bounds as a world-space sphere.
@@ -284,17 +306,37 @@ Sphere boundingSphere(const DrawItem& it) {
     const Bounds& b = it.mesh->bounds();
     const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                                   glm::length(glm::vec3(it.model[2]))});
-    return {glm::vec3(it.model * glm::vec4(b.center(), 1.0f)), glm::length(b.size()) * 0.5f * scale};
+    return {glm::vec3(it.model * glm::vec4(b.center(), 1.0f)), glm::length(b.size()) * 0.5f * scale, scale};
+}
+
+// Whether fog worked out at the vertices and run across the triangles matches the pixels' own,
+// for triangles no longer than `edge` lying `nearest` to `farthest` from the eye. Run across a
+// triangle, the fog is off by at most its length times the fog's steepest slope, over 4 at the
+// bend where a linear ramp starts or ends, over 2 where an exponential one passes close by the
+// eye. A 64th of full fog, where fog and surface differ by a quarter of white (they seldom differ
+// more), is a step of an 8-bit channel. None at all where the triangles lie wholly before a linear
+// ramp or past it.
+bool fogByVertex(const RenderLighting& light, float nearest, float farthest, float edge) {
+    switch (light.fogMode) {
+    case FogMode::Linear:
+        if (farthest <= light.fogStart || nearest >= light.fogEnd) return true;
+        return edge / std::max(light.fogEnd - light.fogStart, 1e-4f) <= 4.0f / 64.0f;
+    case FogMode::Exponential: return edge * light.fogDensity <= 2.0f / 64.0f;
+    case FogMode::ExponentialSquared: return edge * 0.86f * light.fogDensity <= 2.0f / 64.0f; // slope sqrt(2/e) d
+    }
+    return false;
 }
 
 } // namespace
 
-// The mesh program's variants: lit or not, textured or not, four fog modes, two-sided lighting.
-constexpr int kMeshVariants = 32;
+// The mesh program's variants: lit or not, textured or not, four fog modes, two-sided lighting,
+// fog at the vertices or the pixels.
+constexpr int kMeshVariants = 64;
 constexpr int kLitVariant = 8; // lit, untextured, fogless
-int meshVariant(const Material& m, int fogMode) {
+int meshVariant(const Material& m, int fogMode, bool vertexFog) {
     const bool lit = m.shader == ShaderKind::Lit;
-    return (lit && m.doubleSided ? 16 : 0) + (lit ? 8 : 0) + (m.mainTexture ? 4 : 0) + fogMode;
+    return (vertexFog && fogMode ? 32 : 0) + (lit && m.doubleSided ? 16 : 0) + (lit ? 8 : 0) + (m.mainTexture ? 4 : 0) +
+           fogMode;
 }
 
 struct Renderer::Impl {
@@ -330,6 +372,8 @@ struct Renderer::Impl {
     struct Run {
         size_t begin, end; // in `opaque`
         float nearest;     // distance from the eye to the closest bounding sphere
+        float farthest;    // and to the far side of the farthest
+        float edge;        // the longest triangle side, in the world
     };
     std::vector<Run> runs;
     // The previous frame's end. Nothing else ever waits for an offscreen frame, so without it the
@@ -453,11 +497,17 @@ struct Renderer::Impl {
     MeshProgram& variant(int v) {
         MeshProgram& p = mesh[v];
         if (!p.id) {
-            const std::string defines = "#version 330 core\n#define TWO_SIDED " + std::to_string(v >> 4) +
-                                        "\n#define LIT " + std::to_string((v >> 3) & 1) + "\n#define TEXTURED " +
-                                        std::to_string((v >> 2) & 1) + "\n#define FOG_MODE " + std::to_string(v & 3) +
-                                        "\n";
-            p.id = gl::buildProgram("mesh", (defines + kMeshVs).c_str(), (defines + kMeshFs).c_str());
+            const int fog = v & 3, textured = (v >> 2) & 1, vertexFog = fog ? v >> 5 : 0;
+            auto define = [](const char* name, int value) {
+                return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+            };
+            const std::string vs = "#version 330 core\n" + define("TWO_SIDED", (v >> 4) & 1) + define("LIT", (v >> 3) & 1) +
+                                   define("TEXTURED", textured) + define("FOG_MODE", fog) +
+                                   define("VERTEX_FOG", vertexFog) + (fog ? kFogFactor : "") + kMeshVs;
+            const int pixelFog = vertexFog ? 0 : fog;
+            const std::string fs = "#version 330 core\n" + define("TEXTURED", textured) + define("FOG_MODE", pixelFog) +
+                                   define("VERTEX_FOG", vertexFog & textured) + (pixelFog ? kFogFactor : "") + kMeshFs;
+            p.id = gl::buildProgram("mesh", vs.c_str(), fs.c_str());
             p.locate();
         }
         return p;
@@ -611,13 +661,18 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     d.runs.clear();
     d.runs.reserve(items.size()); // once: a steady frame allocates nothing
     for (size_t i = 0; i < opaque.size();) {
-        Impl::Run run{i, i, std::numeric_limits<float>::max()};
+        Impl::Run run{i, i, std::numeric_limits<float>::max(), 0.0f, 0.0f};
+        float scale = 0.0f;
         for (; run.end < opaque.size() && opaque[run.end].material == opaque[i].material &&
                opaque[run.end].mesh == opaque[i].mesh;
              ++run.end) {
             const Sphere sphere = boundingSphere(opaque[run.end]);
-            run.nearest = std::min(run.nearest, std::max(glm::length(sphere.centre - view.eye) - sphere.radius, 0.0f));
+            const float centre = glm::length(sphere.centre - view.eye);
+            run.nearest = std::min(run.nearest, std::max(centre - sphere.radius, 0.0f));
+            run.farthest = std::max(run.farthest, centre + sphere.radius);
+            scale = std::max(scale, sphere.scale);
         }
+        run.edge = opaque[i].mesh->longestEdge() * scale;
         d.runs.push_back(run);
         i = run.end;
     }
@@ -648,10 +703,10 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     ++d.viewStamp;
     const MeshProgram* current = nullptr;
     const Material* boundMaterial = nullptr;
-    auto bindMaterial = [&](Material* m) {
-        if (m == boundMaterial) return;
+    auto bindMaterial = [&](Material* m, bool vertexFog) {
+        MeshProgram& p = d.variant(meshVariant(*m, fogMode, vertexFog));
+        if (m == boundMaterial && &p == current) return;
         boundMaterial = m;
-        MeshProgram& p = d.variant(meshVariant(*m, fogMode));
         if (&p != current) {
             // A program's first draw has software GL build its code there and then: what is
             // binned so far is rasterised meanwhile only once it is handed over.
@@ -702,7 +757,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     glDepthMask(GL_TRUE);
     size_t instanceBase = 0;
     for (const auto& run : d.runs) {
-        bindMaterial(opaque[run.begin].material);
+        bindMaterial(opaque[run.begin].material, fogMode && fogByVertex(light, run.nearest, run.farthest, run.edge));
         drawRun(opaque, run.begin, run.end, instanceBase);
         instanceBase += run.end - run.begin;
     }
@@ -755,7 +810,15 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         glDepthMask(GL_FALSE);
         boundMaterial = nullptr;
         for (size_t i = 0; i < transparent.size(); ++i) {
-            bindMaterial(transparent[i].material);
+            const DrawItem& it = transparent[i];
+            bool vertexFog = false;
+            if (fogMode) {
+                const Sphere sphere = boundingSphere(it);
+                const float centre = glm::length(sphere.centre - view.eye);
+                vertexFog = fogByVertex(light, std::max(centre - sphere.radius, 0.0f), centre + sphere.radius,
+                                        it.mesh->longestEdge() * sphere.scale);
+            }
+            bindMaterial(it.material, vertexFog);
             drawRun(transparent, i, i + 1, opaque.size() + i);
         }
         glDepthMask(GL_TRUE);

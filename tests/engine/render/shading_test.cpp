@@ -3,6 +3,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 #include <gtest/gtest.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -110,20 +111,40 @@ TEST_F(Shading, LitFacesTakeAmbientSunAndTheSoftShoulder) {
     expectColor(pixel(img, r.x, r.y), toneShoulder(dark->color.vec3() * lit), 2.5f / 255, "dark");
 }
 
-TEST_F(Shading, LinearFogFollowsTheDistanceAcrossALargeFace) {
+TEST_F(Shading, LinearFogFollowsTheDistanceAlongTheFloor) {
     linearFog(10, 60);
-    // One unlit floor quad from near to far: its vertices alone cannot give the fog in between.
-    auto mesh = eng::meshes::box();
-    auto floor = eng::Material::create("floor", eng::Color(0.2f, 0.5f, 0.1f), eng::ShaderKind::Unlit);
-    const glm::mat4 model = glm::translate(glm::mat4(1), glm::vec3(0, -2.5f, 100)) * glm::scale(glm::mat4(1), glm::vec3(400, 1, 200));
-    eng::Bitmap img = draw({{mesh.get(), floor.get(), model}});
-    ASSERT_FALSE(img.empty());
-    for (int y : {kSize - 2, kSize * 3 / 4, kSize * 5 / 8, kSize / 2 + 4}) {
-        const glm::vec3 d = direction(kSize / 2, y);
-        const float dist = 2.0f / -d.y; // the floor's top is 2 below the eye
-        const float f = std::clamp((light.fogEnd - dist) / (light.fogEnd - light.fogStart), 0.0f, 1.0f);
-        expectColor(pixel(img, kSize / 2, y), glm::mix(light.fogColor.vec3(), floor->color.vec3(), f), 2.5f / 255,
-                    "row " + std::to_string(y));
+    // One floor quad from near to far, whose vertices alone cannot give the fog in between, and
+    // the same floor in short triangles, plain and textured, whose vertices can.
+    const eng::Color green(0.2f, 0.5f, 0.1f);
+    auto quad = eng::meshes::box();
+    auto grid = eng::meshes::plane(100, 100, 50, 50);
+    const glm::mat4 quadModel = glm::translate(glm::mat4(1), glm::vec3(0, -2.5f, 100)) * glm::scale(glm::mat4(1), glm::vec3(400, 1, 200));
+    const glm::mat4 gridModel = glm::translate(glm::mat4(1), glm::vec3(0, -2, 50));
+    auto plain = eng::Material::create("floor", green, eng::ShaderKind::Unlit);
+    auto textured = eng::Material::create("textured floor", eng::Color::white(), eng::ShaderKind::Unlit);
+    textured->mainTexture = std::make_shared<eng::Texture>(4, 4, green);
+    struct Case {
+        const char* name;
+        eng::Mesh* mesh;
+        eng::Material* material;
+        glm::mat4 model;
+    };
+    for (const Case& c : {Case{"one quad", quad.get(), plain.get(), quadModel}, Case{"short triangles", grid.get(), plain.get(), gridModel},
+                          Case{"short textured triangles", grid.get(), textured.get(), gridModel}}) {
+        eng::Bitmap img = draw({{c.mesh, c.material, c.model}});
+        ASSERT_FALSE(img.empty());
+        // From under the eye to well into the fog, across the bend where it starts (row 96).
+        for (int y : {kSize - 2, kSize * 3 / 4, kSize * 5 / 8, 98, 96, 92, kSize / 2 + 4}) {
+            const glm::vec3 d = direction(kSize / 2, y);
+            const float dist = 2.0f / -d.y; // the floor's top is 2 below the eye
+            const float f = std::clamp((light.fogEnd - dist) / (light.fogEnd - light.fogStart), 0.0f, 1.0f);
+            // Run across a short triangle the fog may be off by a 64th of the difference it makes.
+            const glm::vec3 span = glm::abs(light.fogColor.vec3() - green.vec3());
+            const glm::vec3 want = glm::mix(light.fogColor.vec3(), green.vec3(), f);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(pixel(img, kSize / 2, y)[i], want[i], 2.5f / 255 + span[i] / 64)
+                    << c.name << ", row " << y << " channel " << i;
+        }
     }
 }
 
