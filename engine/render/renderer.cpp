@@ -309,20 +309,35 @@ Sphere boundingSphere(const DrawItem& it) {
     return {glm::vec3(it.model * glm::vec4(b.center(), 1.0f)), glm::length(b.size()) * 0.5f * scale, scale};
 }
 
+// How far items' bounds reach from the eye, and their longest triangle side in the world: what
+// the drawing order and the fog need to know of them.
+struct Reach {
+    float nearest = std::numeric_limits<float>::max();
+    float farthest = 0.0f;
+    float edge = 0.0f;
+    void add(const DrawItem& it, glm::vec3 eye) {
+        const Sphere sphere = boundingSphere(it);
+        const float centre = glm::length(sphere.centre - eye);
+        nearest = std::min(nearest, std::max(centre - sphere.radius, 0.0f));
+        farthest = std::max(farthest, centre + sphere.radius);
+        edge = std::max(edge, it.mesh->longestEdge() * sphere.scale);
+    }
+};
+
 // Whether fog worked out at the vertices and run across the triangles matches the pixels' own,
-// for triangles no longer than `edge` lying `nearest` to `farthest` from the eye. Run across a
+// for triangles no longer than `r.edge` lying `r.nearest` to `r.farthest` from the eye. Run across a
 // triangle, the fog is off by at most its length times the fog's steepest slope, over 4 at the
 // bend where a linear ramp starts or ends, over 2 where an exponential one passes close by the
 // eye. A 64th of full fog, where fog and surface differ by a quarter of white (they seldom differ
 // more), is a step of an 8-bit channel. None at all where the triangles lie wholly before a linear
 // ramp or past it.
-bool fogByVertex(const RenderLighting& light, float nearest, float farthest, float edge) {
+bool fogByVertex(const RenderLighting& light, const Reach& r) {
     switch (light.fogMode) {
     case FogMode::Linear:
-        if (farthest <= light.fogStart || nearest >= light.fogEnd) return true;
-        return edge / std::max(light.fogEnd - light.fogStart, 1e-4f) <= 4.0f / 64.0f;
-    case FogMode::Exponential: return edge * light.fogDensity <= 2.0f / 64.0f;
-    case FogMode::ExponentialSquared: return edge * 0.86f * light.fogDensity <= 2.0f / 64.0f; // slope sqrt(2/e) d
+        if (r.farthest <= light.fogStart || r.nearest >= light.fogEnd) return true;
+        return r.edge / std::max(light.fogEnd - light.fogStart, 1e-4f) <= 4.0f / 64.0f;
+    case FogMode::Exponential: return r.edge * light.fogDensity <= 2.0f / 64.0f;
+    case FogMode::ExponentialSquared: return r.edge * 0.86f * light.fogDensity <= 2.0f / 64.0f; // slope sqrt(2/e) d
     }
     return false;
 }
@@ -371,9 +386,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> opaque, transparent; // a view's items, kept across frames
     struct Run {
         size_t begin, end; // in `opaque`
-        float nearest;     // distance from the eye to the closest bounding sphere
-        float farthest;    // and to the far side of the farthest
-        float edge;        // the longest triangle side, in the world
+        Reach reach;       // of its items
     };
     std::vector<Run> runs;
     // The previous frame's end. Nothing else ever waits for an offscreen frame, so without it the
@@ -661,24 +674,17 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     d.runs.clear();
     d.runs.reserve(items.size()); // once: a steady frame allocates nothing
     for (size_t i = 0; i < opaque.size();) {
-        Impl::Run run{i, i, std::numeric_limits<float>::max(), 0.0f, 0.0f};
-        float scale = 0.0f;
+        Impl::Run run{i, i, {}};
         for (; run.end < opaque.size() && opaque[run.end].material == opaque[i].material &&
                opaque[run.end].mesh == opaque[i].mesh;
-             ++run.end) {
-            const Sphere sphere = boundingSphere(opaque[run.end]);
-            const float centre = glm::length(sphere.centre - view.eye);
-            run.nearest = std::min(run.nearest, std::max(centre - sphere.radius, 0.0f));
-            run.farthest = std::max(run.farthest, centre + sphere.radius);
-            scale = std::max(scale, sphere.scale);
-        }
-        run.edge = opaque[i].mesh->longestEdge() * scale;
+             ++run.end)
+            run.reach.add(opaque[run.end], view.eye);
         d.runs.push_back(run);
         i = run.end;
     }
     // (std::stable_sort would allocate a buffer every frame.)
     std::sort(d.runs.begin(), d.runs.end(), [](const Impl::Run& a, const Impl::Run& b) {
-        return a.nearest != b.nearest ? a.nearest < b.nearest : a.begin < b.begin;
+        return a.reach.nearest != b.reach.nearest ? a.reach.nearest < b.reach.nearest : a.begin < b.begin;
     });
     std::sort(transparent.begin(), transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
         glm::vec3 pa = glm::vec3(a.model[3]) - view.eye, pb = glm::vec3(b.model[3]) - view.eye;
@@ -757,7 +763,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     glDepthMask(GL_TRUE);
     size_t instanceBase = 0;
     for (const auto& run : d.runs) {
-        bindMaterial(opaque[run.begin].material, fogMode && fogByVertex(light, run.nearest, run.farthest, run.edge));
+        bindMaterial(opaque[run.begin].material, fogMode && fogByVertex(light, run.reach));
         drawRun(opaque, run.begin, run.end, instanceBase);
         instanceBase += run.end - run.begin;
     }
@@ -810,15 +816,9 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         glDepthMask(GL_FALSE);
         boundMaterial = nullptr;
         for (size_t i = 0; i < transparent.size(); ++i) {
-            const DrawItem& it = transparent[i];
-            bool vertexFog = false;
-            if (fogMode) {
-                const Sphere sphere = boundingSphere(it);
-                const float centre = glm::length(sphere.centre - view.eye);
-                vertexFog = fogByVertex(light, std::max(centre - sphere.radius, 0.0f), centre + sphere.radius,
-                                        it.mesh->longestEdge() * sphere.scale);
-            }
-            bindMaterial(it.material, vertexFog);
+            Reach reach;
+            if (fogMode) reach.add(transparent[i], view.eye);
+            bindMaterial(transparent[i].material, fogMode && fogByVertex(light, reach));
             drawRun(transparent, i, i + 1, opaque.size() + i);
         }
         glDepthMask(GL_TRUE);
