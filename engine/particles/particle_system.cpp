@@ -6,7 +6,7 @@
 #include "engine/render/render_gl.h"
 #include "engine/render/render_system.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,7 +18,7 @@ namespace {
 
 // Four corners from the vertex id make a quad per instance. A square faces the eye; a stretched
 // one keeps its long side along its axis and turns about it to face the eye.
-const char* kParticleVs = R"(#version 330 core
+const char* kParticleVs = R"(
 layout(location = 0) in vec4 aCenterSize;
 layout(location = 1) in vec4 aAxis;
 layout(location = 2) in vec4 aColor;
@@ -56,7 +56,7 @@ void main() {
 }
 )";
 
-const char* kParticleFs = R"(#version 330 core
+const char* kParticleFs = R"(
 in vec2 vLocal;
 in vec4 vColor;
 out vec4 oColor;

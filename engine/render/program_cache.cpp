@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <unistd.h>
 
 #include "engine/storage/data_dir.h"
@@ -29,8 +29,7 @@ uint64_t fnv1a(uint64_t h, const void* data, size_t n) {
 uint64_t fnv1a(uint64_t h, const char* s) { return fnv1a(h, s ? s : "", s ? std::strlen(s) + 1 : 1); }
 
 bool available() {
-    if (folder().empty() || !(epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")))
-        return false;
+    if (folder().empty() || !gl::programBinariesAvailable()) return false;
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     return formats > 0;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/render/program_cache.h"
@@ -24,7 +24,8 @@ void setupMeshAttributes() {
 namespace {
 unsigned compile(const char* name, GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {kShaderPrologue, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

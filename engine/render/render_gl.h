@@ -10,7 +10,8 @@ inline constexpr unsigned kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttr
 
 /// Sets the vertex attribute pointers of the bound mesh VBO (interleaved layout of Mesh).
 void setupMeshAttributes();
-/// Compiles and links a program; 0 and a log line on failure.
+/// Compiles and links a program from sources without a #version line (the target's prologue goes
+/// in front); 0 and a log line on failure.
 unsigned buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
 } // namespace eng::gl

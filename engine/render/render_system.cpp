@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -138,7 +138,7 @@ void main() {
 
 // The sky is a dome of points at infinity whose vertices carry the gradient, and the sun one quad
 // around its direction: of the sky's pixels only the sun's pay for more than a colour.
-const char* kSkyVs = R"(#version 330 core
+const char* kSkyVs = R"(
 layout(location = 0) in vec2 aRing; // x: -1..1 along the gradient, 0 at the horizon; y: azimuth
 uniform mat4 uViewProj;
 uniform vec3 uTop;
@@ -157,13 +157,13 @@ void main() {
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
+const char* kSkyFs = R"(
 in vec3 vColor;
 out vec4 oColor;
 void main() { oColor = vec4(vColor, 1.0); }
 )";
 
-const char* kSunVs = R"(#version 330 core
+const char* kSunVs = R"(
 uniform mat4 uViewProj;
 uniform vec3 uToSun;
 uniform vec3 uRight; // both scaled to the quad's half size
@@ -177,7 +177,7 @@ void main() {
 }
 )";
 
-const char* kSunFs = R"(#version 330 core
+const char* kSunFs = R"(
 in vec3 vDir;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -193,7 +193,7 @@ void main() {
 }
 )";
 
-const char* kUiVs = R"(#version 330 core
+const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -207,7 +207,7 @@ void main() {
 }
 )";
 
-const char* kUiFs = R"(#version 330 core
+const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -216,7 +216,7 @@ void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
 // Quads whose texels are all opaque white (plain panels): the same colour without the lookup.
-const char* kUiSolidFs = R"(#version 330 core
+const char* kUiSolidFs = R"(
 in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
@@ -410,17 +410,17 @@ struct Renderer::Impl {
         if (s == fboSize && want == fboSamples && frameFbo) return;
         destroyTargets();
         glGenFramebuffers(1, &frameFbo);
-        // Stored as BGRA, the order software GL keeps its own windows in: only such a target gets
-        // its fast path (an unsized format given BGRA pixels picks it; GL_RGBA8 would not).
+        // Stored as BGRA on desktop GL, the order software GL keeps its own windows in: only such a
+        // target gets its fast path (an unsized format given BGRA pixels picks it; GL_RGBA8 would not).
         glGenTextures(1, &frameColor);
         glBindTexture(GL_TEXTURE_2D, frameColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s.x, s.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s.x, s.y, 0, gl::kFramePixelFormat, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         // Sampled only to show it in the window, which keeps no alpha. Reading alpha as one keeps
         // software GL off its fast copy path, which misreads BGRA textures (garbage on screen).
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        if (gl::kDesktopGl) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
@@ -514,11 +514,11 @@ struct Renderer::Impl {
             auto define = [](const char* name, int value) {
                 return std::string("#define ") + name + " " + std::to_string(value) + "\n";
             };
-            const std::string vs = "#version 330 core\n" + define("TWO_SIDED", (v >> 4) & 1) + define("LIT", (v >> 3) & 1) +
+            const std::string vs = define("TWO_SIDED", (v >> 4) & 1) + define("LIT", (v >> 3) & 1) +
                                    define("TEXTURED", textured) + define("FOG_MODE", fog) +
                                    define("VERTEX_FOG", vertexFog) + (fog ? kFogFactor : "") + kMeshVs;
             const int pixelFog = vertexFog ? 0 : fog;
-            const std::string fs = "#version 330 core\n" + define("TEXTURED", textured) + define("FOG_MODE", pixelFog) +
+            const std::string fs = define("TEXTURED", textured) + define("FOG_MODE", pixelFog) +
                                    define("VERTEX_FOG", vertexFog & textured) + (pixelFog ? kFogFactor : "") + kMeshFs;
             p.id = gl::buildProgram("mesh", vs.c_str(), fs.c_str());
             p.locate();
@@ -905,7 +905,9 @@ void Renderer::endFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.haveFrame = true;
     // Keep at most one frame in flight: wait for the one before, then mark this one. The CPU
-    // still builds frame N+1 while the rasteriser finishes frame N.
+    // still builds frame N+1 while the rasteriser finishes frame N. A browser paces its canvas
+    // itself (and would not let the wait block).
+    if (!gl::kDesktopGl) return;
     if (d.frameDone) {
         glClientWaitSync(d.frameDone, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5'000'000'000));
         glDeleteSync(d.frameDone);

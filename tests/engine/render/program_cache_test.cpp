@@ -13,12 +13,12 @@
 
 namespace {
 
-const char* kVs = R"(#version 330 core
+const char* kVs = R"(
 uniform vec4 uTint;
 out vec4 vColor;
 void main() { vColor = uTint; gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }
 )";
-const char* kFs = R"(#version 330 core
+const char* kFs = R"(
 in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
@@ -53,7 +53,7 @@ TEST(ProgramCache, KeepsLinkedProgramsAndCompilesOverDamagedFiles) {
     const GLuint kept = eng::gl::loadCachedProgram(kVs, kFs);
     ASSERT_NE(kept, 0u);
     EXPECT_GE(glGetUniformLocation(kept, "uTint"), 0);
-    EXPECT_EQ(eng::gl::loadCachedProgram(kVs, "#version 330 core\nout vec4 o; void main() { o = vec4(1.0); }\n"), 0u)
+    EXPECT_EQ(eng::gl::loadCachedProgram(kVs, "out vec4 o; void main() { o = vec4(1.0); }\n"), 0u)
         << "other sources are another program";
 
     // A flipped byte in the payload: refused, then compiled and kept anew.
