@@ -84,7 +84,6 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     if (ctx.recorder) ctx.recorder->frame(dt); // after everything that feeds this frame's input
     ctx.engine.frame(dt);
     ++frames;
-    if (ctx.script) ctx.script->afterFrame();
     if (ctx.replay) return !ctx.replay->done() && !g_stop; // the recording's bounds, nothing else
     if (o.frames && frames >= *o.frames) return false;
     if (o.seconds && double(frames) * dt + 1e-9 >= *o.seconds) return false;

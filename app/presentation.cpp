@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_system.h"
 
 namespace app {
@@ -19,6 +20,22 @@ void registerPresentationSteps() {
     registerScriptCommand("click-text", "TEXT", [](const std::vector<std::string>& args) -> std::string {
         return eng::UiSystem::get().clickText(args[0]);
     }, /*input=*/true);
+    registerScriptCommand("tap", "PATH", [](const std::vector<std::string>& args) -> std::string {
+        eng::Scene* scene = eng::activeScene();
+        eng::Object* o = scene ? scene->find(args[0]) : nullptr;
+        if (!o) return "no object at " + args[0];
+        if (!o->activeInHierarchy()) return args[0] + " is not active";
+        auto& ui = eng::UiSystem::get();
+        ui.layout();
+        const eng::UiFrame* f = ui.frameOf(o);
+        if (!f) return args[0] + " is not on an active canvas";
+        // Window pixels count from the top; the UI's from the bottom.
+        const glm::vec2 mid = (f->screenMin() + f->screenMax()) * 0.5f;
+        const glm::vec2 p{mid.x, float(eng::Screen::height()) - mid.y};
+        scriptInput().mouse(p, true);
+        scriptInput().mouse(p, false);
+        return {};
+    });
     registerScriptCommand("screenshot", "FILE", [](const std::vector<std::string>& args) -> std::string {
         auto& rs = eng::RenderSystem::get();
         if (!rs.rendering()) return "nothing is rendered: run in a window or with --headless --render";

@@ -50,6 +50,10 @@ json diff(const InputFeed& a, const InputFeed& b) {
     if (a.axisOverrides != b.axisOverrides) d["axes"] = b.axisOverrides;
     if (a.buttonOverrides != b.buttonOverrides) d["buttons"] = b.buttonOverrides;
     if (a.hasSensor != b.hasSensor || a.sensorTilt != b.sensorTilt) d["tilt"] = b.hasSensor ? json(b.sensorTilt) : json();
+    if (a.edges != b.edges) {
+        json& edges = d["edges"] = json::array();
+        for (const auto& e : b.edges) edges.push_back({int(e.device), e.index, e.down, e.pointer.x, e.pointer.y});
+    }
     return d;
 }
 
@@ -67,6 +71,15 @@ void apply(const json& d, InputFeed& f) {
     if (auto it = d.find("tilt"); it != d.end()) {
         f.hasSensor = !it->is_null();
         f.sensorTilt = f.hasSensor ? it->get<float>() : 0.0f;
+    }
+    if (auto it = d.find("edges"); it != d.end()) {
+        f.edges.clear();
+        for (const auto& e : *it) {
+            const int device = e.at(0).get<int>();
+            if (device < 0 || device > int(eng::InputEdge::PadDevice)) throw std::out_of_range("input edge device");
+            f.edges.push_back({eng::InputEdge::Device(device), e.at(1).get<uint16_t>(), e.at(2).get<bool>(),
+                               {e.at(3).get<float>(), e.at(4).get<float>()}});
+        }
     }
 }
 

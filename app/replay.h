@@ -18,7 +18,7 @@
 namespace app {
 
 /// Which build and data a recording belongs to; a replay is refused when either differs.
-inline constexpr int kReplayFormat = 1;
+inline constexpr int kReplayFormat = 2;
 std::string gameVersion();
 /// Name -> hash of every data file a run reads (the level files), as this build sees them now.
 std::map<std::string, std::string> dataFingerprints();

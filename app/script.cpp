@@ -31,10 +31,33 @@ std::function<void(const std::vector<std::string>&)>& inputObserver() {
 
 constexpr double kMaxWaitSeconds = 86400.0;
 
+ScriptInputSink& sink() {
+    static ScriptInputSink s;
+    return s;
+}
+
+const ScriptInputSink& directInput() {
+    static const ScriptInputSink s{
+        [](eng::Key k, bool down) { eng::Input::setKeyState(k, down); },
+        [](eng::GamepadButton b, bool down) { eng::Input::setGamepadButton(b, down); },
+        [](eng::GamepadAxis a, float v) { eng::Input::setGamepadAxis(a, v); },
+        [](glm::vec2 p, bool down) {
+            eng::Input::setPointerPosition(p);
+            eng::Input::setMouseButton(0, down);
+        }};
+    return s;
+}
+
+const char* const kPadButtonNames[] = {"a", "b", "x", "y", "back", "start", "lb", "rb", "up", "down", "left", "right"};
+static_assert(std::size(kPadButtonNames) == size_t(eng::GamepadButton::Count));
+const char* const kPadAxisNames[] = {"leftx", "lefty", "rightx", "righty", "lt", "rt"};
+static_assert(std::size(kPadAxisNames) == size_t(eng::GamepadAxis::Count));
+
 // The argument words of each built-in step; "expect" goes by its second word.
 const char* builtinUsage(const std::string& cmd, const std::vector<std::string>& w) {
     if (cmd == "wait") return "SECONDS";
     if (cmd == "key") return "down|up|tap KEY";
+    if (cmd == "pad") return w.size() >= 2 && w[1] == "axis" ? "axis AXIS VALUE" : "tap|down|up BUTTON";
     if (cmd == "axis") return "NAME VALUE";
     if (cmd == "button") return "press|release NAME";
     if (cmd == "background" || cmd == "foreground" || cmd == "quit") return "";
@@ -60,6 +83,28 @@ bool parseNumber(const std::string& s, double& out) {
 }
 
 } // namespace
+
+void setScriptInputSink(ScriptInputSink s) { sink() = std::move(s); }
+
+const ScriptInputSink& scriptInput() { return sink().key ? sink() : directInput(); }
+
+bool gamepadButtonFromName(const std::string& name, eng::GamepadButton& out) {
+    for (size_t i = 0; i < std::size(kPadButtonNames); ++i)
+        if (name == kPadButtonNames[i]) {
+            out = eng::GamepadButton(i);
+            return true;
+        }
+    return false;
+}
+
+bool gamepadAxisFromName(const std::string& name, eng::GamepadAxis& out) {
+    for (size_t i = 0; i < std::size(kPadAxisNames); ++i)
+        if (name == kPadAxisNames[i]) {
+            out = eng::GamepadAxis(i);
+            return true;
+        }
+    return false;
+}
 
 void registerScriptCommand(const std::string& name, const std::string& usage, StepHandler handler, bool input) {
     handlers()[name] = {usage, std::move(handler), input};
@@ -135,6 +180,18 @@ bool ScriptRunner::loadText(const std::string& text, const std::string& name) {
                 return fail(s, "key takes down, up or tap");
             if (eng::keyFromName(s.words[2]) == eng::Key::Unknown) return fail(s, "unknown key \"" + s.words[2] + "\"");
         }
+        if (cmd == "pad") {
+            eng::GamepadButton b;
+            eng::GamepadAxis a;
+            if (s.words[1] == "axis") {
+                if (!gamepadAxisFromName(s.words[2], a)) return fail(s, "unknown gamepad axis \"" + s.words[2] + "\"");
+                if (!parseNumber(s.words[3], d) || d < -1 || d > 1) return fail(s, "pad axis needs a value from -1 to 1");
+            } else if (s.words[1] != "tap" && s.words[1] != "down" && s.words[1] != "up") {
+                return fail(s, "pad takes tap, down, up or axis");
+            } else if (!gamepadButtonFromName(s.words[2], b)) {
+                return fail(s, "unknown gamepad button \"" + s.words[2] + "\"");
+            }
+        }
         if (cmd == "axis" && s.words[2] != "off" && (!parseNumber(s.words[2], d) || d < -1 || d > 1))
             return fail(s, "axis needs a value from -1 to 1, or off");
         if (cmd == "button" && s.words[1] != "press" && s.words[1] != "release")
@@ -162,13 +219,19 @@ std::string ScriptRunner::run(const ScriptStep& s) {
     const auto& w = s.words;
     const std::string& cmd = w[0];
     using eng::Input;
+    const ScriptInputSink& in = scriptInput();
     if (cmd == "key") {
         eng::Key k = eng::keyFromName(w[2]);
-        if (w[1] == "down") Input::setKeyState(k, true);
-        else if (w[1] == "up") Input::setKeyState(k, false);
-        else {
-            Input::setKeyState(k, true);
-            tapped_.push_back(w[2]);
+        if (w[1] != "up") in.key(k, true);
+        if (w[1] != "down") in.key(k, false);
+    } else if (cmd == "pad") {
+        eng::GamepadButton b;
+        eng::GamepadAxis a;
+        if (w[1] == "axis" && gamepadAxisFromName(w[2], a)) {
+            in.padAxis(a, float(std::stod(w[3])));
+        } else if (gamepadButtonFromName(w[2], b)) {
+            if (w[1] != "up") in.padButton(b, true);
+            if (w[1] != "down") in.padButton(b, false);
         }
     } else if (cmd == "axis") {
         if (w[2] == "off") Input::clearAxisOverride(w[1]);
@@ -246,11 +309,6 @@ bool ScriptRunner::beforeFrame(double dt) {
 
 bool ScriptRunner::finished() const {
     return next_ >= steps_.size() && (!waiting_ || waited_ + lastDt_ * 0.5 > waitFor_);
-}
-
-void ScriptRunner::afterFrame() {
-    for (auto& k : tapped_) eng::Input::setKeyState(eng::keyFromName(k), false);
-    tapped_.clear();
 }
 
 std::string jsonText(const nlohmann::json& j, int indent) {

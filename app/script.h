@@ -2,7 +2,13 @@
 // Scripted runs: one step a line, played against the frame loop.
 //
 //   wait SECONDS                 let the game run
-//   key down|up|tap KEY          a key ("a", "space", "escape", "f9" ...)
+//   key down|up|tap KEY          a key ("a", "space", "escape", "f9" ...); a tap is a press and
+//                                release both before the next frame, as a quick finger makes them
+//   pad tap|down|up BUTTON       a gamepad button (a, b, x, y, back, start, lb, rb, up, down,
+//                                left, right); a tap as above
+//   pad axis AXIS VALUE          a gamepad axis (leftx, lefty, rightx, righty, lt, rt) at -1..1
+//   tap PATH                     the mouse pressed and released at once on the middle of a UI
+//                                element, through the same path as a player's mouse
 //   axis NAME VALUE              hold a virtual axis ("Vertical" 1); "axis NAME off" releases it
 //   button press|release NAME    a virtual button ("Jump", "Fire1" ...)
 //   click PATH                   press a UI element by its object path
@@ -15,6 +21,9 @@
 //   screenshot FILE              save a picture of the game as it is at this step
 //   quit                         end the run
 // Names with spaces are quoted: axis "Mouse X" 0.5. Lines starting with # are comments.
+#include "engine/input/input.h"
+
+#include <glm/vec2.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
@@ -44,6 +53,23 @@ void setInputStepObserver(std::function<void(const std::vector<std::string>& wor
 /// replays press the UI through it, so a recording sees every press a script makes.
 std::string performStep(const std::vector<std::string>& words);
 
+/// Where a script's keys, gamepad and mouse go. Headless they are fed to eng::Input; a window
+/// puts them in its own event queue as the system's events, so they take a player's path.
+struct ScriptInputSink {
+    std::function<void(eng::Key, bool down)> key;
+    std::function<void(eng::GamepadButton, bool down)> padButton;
+    std::function<void(eng::GamepadAxis, float)> padAxis;
+    /// The mouse's left button at a point in window pixels (origin top-left).
+    std::function<void(glm::vec2, bool down)> mouse;
+};
+/// Installs `sink`; one with empty members (the default) feeds eng::Input.
+void setScriptInputSink(ScriptInputSink sink);
+const ScriptInputSink& scriptInput();
+
+/// "a", "start", "lb" ... ; false for a name that is no button.
+bool gamepadButtonFromName(const std::string& name, eng::GamepadButton& out);
+bool gamepadAxisFromName(const std::string& name, eng::GamepadAxis& out);
+
 class ScriptRunner {
 public:
     /// Reads and checks the whole file; false with `error()` set on a bad line.
@@ -51,8 +77,6 @@ public:
     bool loadText(const std::string& text, const std::string& name = "script");
     /// Runs the steps due before the next frame. False when a step failed (see error()).
     bool beforeFrame(double frameSeconds);
-    /// Releases taps pressed in the last frame.
-    void afterFrame();
     /// Every step done and the last wait over (judged by the last frame's length).
     bool finished() const;
     bool quitRequested() const { return quit_; }
@@ -69,7 +93,6 @@ private:
     double waitFor_ = 0, waited_ = 0; // seconds of the running wait
     double lastDt_ = 0;
     bool quit_ = false;
-    std::vector<std::string> tapped_;
     std::string error_;
 };
 

@@ -1,5 +1,7 @@
 #include "app/window.h"
 
+#include "app/script.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
@@ -48,6 +50,29 @@ Key keyFromSdl(SDL_Keycode k) {
     default: return Key::Unknown;
     }
 }
+
+SDL_Keycode sdlFromKey(Key k) {
+    // Every key the game knows comes back through keyFromSdl; the phone's back key is Escape.
+    for (SDL_Keycode c : {SDLK_SPACE, SDLK_ESCAPE, SDLK_RETURN, SDLK_TAB, SDLK_BACKSPACE, SDLK_DELETE, SDLK_LEFT,
+                          SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT,
+                          SDLK_RALT})
+        if (keyFromSdl(c) == k) return c;
+    if (k >= Key::A && k <= Key::Z) return SDLK_a + (int(k) - int(Key::A));
+    if (k >= Key::Num0 && k <= Key::Num9) return SDLK_0 + (int(k) - int(Key::Num0));
+    if (k >= Key::F1 && k <= Key::F12) return SDLK_F1 + (int(k) - int(Key::F1));
+    return SDLK_UNKNOWN;
+}
+
+const SDL_GameControllerButton kSdlButtons[] = {
+    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+static_assert(std::size(kSdlButtons) == size_t(eng::GamepadButton::Count));
+const SDL_GameControllerAxis kSdlAxes[] = {SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,
+                                           SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY,
+                                           SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
+static_assert(std::size(kSdlAxes) == size_t(eng::GamepadAxis::Count));
 
 bool gamepadButton(Uint8 b, eng::GamepadButton& out) {
     using G = eng::GamepadButton;
@@ -146,6 +171,74 @@ struct Window {
         eng::log("Gamepad disconnected");
         if (pads.empty())
             for (int a = 0; a < int(eng::GamepadAxis::Count); ++a) eng::Input::setGamepadAxis(eng::GamepadAxis(a), 0);
+    }
+
+    // A script's gamepad: SDL's virtual joystick, attached on the first gamepad step, so its
+    // presses come through SDL's controller events like a real pad's.
+    SDL_Joystick* virtualPad = nullptr;
+
+    bool attachVirtualPad() {
+        if (virtualPad) return true;
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Scripted gamepad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0 || !(virtualPad = SDL_JoystickOpen(index))) {
+            eng::log(std::string("No virtual gamepad: ") + SDL_GetError());
+            return false;
+        }
+        openPad(index);
+        return true;
+    }
+
+    void pushVirtual(SDL_GameControllerButton b, bool down) {
+        if (!attachVirtualPad()) return;
+        SDL_JoystickSetVirtualButton(virtualPad, b, down ? 1 : 0);
+        SDL_JoystickUpdate(); // turns the state into its events now: a tap keeps both
+    }
+
+    void pushVirtualAxis(SDL_GameControllerAxis a, float v) {
+        if (!attachVirtualPad()) return;
+        // Triggers run from 0 to the top; sticks both ways.
+        SDL_JoystickSetVirtualAxis(virtualPad, a, Sint16(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+        SDL_JoystickUpdate();
+    }
+
+    void pushKey(Key k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(gl->window());
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sdlFromKey(k);
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+        SDL_PushEvent(&e);
+    }
+
+    void pushMouse(glm::vec2 pixels, bool down) {
+        // Window points from drawable pixels, the inverse of toPixels.
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(gl->window(), &ww, &wh);
+        const glm::ivec2 d = gl->drawableSize();
+        const int x = int(pixels.x * float(ww) / float(std::max(d.x, 1)));
+        const int y = int(pixels.y * float(wh) / float(std::max(d.y, 1)));
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = SDL_GetWindowID(gl->window());
+        m.motion.x = x;
+        m.motion.y = y;
+        SDL_PushEvent(&m);
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = m.motion.windowID;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
     }
 
     void handle(const SDL_Event& e) {
@@ -262,6 +355,10 @@ int runWindowLoop(RunContext& ctx) {
     }
     eng::log("Window open (" + eng::GlContext::videoDriver() + ") on " + w.gl->description());
     for (int i = 0; i < SDL_NumJoysticks(); ++i) w.openPad(i);
+    setScriptInputSink({[&w](Key k, bool down) { w.pushKey(k, down); },
+                        [&w](eng::GamepadButton b, bool down) { w.pushVirtual(kSdlButtons[size_t(b)], down); },
+                        [&w](eng::GamepadAxis a, float v) { w.pushVirtualAxis(kSdlAxes[size_t(a)], v); },
+                        [&w](glm::vec2 p, bool down) { w.pushMouse(p, down); }});
     {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
@@ -301,8 +398,14 @@ int runWindowLoop(RunContext& ctx) {
         else if (!ctx.exitCode) ctx.exitCode = 1;
     }
     if (rs) rs->detach();
+    setScriptInputSink({});
     for (auto& [id, pad] : w.pads) SDL_GameControllerClose(pad);
     w.pads.clear();
+    if (w.virtualPad) {
+        SDL_JoystickClose(w.virtualPad);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    }
     w.gl.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     return ctx.exitCode;

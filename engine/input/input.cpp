@@ -51,9 +51,14 @@ const ButtonDef kButtons[] = {
 
 struct State {
     std::array<bool, kKeys> raw{}, cur{}, prev{};
+    std::array<uint8_t, kKeys> downs{}, ups{}; // this frame's presses and releases
     std::array<bool, kKeys> consumed{}; // taken by someone this press; hidden until released
     std::array<bool, 3> mouseRaw{}, mouse{}, mousePrev{};
-    std::array<bool, kPadButtons> pad{};
+    std::array<uint8_t, 3> mouseDowns{}, mouseUps{};
+    std::array<bool, kPadButtons> pad{}, padCur{}, padPrev{}, padConsumed{};
+    std::array<uint8_t, kPadButtons> padDowns{}, padUps{};
+    std::vector<InputEdge> edges;      // fed since the last frame began
+    std::vector<InputEdge> mouseEdges; // this frame's, in order
     std::array<float, kPadAxes> padAxis{};
     glm::vec2 pointer{0, 0};
     glm::vec2 motionAccum{0, 0}, motion{0, 0};
@@ -61,7 +66,7 @@ struct State {
     std::map<std::string, float, std::less<>> axisOverride;
     std::map<std::string, bool, std::less<>> buttonOverride;
     // Edges of the defined buttons live in arrays so a frame allocates nothing.
-    std::array<bool, std::size(kButtons)> buttonCur{}, buttonPrev{};
+    std::array<bool, std::size(kButtons)> buttonCur{}, buttonPrev{}, buttonDown{}, buttonUp{};
     std::map<std::string, bool, std::less<>> extraCur, extraPrev; // overridden names that are not defined
     std::array<float, std::size(kAxes)> smoothed{};
     // On-screen controls: held like a gamepad, the larger deflection wins.
@@ -137,7 +142,7 @@ bool buttonRaw(std::string_view name) {
     if (!b) return false;
     for (Key k : b->keys)
         if (k != Key::Unknown && s.cur[size_t(k)]) return true;
-    if (s.pad[size_t(b->pad)] || s.touchButton[size_t(b - kButtons)]) return true;
+    if (s.padCur[size_t(b->pad)] || s.touchButton[size_t(b - kButtons)]) return true;
     return b->mouse >= 0 && s.mouse[size_t(b->mouse)];
 }
 
@@ -163,13 +168,24 @@ Key keyFromName(std::string_view name) {
 std::string keyName(Key k) { return size_t(k) < kKeys ? kKeyNames[size_t(k)] : "unknown"; }
 
 bool Input::getKey(Key k) { return st().cur[size_t(k)]; }
-bool Input::getKeyDown(Key k) { return st().cur[size_t(k)] && !st().prev[size_t(k)]; }
-bool Input::getKeyUp(Key k) { return !st().cur[size_t(k)] && st().prev[size_t(k)]; }
+bool Input::getKeyDown(Key k) { return st().downs[size_t(k)] > 0; }
+bool Input::getKeyUp(Key k) { return st().ups[size_t(k)] > 0; }
+int Input::getKeyDownCount(Key k) { return st().downs[size_t(k)]; }
 bool Input::anyKeyDown() {
     for (size_t i = 1; i < kKeys; ++i)
-        if (st().cur[i] && !st().prev[i]) return true;
+        if (st().downs[i]) return true;
     return false;
 }
+bool Input::getGamepadButton(GamepadButton b) { return st().padCur[size_t(b)]; }
+bool Input::getGamepadButtonDown(GamepadButton b) { return st().padDowns[size_t(b)] > 0; }
+bool Input::getGamepadButtonUp(GamepadButton b) { return st().padUps[size_t(b)] > 0; }
+float Input::getGamepadAxis(GamepadAxis a) { return st().padAxis[size_t(a)]; }
+bool Input::anyGamepadButtonDown() {
+    for (auto n : st().padDowns)
+        if (n) return true;
+    return false;
+}
+const std::vector<InputEdge>& Input::mouseEdges() { return st().mouseEdges; }
 
 float Input::getAxisRaw(std::string_view name) {
     auto& s = st();
@@ -204,35 +220,36 @@ float Input::getAxis(std::string_view name) {
 }
 
 bool Input::getButton(std::string_view name) { return buttonRaw(name); }
-static void buttonEdges(std::string_view name, bool& cur, bool& prev) {
+static void buttonEdges(std::string_view name, bool& down, bool& up) {
     auto& s = st();
     for (size_t i = 0; i < std::size(kButtons); ++i)
         if (name == kButtons[i].name) {
-            cur = s.buttonCur[i];
-            prev = s.buttonPrev[i];
+            down = s.buttonDown[i];
+            up = s.buttonUp[i];
             return;
         }
     auto c = s.extraCur.find(name);
     auto p = s.extraPrev.find(name);
-    cur = c != s.extraCur.end() && c->second;
-    prev = p != s.extraPrev.end() && p->second;
+    const bool cur = c != s.extraCur.end() && c->second, prev = p != s.extraPrev.end() && p->second;
+    down = cur && !prev;
+    up = !cur && prev;
 }
 bool Input::getButtonDown(std::string_view name) {
-    bool cur, prev;
-    buttonEdges(name, cur, prev);
-    return cur && !prev;
+    bool down, up;
+    buttonEdges(name, down, up);
+    return down;
 }
 bool Input::getButtonUp(std::string_view name) {
-    bool cur, prev;
-    buttonEdges(name, cur, prev);
-    return !cur && prev;
+    bool down, up;
+    buttonEdges(name, down, up);
+    return up;
 }
 
 glm::vec2 Input::pointerPosition() { return st().pointer; }
 glm::vec2 Input::pointerDelta() { return st().motion; }
 bool Input::getMouseButton(int i) { return i >= 0 && i < 3 && st().mouse[i]; }
-bool Input::getMouseButtonDown(int i) { return i >= 0 && i < 3 && st().mouse[i] && !st().mousePrev[i]; }
-bool Input::getMouseButtonUp(int i) { return i >= 0 && i < 3 && !st().mouse[i] && st().mousePrev[i]; }
+bool Input::getMouseButtonDown(int i) { return i >= 0 && i < 3 && st().mouseDowns[i] > 0; }
+bool Input::getMouseButtonUp(int i) { return i >= 0 && i < 3 && st().mouseUps[i] > 0; }
 float Input::mouseScroll() { return st().scroll; }
 
 InputMethod Input::activeInputMethod() { return st().method; }
@@ -252,26 +269,102 @@ void Input::clearTiltSensor() {
 }
 void Input::setCursorVisible(bool v) { st().cursorVisible = v; }
 
+namespace {
+// Sets a held state and, when it changes, records the edge.
+void feedEdge(InputEdge::Device d, size_t i, bool& held, bool down) {
+    if (held == down) return;
+    held = down;
+    st().edges.push_back({d, uint16_t(i), down, st().pointer});
+}
+
+uint8_t bump(uint8_t n) { return n == 255 ? n : uint8_t(n + 1); }
+
+// The defined buttons' state and edges from this frame's keys, pad and touch.
+void refreshButtons() {
+    auto& s = st();
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        const ButtonDef& b = kButtons[i];
+        const bool cur = buttonRaw(b.name);
+        s.buttonCur[i] = cur;
+        bool down = cur && !s.buttonPrev[i], up = !cur && s.buttonPrev[i];
+        if (!s.buttonOverride.count(b.name)) {
+            // A tap inside one frame leaves the state as it was: its edges say it happened.
+            for (Key k : b.keys)
+                if (k != Key::Unknown) {
+                    down = down || s.downs[size_t(k)];
+                    up = up || s.ups[size_t(k)];
+                }
+            down = down || s.padDowns[size_t(b.pad)];
+            up = up || s.padUps[size_t(b.pad)];
+        }
+        s.buttonDown[i] = down;
+        s.buttonUp[i] = up;
+    }
+}
+
+// A press taken by someone: whether it was just pressed or just released, nobody else sees it,
+// and while still held it stays hidden until released.
+void consume(bool raw, bool& cur, bool& consumed, uint8_t& downs, uint8_t& ups) {
+    consumed = raw;
+    cur = false;
+    downs = ups = 0;
+}
+
+// Hides a consumed press on a new frame; its release ends it (a new press after that shows).
+void hideConsumed(bool& cur, bool& consumed, uint8_t& downs, uint8_t& ups) {
+    if (!consumed) return;
+    if (ups) {
+        --ups;
+        consumed = false;
+        return;
+    }
+    cur = false;
+    downs = 0;
+}
+
+// A state that changed with no edge fed (a replay of a state alone) is one edge.
+void edgeFromState(bool cur, bool prev, uint8_t& downs, uint8_t& ups) {
+    if (cur && !prev && !downs) downs = 1;
+    if (!cur && prev && !ups) ups = 1;
+}
+} // namespace
+
 void Input::setKeyState(Key k, bool down) {
-    if (k != Key::Unknown && size_t(k) < kKeys) st().raw[size_t(k)] = down;
+    if (k != Key::Unknown && size_t(k) < kKeys) feedEdge(InputEdge::KeyDevice, size_t(k), st().raw[size_t(k)], down);
 }
 void Input::consumeKey(Key k) {
     auto& s = st();
     size_t i = size_t(k);
     if (k == Key::Unknown || i >= kKeys) return;
-    // Whether it was just pressed or just released, nobody else sees this press.
-    s.consumed[i] = s.cur[i];
-    s.cur[i] = false;
+    consume(s.raw[i], s.cur[i], s.consumed[i], s.downs[i], s.ups[i]);
     s.prev[i] = false;
+    refreshButtons();
+}
+void Input::consumeGamepadButton(GamepadButton b) {
+    auto& s = st();
+    size_t i = size_t(b);
+    consume(s.pad[i], s.padCur[i], s.padConsumed[i], s.padDowns[i], s.padUps[i]);
+    s.padPrev[i] = false;
+    if (b == GamepadButton::Back) consumeKey(Key::Escape);
+    refreshButtons();
+}
+void Input::tapKeyThisFrame(Key k) {
+    auto& s = st();
+    if (k == Key::Unknown || size_t(k) >= kKeys) return;
+    s.downs[size_t(k)] = bump(s.downs[size_t(k)]);
+    s.ups[size_t(k)] = bump(s.ups[size_t(k)]);
+    refreshButtons();
 }
 
 void Input::setMouseButton(int i, bool down) {
-    if (i >= 0 && i < 3) st().mouseRaw[i] = down;
+    if (i >= 0 && i < 3) feedEdge(InputEdge::MouseDevice, size_t(i), st().mouseRaw[i], down);
 }
 void Input::setPointerPosition(glm::vec2 p) { st().pointer = p; }
 void Input::addScroll(float steps) { st().scrollAccum += steps; }
 void Input::addMouseMotion(glm::vec2 d) { st().motionAccum += d; }
-void Input::setGamepadButton(GamepadButton b, bool down) { st().pad[size_t(b)] = down; }
+void Input::setGamepadButton(GamepadButton b, bool down) {
+    if (size_t(b) < kPadButtons) feedEdge(InputEdge::PadDevice, size_t(b), st().pad[size_t(b)], down);
+}
 void Input::setGamepadAxis(GamepadAxis a, float v) { st().padAxis[size_t(a)] = std::clamp(v, -1.0f, 1.0f); }
 void Input::setAxisOverride(std::string_view name, float value) {
     st().axisOverride[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
@@ -311,8 +404,8 @@ uint64_t Input::resetCount() { return g_resets; }
 
 InputFeed Input::feed() {
     const auto& s = st();
-    return {s.raw,          s.mouseRaw,    s.pad,           s.padAxis,   s.pointer,   s.motionAccum,
-            s.scrollAccum,  s.axisOverride, s.buttonOverride, s.hasSensor, s.sensorTilt};
+    return {s.raw,          s.mouseRaw,     s.pad,            s.padAxis,   s.pointer,    s.motionAccum,
+            s.scrollAccum,  s.axisOverride, s.buttonOverride, s.hasSensor, s.sensorTilt, s.edges};
 }
 
 void Input::setFeed(const InputFeed& f) {
@@ -328,21 +421,53 @@ void Input::setFeed(const InputFeed& f) {
     s.buttonOverride = f.buttonOverrides;
     s.hasSensor = f.hasSensor;
     s.sensorTilt = f.sensorTilt;
+    s.edges = f.edges;
 }
 
 void Input::beginFrame(float dt) {
     auto& s = st();
     s.prev = s.cur;
     s.cur = s.raw;
-    // A gamepad's back button is the back key.
-    if (s.pad[size_t(GamepadButton::Back)]) s.cur[size_t(Key::Escape)] = true;
-    for (size_t i = 0; i < kKeys; ++i)
-        if (s.consumed[i]) {
-            if (!s.cur[i]) s.consumed[i] = false;
-            s.cur[i] = false;
-        }
+    s.downs = {};
+    s.ups = {};
     s.mousePrev = s.mouse;
     s.mouse = s.mouseRaw;
+    s.mouseDowns = {};
+    s.mouseUps = {};
+    s.padPrev = s.padCur;
+    s.padCur = s.pad;
+    s.padDowns = {};
+    s.padUps = {};
+    s.mouseEdges.clear();
+    for (const InputEdge& e : s.edges) {
+        uint8_t* counts = e.device == InputEdge::KeyDevice ? (e.down ? s.downs : s.ups).data()
+                          : e.device == InputEdge::PadDevice ? (e.down ? s.padDowns : s.padUps).data()
+                                                             : (e.down ? s.mouseDowns : s.mouseUps).data();
+        const size_t limit = e.device == InputEdge::KeyDevice ? kKeys : e.device == InputEdge::PadDevice ? kPadButtons : 3;
+        if (e.index >= limit) continue;
+        counts[e.index] = bump(counts[e.index]);
+        if (e.device == InputEdge::MouseDevice) s.mouseEdges.push_back(e);
+    }
+    s.edges.clear();
+    for (size_t i = 0; i < kPadButtons; ++i) {
+        edgeFromState(s.padCur[i], s.padPrev[i], s.padDowns[i], s.padUps[i]);
+        hideConsumed(s.padCur[i], s.padConsumed[i], s.padDowns[i], s.padUps[i]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const bool hadEdges = s.mouseDowns[i] || s.mouseUps[i];
+        edgeFromState(s.mouse[i], s.mousePrev[i], s.mouseDowns[i], s.mouseUps[i]);
+        if (!hadEdges && (s.mouseDowns[i] || s.mouseUps[i]))
+            s.mouseEdges.push_back({InputEdge::MouseDevice, uint16_t(i), s.mouseDowns[i] > 0, s.pointer});
+    }
+    // A gamepad's back button is the back key.
+    const size_t back = size_t(GamepadButton::Back), esc = size_t(Key::Escape);
+    s.cur[esc] = s.cur[esc] || s.padCur[back];
+    s.downs[esc] = uint8_t(std::min(255, s.downs[esc] + s.padDowns[back]));
+    s.ups[esc] = uint8_t(std::min(255, s.ups[esc] + s.padUps[back]));
+    for (size_t i = 0; i < kKeys; ++i) {
+        edgeFromState(s.cur[i], s.prev[i], s.downs[i], s.ups[i]);
+        hideConsumed(s.cur[i], s.consumed[i], s.downs[i], s.ups[i]);
+    }
     s.motion = s.motionAccum;
     s.motionAccum = {0, 0};
     s.scroll = s.scrollAccum;
@@ -359,7 +484,7 @@ void Input::beginFrame(float dt) {
         }
     }
     s.buttonPrev = s.buttonCur;
-    for (size_t i = 0; i < std::size(kButtons); ++i) s.buttonCur[i] = buttonRaw(kButtons[i].name);
+    refreshButtons();
     if (!s.extraCur.empty() || !s.buttonOverride.empty()) {
         s.extraPrev = s.extraCur;
         for (auto& [name, down] : s.buttonOverride)

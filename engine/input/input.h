@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -32,6 +33,17 @@ enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, Ri
 
 enum class InputMethod { Keyboard, Touch, Gamepad };
 
+/// One press or release as it happened, in order: what a frame's edges are counted from, so a
+/// tap shorter than a frame is still one down and one up.
+struct InputEdge {
+    enum Device : uint8_t { KeyDevice, MouseDevice, PadDevice };
+    Device device = KeyDevice;
+    uint16_t index = 0; ///< the Key, mouse button (0 left, 1 right, 2 middle) or GamepadButton
+    bool down = false;
+    glm::vec2 pointer{0, 0}; ///< where the pointer was (mouse edges)
+    bool operator==(const InputEdge&) const = default;
+};
+
 /// Everything the window, scripts and tests fed in since the last frame began, as the next
 /// frame will read it: what a replay feeds again, frame by frame.
 struct InputFeed {
@@ -46,6 +58,7 @@ struct InputFeed {
     std::map<std::string, bool, std::less<>> buttonOverrides;
     bool hasSensor = false;
     float sensorTilt = 0;
+    std::vector<InputEdge> edges; ///< every press and release since the last frame, in order
     bool operator==(const InputFeed&) const = default;
 };
 
@@ -55,7 +68,17 @@ public:
     static bool getKey(Key k);
     static bool getKeyDown(Key k);
     static bool getKeyUp(Key k);
+    /// Presses of `k` since the last frame: two taps inside one frame count two.
+    static int getKeyDownCount(Key k);
     static bool anyKeyDown();
+    static bool getGamepadButton(GamepadButton b);
+    static bool getGamepadButtonDown(GamepadButton b);
+    static bool getGamepadButtonUp(GamepadButton b);
+    static float getGamepadAxis(GamepadAxis a);
+    /// Whether any gamepad button went down this frame.
+    static bool anyGamepadButtonDown();
+    /// This frame's mouse presses and releases, in the order they happened, with where they were.
+    static const std::vector<InputEdge>& mouseEdges();
     /// A virtual axis in [-1, 1], smoothed for keys. Unknown names read 0.
     static float getAxis(std::string_view name);
     /// The same without smoothing.
@@ -88,6 +111,11 @@ public:
     /// Takes this frame's press or release of `k`: later readers see the key up, with no down or
     /// up edge, until it is released (a full-screen panel that handles the back key uses this).
     static void consumeKey(Key k);
+    /// The same for a gamepad button (the virtual buttons it drives read it up).
+    static void consumeGamepadButton(GamepadButton b);
+    /// A press and release of `k` in this frame, as if tapped, for readers after the caller
+    /// (a gamepad's B answering as the back key while a menu has focus).
+    static void tapKeyThisFrame(Key k);
 
     // Feeding: the window loop, the script runner and tests.
     static void setKeyState(Key k, bool down);

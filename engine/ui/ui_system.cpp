@@ -223,11 +223,14 @@ void UiSystem::pointerUp(glm::vec2 p) {
 
 void UiSystem::afterFixedSteps() {
     if (!readInput) return;
-    const glm::vec2 raw = Input::pointerPosition();
-    const glm::vec2 p{raw.x, float(Screen::height()) - raw.y};
-    if (Input::getMouseButtonDown(0)) pointerDown(p);
-    else if (Input::getMouseButton(0)) pointerMove(p);
-    if (Input::getMouseButtonUp(0)) pointerUp(p);
+    const auto toScreen = [](glm::vec2 raw) { return glm::vec2{raw.x, float(Screen::height()) - raw.y}; };
+    // Every press and release where it happened, so a click shorter than a frame still clicks.
+    for (const InputEdge& e : Input::mouseEdges()) {
+        if (e.index != 0) continue;
+        if (e.down) pointerDown(toScreen(e.pointer));
+        else pointerUp(toScreen(e.pointer));
+    }
+    if (Input::getMouseButton(0)) pointerMove(toScreen(Input::pointerPosition()));
 }
 
 void UiSystem::draw(UiDrawList& out) {

@@ -10,7 +10,8 @@ std::string TakeScreenshot::folder() { return eng::dataDir() + "/screenshots"; }
 
 void TakeScreenshot::update() {
     static const eng::Key key = eng::keyFromName("f9");
-    if (eng::Input::getKeyDown(key)) Capture();
+    // Two taps inside one frame are two pictures, as the player asked for two.
+    for (int n = eng::Input::getKeyDownCount(key); n > 0; --n) Capture();
 }
 
 std::string TakeScreenshot::Capture() {

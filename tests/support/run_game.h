@@ -15,12 +15,12 @@ struct GameRun {
     std::string err;
 };
 
-/// Runs `tankline --headless ARGS` (ARGS as a shell would split them), capturing stderr. A run
+/// Runs `PREFIX tankline ARGS` (ARGS as a shell would split them), capturing stderr. A run
 /// still going after `timeoutSeconds` is killed and reads as code -1.
-inline GameRun runTankline(const std::string& args, int timeoutSeconds = 120) {
+inline GameRun runTanklineWith(const std::string& prefix, const std::string& args, int timeoutSeconds) {
     const std::string errFile = "/tmp/tankline-err-" + std::to_string(::getpid()) + "-" + std::to_string(::rand());
-    const std::string cmd = "timeout -s KILL " + std::to_string(timeoutSeconds) + " " + TANKLINE_BIN +
-                            " --headless " + args + " 2>" + errFile + " >/dev/null </dev/null";
+    const std::string cmd = prefix + "timeout -s KILL " + std::to_string(timeoutSeconds) + " " + TANKLINE_BIN + " " +
+                            args + " 2>" + errFile + " >/dev/null </dev/null";
     const int st = std::system(cmd.c_str());
     std::ifstream f(errFile);
     GameRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1,
@@ -28,6 +28,17 @@ inline GameRun runTankline(const std::string& args, int timeoutSeconds = 120) {
     ::unlink(errFile.c_str());
     if (r.code == 137) r.code = -1; // killed by the timeout
     return r;
+}
+
+/// Runs `tankline --headless ARGS`.
+inline GameRun runTankline(const std::string& args, int timeoutSeconds = 120) {
+    return runTanklineWith("", "--headless " + args, timeoutSeconds);
+}
+
+/// Runs `tankline ARGS` in a real window loop on SDL's offscreen video driver: events go through
+/// SDL's queue and frame times are the wall clock's, as for a player.
+inline GameRun runTanklineWindowed(const std::string& args, int timeoutSeconds = 120) {
+    return runTanklineWith("SDL_VIDEODRIVER=offscreen ", args, timeoutSeconds);
 }
 
 /// Starts `tankline --headless ARGS...` in the background (stderr to `errFile`); returns its pid.

@@ -135,6 +135,35 @@ TEST_F(UiFixture, MouseClickThroughInputPressesTheButtonOnce) {
     EXPECT_FALSE(find("Canvas/Left")->getComponent<eng::Button>()->isPressed());
 }
 
+TEST_F(UiFixture, ClicksShorterThanAFrameEachPressOnce) {
+    // Window pixels, origin top-left: Left is at (100, 660), Right at (1160, 70).
+    struct Tap {
+        glm::vec2 down, up;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Tap> taps;
+        int left, right;
+    } cases[] = {
+        {"one click", {{{100, 660}, {100, 660}}}, 1, 0},
+        {"two clicks", {{{100, 660}, {100, 660}}, {{100, 660}, {100, 660}}}, 2, 0},
+        {"two buttons in order", {{{100, 660}, {100, 660}}, {{1160, 70}, {1160, 70}}}, 1, 1},
+        {"pressed on one, let go on the other", {{{100, 660}, {1160, 70}}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ui.clicks[0] = ui.clicks[1] = 0;
+        for (const Tap& t : c.taps) {
+            eng::Input::setPointerPosition(t.down);
+            eng::Input::setMouseButton(0, true);
+            eng::Input::setPointerPosition(t.up);
+            eng::Input::setMouseButton(0, false);
+        }
+        engine.frame(1.0 / 60);
+        EXPECT_EQ(ui.clicks[0], c.left) << c.name;
+        EXPECT_EQ(ui.clicks[1], c.right) << c.name;
+    }
+}
+
 TEST_F(UiFixture, ReleaseElsewhereIsNoClick) {
     auto& sys = eng::UiSystem::get();
     sys.pointerDown({60, 60});
