@@ -3,6 +3,7 @@
 #include "app/presentation.h"
 #include "app/replay.h"
 #include "app/window.h"
+#include "content/levels/level_catalogue.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_source.h"
 #include "content/save_notice.h"
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace app {
@@ -119,6 +121,22 @@ static int checkLevelFiles() {
     return problems.empty() ? 0 : 1;
 }
 
+/// False (and why, on stderr) when the levels and vehicles cannot be served, or the chosen level
+/// or train is not among them.
+static bool rosterServes(const Options& o) {
+    const auto refused = content::levels::readRoster();
+    for (const auto& line : refused.lines) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!refused.empty()) return false;
+    content::levels::reloadCatalogue();
+    for (auto [name, chosen, count] : {std::tuple{"--level", o.level, int(Level_Manager::Total_Levels)},
+                                      std::tuple{"--train", o.train, int(Level_Manager::Total_Trains)}})
+        if (chosen && *chosen > count) {
+            std::fprintf(stderr, "%s: expected a number from 1 to %d, got \"%d\"\n", name, count, *chosen);
+            return false;
+        }
+    return true;
+}
+
 int runGame(const Options& given) {
     Options o = given;
     ReplayPlayer replay;
@@ -132,6 +150,7 @@ int runGame(const Options& given) {
     }
     content::levels::setLevelsDir(o.levelsDir);
     if (o.checkLevels) return checkLevelFiles();
+    if (!rosterServes(o)) return 1;
     if (!given.replay.empty()) {
         if (!replay.checkData(&why)) {
             std::fprintf(stderr, "%s\n", why.c_str());

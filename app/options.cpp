@@ -66,8 +66,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     addNumber(cli, "--step", o.step, 0.001, 0.5, "Headless fixed frame step in seconds");
     cli.add_flag("--check-levels", o.checkLevels, "Check the level files, print each problem, exit 1 on any");
     cli.add_option("--levels-dir", o.levelsDir, "Read the level files from this folder")->check(CLI::ExistingDirectory);
-    addNumber(cli, "--level", o.level, 1, 10, "Start this level (1..10) directly");
-    addNumber(cli, "--train", o.train, 1, 4, "Drive this train (1..4)");
+    // How many levels and trains there are is the roster's: checked once the level files are known.
+    addNumber(cli, "--level", o.level, 1, kMaxRosterEntries, "Start this level (1..10 as shipped) directly");
+    addNumber(cli, "--train", o.train, 1, kMaxRosterEntries, "Drive this train (1..4 as shipped)");
     std::string size;
     cli.add_option("--size", size, "Window or offscreen picture size, WIDTHxHEIGHT (default 1280x720)")
         ->type_name("WxH")

@@ -8,6 +8,8 @@ namespace app {
 /// Bounds of a run: a week of game time, or as many frames at 60 a second.
 inline constexpr double kMaxRunSeconds = 7 * 24 * 3600.0;
 inline constexpr uint64_t kMaxRunFrames = uint64_t(kMaxRunSeconds) * 60;
+/// The largest level or train number the command line takes before the roster is read.
+inline constexpr int kMaxRosterEntries = 10000;
 
 struct Options {
     bool headless = false;
@@ -26,8 +28,8 @@ struct Options {
     bool autopilotIgnoresLimits = false; // ... driving the train flat out past every limit
     bool checkLevels = false;
     std::string levelsDir;       // read the level files from here instead of the built-in ones
-    std::optional<int> level;    // 1..10: start this level directly
-    std::optional<int> train;    // 1..4: with this train
+    std::optional<int> level;    // 1..levels of the roster: start this level directly
+    std::optional<int> train;    // 1..trains of the roster: with this train
     int width = 1280, height = 720; // the window's first size, or the offscreen picture's
     std::string record; // write a replay of this run here
     std::string replay; // play this replay back headless (its options replace the others)

@@ -2,10 +2,9 @@
 
 #include "content/levels/json_read.h"
 #include "content/levels/level_source.h"
+#include "content/levels/vehicle_list.h"
 #include "engine/core/log.h"
-#include "game/level/level_manager.h"
-#include "game/level/mission_description.h"
-#include "game/menu/ui_handler.h"
+#include "game/state/roster.h"
 
 #include <algorithm>
 #include <memory>
@@ -62,9 +61,7 @@ LevelCatalogue parseCatalogue(const std::string& text, const std::string& file) 
         return c;
     }
     if (!expectShape(p, file, *levels, "/levels", true)) return c;
-    if (levels->size() != size_t(Level_Manager::Total_Levels))
-        p.add(file, "/levels", "expected " + std::to_string(Level_Manager::Total_Levels) + " levels, found " +
-                                   std::to_string(levels->size()));
+    if (levels->empty()) p.add(file, "/levels", "expected at least one level");
     for (size_t i = 0; i < levels->size(); ++i) {
         const nlohmann::json& e = (*levels)[i];
         const std::string ptr = "/levels/" + std::to_string(i);
@@ -95,16 +92,7 @@ LevelCatalogue parseCatalogue(const std::string& text, const std::string& file) 
     return c;
 }
 
-LevelCatalogue readCatalogue() {
-    std::string why;
-    auto text = readLevelFile(kCatalogueFile, why);
-    if (!text) {
-        LevelCatalogue c;
-        c.problems.add(kCatalogueFile, "", why);
-        return c;
-    }
-    return parseCatalogue(*text);
-}
+LevelCatalogue readCatalogue() { return readParsed<LevelCatalogue>(kCatalogueFile, parseCatalogue); }
 
 namespace {
 std::unique_ptr<LevelCatalogue>& cached() {
@@ -113,16 +101,45 @@ std::unique_ptr<LevelCatalogue>& cached() {
 }
 } // namespace
 
+namespace {
+LevelProblems rosterProblems(const LevelCatalogue& c, const VehicleList& v) {
+    LevelProblems p = v.problems;
+    for (size_t i = 0; i < c.levels.size(); ++i)
+        for (const char* kind : {"truck", "train"})
+            if (c.levels[i].needs(kind) && (std::string(kind) == "truck" ? v.trucks : v.trains).empty())
+                p.add(kCatalogueFile, "/levels/" + std::to_string(i) + "/vehicles",
+                      std::string("needs a ") + kind + " and " + kVehiclesFile + " has none");
+    return p;
+}
+} // namespace
+
+LevelProblems readRoster() {
+    LevelCatalogue c = readCatalogue();
+    return rosterProblems(c, readVehicles());
+}
+
 void reloadCatalogue() {
     cached() = std::make_unique<LevelCatalogue>(readCatalogue());
     const LevelCatalogue& c = *cached();
+    VehicleList v = readVehicles();
     for (const auto& line : c.problems.lines) eng::log(line);
-    for (int i = 0; i < Level_Manager::Total_Levels; ++i) {
-        MissionDescription::Objective_Text[size_t(i)] = c.at(i).objective;
-        MissionDescription::rewards[size_t(i)] = c.at(i).reward;
-        UI_Handler::levelVehicles[size_t(i)] = {c.at(i).needs("truck"), c.at(i).needs("train")};
-    }
+    for (const auto& line : rosterProblems(c, v).lines) eng::log(line);
+    game::Roster r;
+    for (const LevelEntry& e : c.levels)
+        r.levels.push_back({.title = e.title,
+                            .objective = e.objective,
+                            .reward = e.reward,
+                            .vehicles = {e.needs("truck"), e.needs("train")},
+                            .shape = e.shape});
+    r.trucks = std::move(v.trucks);
+    r.trains = std::move(v.trains);
+    game::setRoster(std::move(r));
 }
+
+namespace {
+// The game's views read the roster through here the first time, before anyone asked for it.
+[[maybe_unused]] const bool kRosterLoader = (game::setRosterLoader(&reloadCatalogue), true);
+} // namespace
 
 const LevelCatalogue& catalogue() {
     if (!cached()) reloadCatalogue();

@@ -36,7 +36,7 @@ struct LevelEntry {
 };
 
 struct LevelCatalogue {
-    std::vector<LevelEntry> levels; ///< 10 entries when it read cleanly
+    std::vector<LevelEntry> levels; ///< as many as the file lists
     LevelProblems problems;
 
     bool ok() const { return problems.empty(); }
@@ -48,9 +48,12 @@ struct LevelCatalogue {
 LevelCatalogue parseCatalogue(const std::string& text, const std::string& file = kCatalogueFile);
 /// Reads the catalogue from the level source.
 LevelCatalogue readCatalogue();
-/// The catalogue of this process, read once (again after `reloadCatalogue`). Also fills the
-/// briefing's objective texts and rewards.
+/// The catalogue of this process, read once (again after `reloadCatalogue`). Reading it also
+/// hands the game its roster: these levels with the vehicles file beside them.
 const LevelCatalogue& catalogue();
 void reloadCatalogue();
+/// What keeps the roster from being served: the vehicles file's problems, and levels that need a
+/// kind of vehicle the roster has none of.
+LevelProblems readRoster();
 
 } // namespace content::levels

@@ -253,7 +253,8 @@ LevelProblems checkLevels() {
     LevelProblems out;
     LevelCatalogue cat = readCatalogue();
     out.append(cat.problems);
-    if (!cat.ok()) return out;
+    out.append(readRoster());
+    if (!out.empty()) return out;
     for (int i = 0; i < int(cat.levels.size()); ++i) {
         // A scratch scene that never runs: its root stays off, so no component wakes.
         eng::Scene scratch("LevelCheck", -1);

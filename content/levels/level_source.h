@@ -15,6 +15,20 @@ const std::string& levelsDir();
 /// set when it cannot be read.
 std::optional<std::string> readLevelFile(const std::string& name, std::string& why);
 
+/// Reads a level file and parses it (`parse(text, name)`); a file that cannot be read is the
+/// result's one problem.
+template <class T, class Parse>
+T readParsed(const std::string& name, Parse parse) {
+    std::string why;
+    auto text = readLevelFile(name, why);
+    if (!text) {
+        T out;
+        out.problems.add(name, "", why);
+        return out;
+    }
+    return parse(*text, name);
+}
+
 /// The names of the built-in level files, sorted.
 std::vector<std::string> builtInLevelFiles();
 

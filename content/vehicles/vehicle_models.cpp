@@ -12,6 +12,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -248,14 +249,15 @@ void buildFox(Shape& s, glm::mat4& tankAt) {
 }
 
 struct TruckDesign {
+    const char* model; ///< the name the vehicles file gives the builder
     void (*build)(Shape&, glm::mat4&);
     float rx, ry, length;
 };
 const std::array<TruckDesign, kTruckCount> kTrucks = {{
-    {buildHauler, 1.05f, 1.05f, 5.6f},
-    {buildRanger, 1.0f, 1.0f, 4.9f},
-    {buildTitan, 1.22f, 1.18f, 5.8f},
-    {buildFox, 1.1f, 0.95f, 4.6f},
+    {"hauler", buildHauler, 1.05f, 1.05f, 5.6f},
+    {"ranger", buildRanger, 1.0f, 1.0f, 4.9f},
+    {"titan", buildTitan, 1.22f, 1.18f, 5.8f},
+    {"desert_fox", buildFox, 1.1f, 0.95f, 4.6f},
 }};
 
 // ---- trains ------------------------------------------------------------------------------------
@@ -382,13 +384,26 @@ void buildFreightTitan(Shape& s) {
     bogie(s, -3.6f, 3, 1.5f, kChassis, Color::rgb8(92, 92, 98));
 }
 
-const std::array<void (*)(Shape&), kTrainCount> kTrains = {buildRedDiesel, buildBlueExpress, buildSteamKing,
-                                                           buildFreightTitan};
+struct TrainDesign {
+    const char* model; ///< the name the vehicles file gives the builder
+    void (*build)(Shape&);
+};
+const std::array<TrainDesign, kTrainCount> kTrains = {{{"red_diesel", buildRedDiesel},
+                                                      {"blue_express", buildBlueExpress},
+                                                      {"steam_king", buildSteamKing},
+                                                      {"freight_titan", buildFreightTitan}}};
 const std::array<const char*, kTruckCount> kTruckNames = {"Truck1_Hauler", "Truck2_Ranger", "Truck3_Titan", "Truck4_DesertFox"};
 const std::array<const char*, kTrainCount> kTrainNames = {"Train1_RedDiesel", "Train2_BlueExpress", "Train3_SteamKing",
                                                           "Train4_FreightTitan"};
 
 } // namespace
+
+bool hasTruckModel(std::string_view model) {
+    return std::any_of(kTrucks.begin(), kTrucks.end(), [&](const TruckDesign& d) { return model == d.model; });
+}
+bool hasTrainModel(std::string_view model) {
+    return std::any_of(kTrains.begin(), kTrains.end(), [&](const TrainDesign& d) { return model == d.model; });
+}
 
 const std::array<WeaponDetails, kTruckCount>& truckStats() {
     static const std::array<WeaponDetails, kTruckCount> s = {{
@@ -477,7 +492,7 @@ const std::shared_ptr<eng::Mesh>& locomotiveMesh(int i) {
     static std::array<std::shared_ptr<eng::Mesh>, kTrainCount> meshes;
     if (!meshes[size_t(i)]) {
         Shape body("Vehicle");
-        kTrains[size_t(i)](body);
+        kTrains[size_t(i)].build(body);
         meshes[size_t(i)] = body.mesh;
     }
     return meshes[size_t(i)];

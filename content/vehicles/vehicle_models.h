@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -18,6 +19,10 @@ namespace content::vehicles {
 
 inline constexpr int kTruckCount = 4;
 inline constexpr int kTrainCount = 4;
+
+/// Whether a model builder of that name is registered (the vehicles file names them).
+bool hasTruckModel(std::string_view model);
+bool hasTrainModel(std::string_view model);
 
 /// Name, tag line and the four stats (0..100) of each model, by index.
 const std::array<WeaponDetails, kTruckCount>& truckStats();

@@ -196,7 +196,7 @@ void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) 
         Settings::setInt(Level_Manager::money, money);
         if (eng::Text* c = coinsText.get()) c->text = coins(money);
         if (Settings::getInt(UI_Handler::UnlockedLevels, 0) == level + 1)
-            Settings::setInt(UI_Handler::UnlockedLevels, std::min(level + 2, Level_Manager::Total_Levels));
+            Settings::setInt(UI_Handler::UnlockedLevels, std::min(level + 2, int(Level_Manager::Total_Levels)));
         eng::log("Level Complete Panel");
         showPanel(ResultFrame, true);
         eng::Analytics::send("Level " + levelText() + " Successful Level " + levelText() + " Successful", 0);

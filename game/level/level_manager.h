@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/graphic.h"
 #include "engine/vehicles/cameras.h"
+#include "game/state/roster.h"
 
 #include <glm/vec3.hpp>
 
@@ -49,8 +50,9 @@ struct UI_Banner {
 
 class Level_Manager : public eng::Behaviour<Level_Manager> {
 public:
-    static constexpr int Total_Levels = 10;
-    static constexpr int Total_Trains = 4;
+    /// How many levels and trains the roster holds.
+    static constexpr game::LevelCount Total_Levels{};
+    static constexpr game::TrainCount Total_Trains{};
 
     eng::ObjRef playerVehicle;               ///< the truck; placed and switched on by the mission script
     eng::Ref<Train> playerTrain;             ///< the chosen train's driving controller; set at creation

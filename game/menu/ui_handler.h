@@ -4,6 +4,7 @@
 // the two carousels and the loading sequence into play. Every reference is set by the scene.
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
+#include "game/state/roster.h"
 
 #include <array>
 #include <memory>
@@ -23,11 +24,7 @@ class LockHandler;
 class LockHandlerTrucks;
 class TruckTextureSelection;
 
-/// The vehicles a level needs, so the carousels the menu leads through.
-struct LevelVehicles {
-    bool truck = true;
-    bool train = false;
-};
+using game::LevelVehicles;
 
 class UI_Handler : public eng::Behaviour<UI_Handler> {
 public:
@@ -152,8 +149,8 @@ public:
 
     /// Levels whose chosen vehicles are a truck and then a train.
     static bool usesTruckThenTrain(int level);
-    /// The carousels each level index leads through; filled from the level catalogue.
-    static inline std::array<LevelVehicles, 10> levelVehicles{};
+    /// The carousels each level index leads through.
+    static constexpr game::RosterList<LevelVehicles, &game::Roster::levelVehicles> levelVehicles{};
 
     enum class Carousel { Truck, Train };
     /// A lock unlocked model `index` of a carousel: backing out of the carousel returns to it.

@@ -1,0 +1,77 @@
+// The table of saved values and its typed reads and writes over the settings store.
+#include "engine/storage/settings.h"
+#include "game/state/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using game::Progress;
+using Type = eng::Settings::Type;
+
+TEST(Progress, TheTableHoldsEverySavedKeyWithItsStoredTextTypeAndDefault) {
+    struct Want {
+        Type type;
+        bool family;
+        eng::Settings::Value def;
+    };
+    // The keys as saved files hold them; a changed text would lose the player's progress.
+    const std::map<std::string, Want> want = {
+        {"money", {Type::Int, false, 0}},          {"unlockedlevel", {Type::Int, false, 0}},
+        {"soundStatus", {Type::Int, false, 0}},    {"Sound", {Type::Float, false, 1.0f}},
+        {"controlUsed", {Type::Int, false, 0}},    {"truckTexture", {Type::Int, false, 0}},
+        {"unlockCount", {Type::Int, true, 0}},     {"unlockByVideo", {Type::Int, true, 0}},
+        {"item", {Type::Int, true, 0}},            {"everythingUnlocked", {Type::Int, false, 0}},
+        {"rateus", {Type::Int, false, 0}},         {"israted", {Type::String, false, std::string("no")}},
+        {"fromConsent", {Type::Int, false, 0}},    {"TermsShown", {Type::Int, false, 0}},
+        {"userConsent", {Type::Int, false, 0}},    {"w", {Type::Int, true, 0}},
+        {"", {Type::Int, true, 0}}, // vehicle unlock flags, by the roster's keys ("t1", "c1")
+    };
+    std::set<std::string> seen;
+    for (const game::SavedValue& row : game::savedValues()) {
+        EXPECT_TRUE(seen.insert(row.key).second) << "two rows store \"" << row.key << "\"";
+        auto it = want.find(row.key);
+        if (it == want.end()) continue; // rows added later for newer settings
+        EXPECT_EQ(row.type(), it->second.type) << row.key;
+        EXPECT_EQ(row.family, it->second.family) << row.key;
+        EXPECT_EQ(row.def, it->second.def) << row.key;
+    }
+    for (const auto& [key, w] : want) EXPECT_TRUE(seen.count(key)) << "no row for \"" << key << "\"";
+}
+
+TEST(Progress, ReadsAndWritesGoToTheStoredKeys) {
+    eng::Settings::openInMemory();
+    namespace saved = game::saved;
+    EXPECT_EQ(Progress::get(saved::isRated), "no") << "a missing key reads as the row's default";
+    EXPECT_EQ(Progress::get(saved::masterVolume), 1.0f);
+    EXPECT_EQ(Progress::get(saved::money, -1), -1) << "a reader may ask for its own default";
+    EXPECT_FALSE(Progress::has(saved::money));
+
+    Progress::set(saved::money, 700);
+    Progress::set(saved::unlockCount, 2, 1);
+    Progress::set(saved::item, 0, 1);
+    Progress::set(saved::unlockFlag, "c3", 1);
+    Progress::set(saved::weaponUnlocked, 1, 1);
+    Progress::set(saved::isRated, "yes");
+    Progress::set(saved::masterVolume, 0.25f);
+    EXPECT_EQ(eng::Settings::getInt("money"), 700);
+    EXPECT_EQ(eng::Settings::getInt("unlockCount2"), 1);
+    EXPECT_EQ(eng::Settings::getInt("item0"), 1);
+    EXPECT_EQ(eng::Settings::getInt("c3"), 1);
+    EXPECT_EQ(eng::Settings::getInt("w1"), 1);
+    EXPECT_EQ(eng::Settings::getString("israted"), "yes");
+    EXPECT_EQ(eng::Settings::getFloat("Sound"), 0.25f);
+    EXPECT_EQ(Progress::get(saved::unlockCount, 2), 1);
+    EXPECT_TRUE(Progress::has(saved::unlockCount, 2));
+    EXPECT_FALSE(Progress::has(saved::unlockCount, 12));
+
+    // A value stored under another type (an old or hand-edited file) reads as the default.
+    eng::Settings::setString("money", "lots");
+    EXPECT_EQ(Progress::get(saved::money), 0);
+    eng::Settings::close();
+}
+
+} // namespace
