@@ -242,6 +242,7 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     game::registerRouteChecksStateDump(engine);
     content::registerScenes(engine.sceneManager());
     content::showSaveNotice(engine, saveNotice());
+    content::watchSaving(engine);
     registerPresentationSteps();
 }
 

@@ -2,7 +2,11 @@
 
 #include "content/ui_kit.h"
 #include "engine/core/engine.h"
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 
 #include <memory>
 
@@ -72,6 +76,79 @@ void showSaveNotice(eng::Engine& engine, std::optional<SaveNoticeText> text) {
     engine.addSceneChangeHook([pending] {
         eng::Scene* scene = eng::activeScene();
         if (*pending && scene) addSaveNotice(*scene, **pending, [pending] { pending->reset(); });
+    });
+}
+
+std::optional<SaveNoticeText> savingNoticeText(eng::Settings::Trouble before, eng::Settings::Trouble now) {
+    using T = eng::Settings::Trouble;
+    if (now == before) return std::nullopt;
+    const char* why = nullptr;
+    const char* body = "Your progress is kept while the game runs and saved as soon as it can be.";
+    switch (now) {
+    case T::None: return SaveNoticeText{"Saving again", "Your progress is saved."};
+    case T::ReadOnly: why = "the data folder is read-only"; break;
+    case T::Full: why = "the disk is full"; break;
+    case T::Removed: why = "the data folder was removed"; break;
+    case T::Unreadable:
+        why = "the saved file cannot be read";
+        body = "The file is left as it is; once it can be read, nothing saved in it is lost.";
+        break;
+    case T::Failing: why = "the disk reports errors"; break;
+    }
+    return SaveNoticeText{std::string("Progress is not being saved: ") + why, body};
+}
+
+eng::Object* addSavingStrip(eng::Scene& scene, const SaveNoticeText& text) {
+    using namespace ui;
+    // Over the game's screens but under the start-up notice, which asks for an answer.
+    eng::Object* root = canvas(scene, "SavingNotice", 999);
+    // Between the menu's corner buttons and over the level's banner; it never takes a click.
+    eng::Object* strip = node(root, "Strip", {0.5f, 1}, {700, 78}, {0, -46});
+    background(strip, palette::panel, 1.0f, false);
+    TextStyle title;
+    title.size = 24;
+    title.bold = true;
+    title.color = palette::gold;
+    label(strip, "Title", text.title, {0.5f, 1}, {670, 34}, {0, -22}, title);
+    TextStyle body;
+    body.size = 19;
+    body.color = palette::textDim;
+    label(strip, "Body", text.body, {0.5f, 0}, {670, 28}, {0, 20}, body);
+    return root;
+}
+
+void watchSaving(eng::Engine& engine) {
+    // Long enough to be read at a glance while driving.
+    constexpr double kShownSeconds = 10;
+    struct Watch {
+        eng::Settings::Trouble seen = eng::Settings::Trouble::None;
+        std::optional<SaveNoticeText> text;
+        double until = 0;
+        eng::ObjRef strip;
+    };
+    auto w = std::make_shared<Watch>();
+    auto show = [w] {
+        if (eng::Object* o = w->strip.get()) eng::destroy(o);
+        w->strip = {};
+        if (eng::Scene* scene = eng::activeScene(); scene && w->text)
+            w->strip = eng::ObjRef(addSavingStrip(*scene, *w->text));
+        w->until = eng::Time::unscaledTime() + kShownSeconds;
+    };
+    engine.addEndOfFrameHook([w, show] {
+        const eng::Settings::Trouble now = eng::Settings::trouble();
+        if (auto text = savingNoticeText(w->seen, now)) {
+            w->seen = now;
+            w->text = std::move(text);
+            eng::log(w->text->title + ". " + w->text->body);
+            show();
+        } else if (w->strip.get() && eng::Time::unscaledTime() >= w->until) {
+            eng::destroy(w->strip.get());
+            w->strip = {};
+        }
+    });
+    // A new scene while progress is not saved says it again: the player may have missed it.
+    engine.addSceneChangeHook([w, show] {
+        if (w->seen != eng::Settings::Trouble::None) show();
     });
 }
 

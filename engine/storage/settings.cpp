@@ -13,7 +13,9 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -33,9 +35,14 @@ struct KeyHash {
     size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
 
+// Where a value in memory came from. Only the merge with a saved file that could not be read at
+// start looks at it: a value the run never changed gives way to the file's.
+enum class Origin : std::uint8_t { Read, Created, Changed };
+
 struct Slot {
     Settings::Value value;
     bool dirty = false;
+    Origin origin = Origin::Read;
 };
 
 using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
@@ -134,6 +141,12 @@ struct Store {
     std::vector<Map::value_type*> dirty; // nodes of `values`; they never move
     bool unsynced = false;               // commits made since the last full sync
     bool troubled = false;               // a failure was reported and nothing was saved since
+    Settings::Trouble trouble = Settings::Trouble::None;
+    // The saved file exists but could not be read: memory holds the backup's values or defaults,
+    // so the file (and the backup) must not be written until it has been read and merged.
+    bool unread = false;
+    dev_t fileDevice = 0; // the open file's identity, to notice a removed or replaced folder
+    ino_t fileInode = 0;
     Clock::time_point nextRetry{};
     BackupWriter backup;
     Settings::OpenReport report; // of the last open()
@@ -161,11 +174,13 @@ void setValue(std::string_view key, T&& value) {
     auto& s = store();
     auto it = s.values.find(key);
     if (it == s.values.end()) {
-        it = s.values.emplace(std::string(key), Slot{Settings::Value(std::forward<T>(value))}).first;
+        it = s.values.emplace(std::string(key), Slot{Settings::Value(std::forward<T>(value)), false, Origin::Created})
+                 .first;
     } else {
         Settings::Value next(std::forward<T>(value));
         if (sameValue(it->second.value, next)) return;
         it->second.value = std::move(next);
+        it->second.origin = Origin::Changed;
     }
     markDirty(*it);
 }
@@ -184,11 +199,39 @@ void reportBackupErrors() {
     for (const auto& line : s.backup.takeErrors()) log(line);
 }
 
-// Says once that saving stopped working; the line after the next success says it works again.
-void reportTrouble(const std::string& what) {
+// Why writes fail, told from the SQLite code and from what the folder looks like now.
+Settings::Trouble diagnose(int sqliteCode) {
+    using T = Settings::Trouble;
     auto& s = store();
-    if (!s.troubled) log("settings: " + what + "; playing on in memory, will retry");
+    if (s.unread) return T::Unreadable;
+    struct stat st {};
+    if (::stat(s.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return T::Removed;
+    switch (sqliteCode & 0xff) {
+    case SQLITE_FULL: return T::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return T::ReadOnly;
+    default: break;
+    }
+    struct statvfs fs {};
+    if (::statvfs(s.folder.c_str(), &fs) == 0) {
+        if (fs.f_flag & ST_RDONLY) return T::ReadOnly;
+        // A full disk often reaches SQLite as a plain I/O error. Root may use the reserved blocks.
+        const auto blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+        if (std::uint64_t(blocks) * fs.f_frsize < 64 * 1024) return T::Full;
+    }
+    if (::access(s.folder.c_str(), W_OK) != 0) return T::ReadOnly;
+    if (::access(s.mainPath.c_str(), F_OK) == 0 && ::access(s.mainPath.c_str(), W_OK) != 0) return T::ReadOnly;
+    return T::Failing;
+}
+
+// Says once per cause that saving stopped working; the line after the next success says it works
+// again.
+void reportTrouble(const std::string& what, Settings::Trouble trouble) {
+    auto& s = store();
+    if (!s.troubled || trouble != s.trouble)
+        log("settings: " + what + "; playing on in memory, will retry (" + toString(trouble) + ")");
     s.troubled = true;
+    s.trouble = trouble;
     s.nextRetry = Clock::now() + kRetryInterval;
 }
 
@@ -225,7 +268,44 @@ bool adopt(sqlite3* db, std::string* error) {
         closeDb();
     }
     sqlite3_free(message);
+    struct stat st {};
+    if (ok && ::stat(s.mainPath.c_str(), &st) == 0) {
+        s.fileDevice = st.st_dev;
+        s.fileInode = st.st_ino;
+    }
     return ok;
+}
+
+// The file at the path is no longer the one the connection writes to: the folder was removed or
+// replaced while the game ran.
+bool fileWasReplaced() {
+    auto& s = store();
+    struct stat st {};
+    return ::stat(s.mainPath.c_str(), &st) != 0 || st.st_dev != s.fileDevice || st.st_ino != s.fileInode;
+}
+
+// The saved file is read for the first time after the run began on the backup or on defaults:
+// the file's values win over the ones the run never changed and over defaults the run created,
+// and no saved number is lowered. Everything ends up written back.
+void mergeUnread(const std::vector<Settings::Entry>& entries) {
+    auto& s = store();
+    std::unordered_set<std::string_view> inFile;
+    for (const auto& e : entries) {
+        inFile.insert(e.key);
+        auto it = s.values.find(e.key);
+        if (it == s.values.end()) {
+            s.values.emplace(e.key, Slot{e.value});
+            continue;
+        }
+        Slot& slot = it->second;
+        const int* mine = std::get_if<int>(&slot.value);
+        const int* saved = std::get_if<int>(&e.value);
+        if (mine && saved) slot.value = std::max(*mine, *saved);
+        else if (slot.origin != Origin::Changed) slot.value = e.value;
+        markDirty(*it);
+    }
+    for (auto& node : s.values)
+        if (!inFile.contains(node.first)) markDirty(node);
 }
 
 // Brings file values into memory. On the first load memory is empty; on a later reconnect memory
@@ -237,6 +317,11 @@ void merge(const std::vector<Settings::Entry>& entries, bool initial) {
         for (const auto& e : entries) s.values.insert_or_assign(e.key, Slot{e.value});
         return;
     }
+    if (s.unread) {
+        mergeUnread(entries);
+        s.unread = false;
+        return;
+    }
     std::unordered_set<std::string_view> inFile;
     for (const auto& e : entries) {
         inFile.insert(e.key);
@@ -246,6 +331,11 @@ void merge(const std::vector<Settings::Entry>& entries, bool initial) {
     }
     for (auto& node : s.values)
         if (!inFile.contains(node.first)) markDirty(node);
+}
+
+std::int64_t modifiedTime(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? std::int64_t(st.st_mtime) : 0;
 }
 
 storage::Loaded loadBackup() {
@@ -264,21 +354,31 @@ void reportSkipped(const storage::Loaded& loaded, const std::string& path) {
 }
 
 // The folder or file cannot be used now: play on in memory. On the first open, show the player
-// whatever can still be read.
-Settings::OpenStatus unavailable(bool initial, const std::string& reason, bool valuesLoaded = false) {
+// whatever can still be read: the file, else its backup. A file that is there but cannot be read
+// is kept from every write until it can be.
+Settings::OpenStatus unavailable(bool initial, const std::string& reason, bool valuesLoaded = false,
+                                 Settings::Trouble cause = Settings::Trouble::None) {
     auto& s = store();
     closeDb();
     if (initial && !valuesLoaded) {
+        const storage::Check head = storage::checkHeader(s.mainPath);
         storage::Loaded loaded;
-        if (storage::checkHeader(s.mainPath).verdict == Verdict::Ok)
-            loaded = storage::loadFile(s.mainPath, storage::Access::Immutable, false);
+        loaded.check = head;
+        if (head.verdict == Verdict::Ok) loaded = storage::loadFile(s.mainPath, storage::Access::Immutable, false);
         if (loaded.check.verdict != Verdict::Ok) {
+            struct stat st {};
+            s.unread = head.verdict != Verdict::Missing && ::lstat(s.mainPath.c_str(), &st) == 0;
+            if (s.unread) s.report.reason = loaded.check.reason;
             storage::Loaded backup = loadBackup();
-            if (backup.check.verdict == Verdict::Ok) loaded = std::move(backup);
+            if (backup.check.verdict == Verdict::Ok) {
+                loaded = std::move(backup);
+                if (s.unread) s.report.restoredFrom = modifiedTime(s.backupPath);
+            }
         }
         if (loaded.check.verdict == Verdict::Ok) merge(loaded.entries, true);
     }
-    reportTrouble("cannot save to " + s.folder + " (" + reason + ")");
+    reportTrouble("cannot save to " + s.folder + " (" + reason + ")",
+                  cause != Settings::Trouble::None ? cause : diagnose(SQLITE_OK));
     return Settings::OpenStatus::InMemory;
 }
 
@@ -294,11 +394,6 @@ bool install(const std::vector<Settings::Entry>& entries, bool initial, std::str
     if (!adopt(loaded.db, error)) return false;
     merge(loaded.entries, initial);
     return true;
-}
-
-std::int64_t modifiedTime(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? std::int64_t(st.st_mtime) : 0;
 }
 
 void setAsideDamagedBackup(const storage::Loaded& backup, bool initial) {
@@ -388,7 +483,7 @@ Settings::OpenStatus connect(bool initial) {
     switch (head.verdict) {
     case Verdict::Missing: return missingFile(initial);
     case Verdict::Damaged: return damagedFile(initial, head.reason);
-    case Verdict::Unavailable: return unavailable(initial, head.reason);
+    case Verdict::Unavailable: return unavailable(initial, head.reason, false, Settings::Trouble::Unreadable);
     case Verdict::Ok: break;
     }
     storage::Loaded loaded = storage::loadFile(s.mainPath, storage::Access::ReadWrite, true);
@@ -414,6 +509,11 @@ int step(sqlite3_stmt* stmt) {
 // Commits every pending change in one transaction; `full` syncs it to the disk before returning.
 bool writePending(bool full, bool mayRepair = true) {
     auto& s = store();
+    if (s.db && !s.dirty.empty() && fileWasReplaced()) {
+        log("settings: " + s.mainPath + " was removed or replaced; writing every value in memory to it again");
+        closeDb();
+        for (auto& node : s.values) markDirty(node);
+    }
     if (!s.db) {
         connect(false);
         if (!s.db) return false;
@@ -442,6 +542,7 @@ bool writePending(bool full, bool mayRepair = true) {
         s.unsynced = !full;
         if (s.troubled) log("settings: saving to " + s.mainPath + " again");
         s.troubled = false;
+        s.trouble = Settings::Trouble::None;
         return true;
     }
     if (storage::classify(rc) == Verdict::Damaged && mayRepair) {
@@ -452,7 +553,7 @@ bool writePending(bool full, bool mayRepair = true) {
         connect(false);
         return s.db && writePending(full, false);
     }
-    reportTrouble("cannot save to " + s.mainPath + " (" + message + ")");
+    reportTrouble("cannot save to " + s.mainPath + " (" + message + ")", diagnose(rc));
     return false;
 }
 
@@ -490,8 +591,12 @@ void Settings::close() {
     s.mode = Store::Mode::Closed;
     s.unsynced = false;
     s.troubled = false;
+    s.trouble = Settings::Trouble::None;
+    s.unread = false;
     s.nextRetry = {};
 }
+
+Settings::Trouble Settings::trouble() { return store().trouble; }
 
 bool Settings::isOpen() { return store().mode != Store::Mode::Closed; }
 
@@ -569,6 +674,18 @@ const char* toString(Settings::Type type) {
     case Settings::Type::Int: return "int";
     case Settings::Type::Float: return "float";
     case Settings::Type::String: return "string";
+    }
+    return "?";
+}
+
+const char* toString(Settings::Trouble trouble) {
+    switch (trouble) {
+    case Settings::Trouble::None: return "saving";
+    case Settings::Trouble::ReadOnly: return "read-only";
+    case Settings::Trouble::Full: return "disk full";
+    case Settings::Trouble::Removed: return "folder removed";
+    case Settings::Trouble::Unreadable: return "file unreadable";
+    case Settings::Trouble::Failing: return "disk error";
     }
     return "?";
 }

@@ -6,8 +6,12 @@
 // which writes that frame's changes in one transaction (safe against a crash of the game);
 // save() also makes them safe against a power cut and writes a backup. A damaged or foreign file
 // is set aside and replaced by the backup or by an empty store; a folder that cannot be written
-// leaves the game running on the values in memory. Main thread only; the app opens the store
-// before the first scene and closes it at exit (values written before open() are dropped by it).
+// leaves the game running on the values in memory. A saved file that exists but cannot be read is
+// never written over: the game plays on the backup's values (or the defaults) and, once the file
+// can be read, merges so that no saved number is lowered. A data folder removed or replaced while
+// the game runs is written again from memory at the next commit. Main thread only; the app opens
+// the store before the first scene and closes it at exit (values written before open() are
+// dropped by it).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +48,16 @@ public:
         std::int64_t restoredFrom = 0; ///< the restored backup's modification time (Unix seconds); 0 when none
     };
 
+    /// Why the values in memory are not reaching the disk now, for telling the player.
+    enum class Trouble {
+        None,       ///< saving works
+        ReadOnly,   ///< the folder or the file cannot be written
+        Full,       ///< the disk has no room
+        Removed,    ///< the folder is gone (or its path runs through a file) and cannot be made again
+        Unreadable, ///< the saved file exists but cannot be read; it is left as it is
+        Failing,    ///< any other error the disk reports
+    };
+
     /// Opens (or creates) the store in `dataDir`, closing any open one first.
     static OpenStatus open(const std::string& dataDir);
     static const OpenReport& lastOpen();
@@ -74,6 +88,8 @@ public:
     /// Blocks until a backup started earlier has been written.
     static void waitForBackup();
 
+    static Trouble trouble();
+
     /// Every key with its value, sorted by key.
     static std::vector<Entry> entries();
 
@@ -84,5 +100,6 @@ public:
 
 const char* toString(Settings::Type type);
 const char* toString(Settings::OpenStatus status);
+const char* toString(Settings::Trouble trouble);
 
 } // namespace eng

@@ -250,6 +250,12 @@ Loaded loadFile(const std::string& path, Access access, bool keepOpen) {
     // Until the file is known to be ours, closing must not write a checkpoint into it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(db, 1);
+    // The live store keeps the WAL index in its own memory, not in a mapped "-shm" file: a mapped
+    // file that can no longer be written (or is truncated) kills the process with SIGBUS. This
+    // must be set before the first read; it also keeps other processes off the file while open.
+    // No memory-mapped reads of the file either, for the same reason.
+    if (access == Access::ReadWrite && !exec(db, "PRAGMA locking_mode = EXCLUSIVE; PRAGMA mmap_size = 0", nullptr))
+        return finish(fail(Verdict::Unavailable, sqlite3_errmsg(db)));
 
     long long appId = 0, version = 0;
     if (!queryInt(db, "PRAGMA application_id", &appId, &rc)) return finish(fail(classify(rc), sqliteError(db, rc)));

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -70,6 +71,53 @@ TEST(SaveNotice, ShowsOnTheNextScreenAndEveryOneAfterUntilClosed) {
     ASSERT_EQ(r.code, 0) << r.err;
     dump = nlohmann::json::parse(testing_support::readFile(t / "again.json"));
     EXPECT_FALSE(dump["canvases"].contains("SaveNotice"));
+}
+
+TEST(SavingNotice, SaysWhyProgressIsNotSavedAndWhenItIsAgain) {
+    using T = Settings::Trouble;
+    const struct {
+        T before, now;
+        const char* title; // nullptr: nothing to say
+    } cases[] = {
+        {T::None, T::ReadOnly, "Progress is not being saved: the data folder is read-only"},
+        {T::None, T::Full, "Progress is not being saved: the disk is full"},
+        {T::ReadOnly, T::Removed, "Progress is not being saved: the data folder was removed"},
+        {T::None, T::Unreadable, "Progress is not being saved: the saved file cannot be read"},
+        {T::None, T::Failing, "Progress is not being saved: the disk reports errors"},
+        {T::Full, T::None, "Saving again"},
+        {T::Full, T::Full, nullptr},
+        {T::None, T::None, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto text = content::savingNoticeText(c.before, c.now);
+        if (!c.title) {
+            EXPECT_FALSE(text) << text->title;
+            continue;
+        }
+        ASSERT_TRUE(text) << c.title;
+        EXPECT_EQ(text->title, c.title);
+        EXPECT_FALSE(text->body.empty());
+    }
+}
+
+// A saved file that cannot be read (a symlink loop: it works as root too) is a reason the player
+// must see on every screen, not only in the log.
+TEST(SavingNotice, ShowsOverTheMenuAndOverALevelAndGoesToTheLog) {
+    testing_support::TempFolder t;
+    const std::string data = t / "d";
+    std::filesystem::create_directory(data);
+    std::filesystem::create_symlink(Settings::kFileName, data + "/" + Settings::kFileName);
+    for (const char* start : {"--scene MainMenu", "--level 1"}) {
+        SCOPED_TRACE(start);
+        const auto r = testing_support::runTankline(std::string(start) + " --frames 5 --data-dir " + data +
+                                                    " --dump-state " + t / "out.json");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto dump = nlohmann::json::parse(testing_support::readFile(t / "out.json"));
+        EXPECT_TRUE(dump["canvases"].contains("SavingNotice")) << dump["canvases"].dump();
+        EXPECT_NE(r.err.find("Progress is not being saved: the saved file cannot be read"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(std::filesystem::read_symlink(data + "/" + Settings::kFileName), Settings::kFileName);
+    }
 }
 
 } // namespace

@@ -44,11 +44,16 @@ protected:
     TempFolder folder;
 };
 
-// Reads one value straight from the file, the way another process would see it.
+// Reads one value from what is on the disk now, the file and its log, as the game would find
+// them after a crash. The store keeps the live file locked, so a copy is read.
 std::optional<std::string> valueOnDisk(const std::string& path, const std::string& key) {
+    TempFolder copy;
+    const std::string file = copy / "copy.db";
+    for (const char* suffix : {"", "-wal"})
+        if (testing_support::exists(path + suffix)) std::filesystem::copy_file(path + suffix, file + suffix);
     sqlite3* db = nullptr;
     std::optional<std::string> out;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, "SELECT CAST(value AS TEXT) FROM settings WHERE key = ?", -1, &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_STATIC);
@@ -315,12 +320,13 @@ TEST_F(SettingsTest, ReadOnlyFolderShowsSavedProgressAndPlaysOnInMemory) {
         if (Settings::save()) code = 3;
         if (Settings::getInt("money") != 1300) code = 4;
         if (noticesContaining("cannot save to") != 1) code = 5;
+        if (Settings::trouble() != Settings::Trouble::ReadOnly) code = 6;
         ::_exit(code);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 status, 2 values, 3 save claimed success, 4 memory, 5 notices";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 status, 2 values, 3 save claimed success, 4 memory, 5 notices, 6 cause";
     ::chmod(folder.path().c_str(), 0755);
     ASSERT_EQ(Settings::open(folder.path()), Settings::OpenStatus::Opened);
     EXPECT_EQ(Settings::getInt("money"), 1234);
