@@ -301,13 +301,15 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         Object* head = panel(c, "Header", {0.5f, 1}, {820, 96}, {0, -48}, palette::bad);
         bold(label(head, "Title", "LEVEL FAILED", 44, {0.5f, 0.5f}, {780, 80}, {0, 0}, palette::paper));
         label(c, "Level", levelName + "  " + entry.title, 26, {0.5f, 1}, {760, 40}, {0, -130}, palette::muted)->bold = true;
-        const char* reasons[] = {"You drove into a closed area.",
-                                 "The train broke a rule of the line, or the time ran out."};
+        // Each level names its own cause in these when the failure tells one.
+        const char* reasons[] = {"You drove into a closed area", "The train broke a rule of the line"};
         for (int i = 0; i < 2; ++i) {
-            eng::Text* t = label(c, "Reason" + std::to_string(i), reasons[i], 30, {0.5f, 1}, {740, 100}, {0, -230}, palette::ink);
+            eng::Text* t = label(c, "Reason" + std::to_string(i), reasons[i], 30, {0.5f, 1}, {740, 90}, {0, -200}, palette::ink);
+            t->bold = true;
             t->object()->setActive(false);
             lc.LevelFailedScenerios.push_back(eng::ObjRef(t->object()));
         }
+        lc.retryText = label(c, "Retry", "", 24, {0.5f, 1}, {740, 40}, {0, -290}, palette::muted);
         slot(Level_Changer::FailedPanel, c);
     }
     {

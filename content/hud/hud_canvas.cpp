@@ -181,6 +181,16 @@ HudCanvas buildHud(eng::Scene& scene) {
     pop->setActive(false);
     hud->PopUp = pop;
 
+    // The failure that ended the level: in the pop-up's place, red, with the warning sign.
+    eng::Object* failed = plate(root, "FailedCheck", {0.5f, 1}, {820, 76}, {0, -230}, palette::bad);
+    image(node(failed, "Warning", {0, 0.5f}, {52, 52}, {40, 0}), hud_icons::warning(), kWarn);
+    hud->_failedCheckText = text(failed, "Text", "", 28, {0.5f, 0.5f}, {720, 66}, {30, 0});
+    hud->_failedCheckText->bestFit = true; // one line
+    hud->_failedCheckText->minSize = 16;
+    hud->_failedCheckText->maxSize = 28;
+    failed->setActive(false);
+    hud->failedCheck = failed;
+
     // Fade text.
     hud->fadeText = text(root, "FadeText", "", 44, {0.5f, 0.64f}, {1000, 80}, {0, 0});
     hud->fadeText->color.a = 0.0f;

@@ -69,8 +69,11 @@ void vHUDController::VehicleSelection_Pressed(int currentVehicle) {
 // Banners.
 
 void vHUDController::SetMessage(std::string msg, int index) {
+    if (failureShown_) return; // a failed level announces nothing further
     Message* m = slot(banners, index, "banner");
     if (!m) return;
+    if (turnBanner_ == index) turnBanner_ = -1;
+    if (turnAnnounced_ == eng::Time::frameCount()) turnBanner_ = index;
     if (m->used) {
         ClearAll_Count();
         ClearMessage(index);
@@ -165,6 +168,7 @@ void vHUDController::UpdateSpeed(float speed, float speedLimit) {
 }
 
 void vHUDController::ShowNextCheck(const std::string& text, int icon, bool failing) {
+    if (failureShown_) return;
     setActive(nextCheck, true);
     if (eng::Text* t = _nextCheckText.get()) {
         t->text = text;
@@ -177,15 +181,45 @@ void vHUDController::ShowNextCheck(const std::string& text, int icon, bool faili
 
 void vHUDController::HideNextCheck() { setActive(nextCheck, false); }
 
+namespace {
+constexpr const char* kTurnLeft = "Turn Left";
+constexpr const char* kTurnRight = "Turn Right";
+} // namespace
+
 void vHUDController::UpdateLeftTurn(bool _turn) {
-    if (_turn) EnablePopUp("Turn Left");
+    if (_turn) EnablePopUp(kTurnLeft);
 }
 
 void vHUDController::UpdateRightTurn(bool _turn) {
-    if (_turn) EnablePopUp("Turn Right");
+    if (_turn) EnablePopUp(kTurnRight);
+}
+
+void vHUDController::TurnAnnounced() { turnAnnounced_ = eng::Time::frameCount(); }
+
+void vHUDController::TurnEnded() {
+    const eng::Text* t = _popUpText.get();
+    if (t && (t->text == kTurnLeft || t->text == kTurnRight)) DisablePopUp();
+    if (turnBanner_ >= 0) ClearMessage(turnBanner_);
+    turnBanner_ = -1;
+}
+
+void vHUDController::ShowFailure(const std::string& text) {
+    failureShown_ = true;
+    DisablePopUp();
+    HideNextCheck();
+    for (Message& m : banners) {
+        if (!m.used) continue;
+        setAnimate(m.anim, false); // no "DONE": nothing was done
+        m.used = false;
+    }
+    stopAllCoroutines(); // banners still on their way in
+    setText(_failedCheckText, text);
+    setActive(failedCheck, true);
 }
 
 void vHUDController::EnablePopUp(std::string _text) {
+    if (failureShown_) return;
+    popUpAsked_ = eng::Time::frameCount();
     if (showingPopUp) return;
     setText(_popUpText, _text);
     setActive(PopUp, true);
@@ -237,6 +271,13 @@ void vHUDController::FadeText(std::string textToFade, float textTime, float fade
 }
 
 void vHUDController::ShowText(std::string message) { FadeText(std::move(message), 2.0f, 0.5f); }
+
+void vHUDController::lateUpdate() {
+    // A paused frame asks for nothing, and ends nothing either.
+    if (eng::Time::deltaTime() <= 0.0f || showingPopUp) return;
+    eng::Object* p = PopUp.get();
+    if (p && p->activeSelf() && popUpAsked_ != eng::Time::frameCount()) p->setActive(false);
+}
 
 void vHUDController::update() {
     // The fade text: in over fadeDuration, held textDuration, out over fadeDuration.

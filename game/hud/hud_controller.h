@@ -47,10 +47,16 @@ public:
     std::vector<std::shared_ptr<eng::Sprite>> nextCheckIcons; ///< chosen by ShowNextCheck's `icon`
     eng::Color nextCheckColor = eng::Color::white();
 
-    // Pop-up line.
+    // Pop-up line. A text is held 2 seconds; after that the line goes in the first frame in
+    // which no warning asks for it, and a turn warning goes as soon as its turn is passed.
     eng::Ref<eng::Object> PopUp;
     eng::Ref<eng::Text> _popUpText;
     bool showingPopUp = false; ///< a text was set less than 2 seconds ago; new ones are refused
+
+    // The failure that ends the level, in red with the warning sign, from the moment it happens
+    // until the result. Once it shows, no warning, check or objective is announced any more.
+    eng::Ref<eng::Object> failedCheck;
+    eng::Ref<eng::Text> _failedCheckText;
 
     /// Shown, hidden and set directly by the machines that fill or empty a tank.
     eng::Ref<eng::Slider> fillPercentage;
@@ -77,6 +83,8 @@ public:
 
     void start() override;
     void update() override;
+    /// After the frame's updates: ends a pop-up whose reason has gone.
+    void lateUpdate() override;
 
     void SetMessage(std::string msg, int index);
     void ClearMessage(int index);
@@ -87,6 +95,12 @@ public:
     void UpdateRightTurn(bool _turn);
     void ShowNextCheck(const std::string& text, int icon, bool failing);
     void HideNextCheck();
+    /// A turn was announced: a banner set in this same frame tells of it and ends with it.
+    void TurnAnnounced();
+    /// The announced turn was passed or skipped: its pop-up and banner end.
+    void TurnEnded();
+    void ShowFailure(const std::string& text);
+    bool failureShown() const { return failureShown_; }
     void EnablePopUp(std::string _text);
     void DisablePopUp();
     void SwitchSpeed(bool value);
@@ -107,6 +121,10 @@ public:
 private:
     static inline eng::Ref<vHUDController> instance_;
     int shownVehicle_ = 0; // a vehicle named before start() stays named
+    uint64_t popUpAsked_ = 0;      // frame of the last EnablePopUp, accepted or held off
+    uint64_t turnAnnounced_ = ~uint64_t(0); // frame of the last TurnAnnounced
+    int turnBanner_ = -1;          // the banner telling of the announced turn
+    bool failureShown_ = false;
     Message* slot(std::vector<Message>& list, int index, const char* what);
     eng::Co showBanner(std::string msg, int index);
     eng::Co counterSequence(int count, int totalCount, int index);

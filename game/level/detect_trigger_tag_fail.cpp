@@ -1,5 +1,6 @@
 #include "game/level/detect_trigger_tag_fail.h"
 
+#include "game/level/fail_causes.h"
 #include "game/level/level_manager.h"
 
 void DetectTriggerTag_Fail::onEnable() {
@@ -17,5 +18,5 @@ void DetectTriggerTag_Fail::onDisable() {
 }
 
 void DetectTriggerTag_Fail::completionEffect() {
-    if (Level_Manager* lm = Level_Manager::instance()) lm->LevelEnd(0, false, 0);
+    if (Level_Manager* lm = Level_Manager::instance()) lm->FailLevel(0, fail_causes::closedArea());
 }

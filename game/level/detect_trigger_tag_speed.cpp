@@ -1,6 +1,7 @@
 #include "game/level/detect_trigger_tag_speed.h"
 
 #include "engine/core/time.h"
+#include "game/level/fail_causes.h"
 #include "game/level/level_manager.h"
 #include "game/train/train.h"
 
@@ -28,9 +29,14 @@ void DetectTriggerTagSpeed::onTriggerEnter(eng::Collider& other) {
     if (tagListed(tagtoDetect, other.tag()) && !_enterTarget && waiting()) watch(other.object());
 }
 
-// Any listed collider leaving ends the watch, the watched one or not.
+// Any listed collider leaving ends the watch, the watched one or not. The player's locomotive
+// leaving without having stood still has run past the platform: the stop is missed for good.
 void DetectTriggerTagSpeed::onTriggerExit(eng::Collider& other) {
-    if (tagListed(tagtoDetect, other.tag()) && _enterTarget && waiting()) watch(nullptr);
+    if (!tagListed(tagtoDetect, other.tag()) || !_enterTarget || !waiting()) return;
+    const bool passed = other.tag() == "TrainEngine" && other.object() == _enterTarget.get();
+    watch(nullptr);
+    if (passed)
+        if (Level_Manager* lm = Level_Manager::instance()) lm->FailLevel(1, fail_causes::stationStop());
 }
 
 // The volume sends no exit while switched off: a watch kept across that would be stale.

@@ -2,7 +2,8 @@
 // A station stop: a listed collider that has entered must stand (nearly) still inside. The
 // watched vehicle's speed is its distance moved over the scaled time it took (a tenth of a
 // second or more), so the result does not depend on the frame rate, and a paused frame decides
-// nothing. On completion the player's train is held at the station.
+// nothing. On completion the player's train is held at the station; the player's locomotive
+// (tag "TrainEngine") running through without stopping fails the level.
 #include "game/level/detect_trigger.h"
 
 #include <glm/vec3.hpp>
@@ -14,7 +15,7 @@ public:
     eng::ObjRef _enterTarget;       ///< the object being watched, if any
     glm::vec3 _lastPosition{0.0f};  ///< where it was at the last measurement
     /// At or below this speed (route units per second) the watched vehicle counts as standing.
-    /// 12 is 0.2 units a frame at 60 frames a second.
+    /// 12 is 0.2 units a frame at 60 frames a second; a level's station sets its own.
     float standStillSpeed = 12.0f;
 
     void onEnable() override;

@@ -11,6 +11,7 @@
 #include "engine/services/links.h"
 #include "engine/storage/settings.h"
 #include "game/audio/audio_manager.h"
+#include "game/level/fail_causes.h"
 #include "game/level/level_manager.h"
 #include "game/level/mission_description.h"
 #include "game/menu/ui_handler.h"
@@ -208,6 +209,13 @@ void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) 
         setActive(videoNotAvailablePanel, false);
         showPanel(ResultFrame, true);
         for (size_t i = 0; i < LevelFailedScenerios.size(); ++i) setActive(LevelFailedScenerios[i], int(i) == failScenerio);
+        // The entry shown names what ended this level, when its cause was told.
+        static const FailCause untold;
+        const FailCause& cause = _manager ? _manager->failCause() : untold;
+        if (failScenerio >= 0 && size_t(failScenerio) < LevelFailedScenerios.size() && !cause.what.empty())
+            if (eng::Object* o = LevelFailedScenerios[size_t(failScenerio)].get())
+                if (auto* t = o->getComponent<eng::Text>()) t->text = cause.what;
+        if (eng::Text* t = retryText.get()) t->text = cause.retry;
         eng::Analytics::send("Level " + levelText() + " Failed Level " + levelText() + " Failed", 0);
     }
     setActive(mask, true);
@@ -233,6 +241,7 @@ void Level_Changer::UpdateScore(int score) {
 void Level_Changer::TimeOverPanelCancel() {
     Level_Manager* m = _manager.get();
     if (resultShown_ || (m && !m->claimLevelEnd("Giving up at time over"))) return;
+    if (m) m->TellFailure(fail_causes::timeGivenUp());
     LevelCompleted(0, false, 1);
 }
 

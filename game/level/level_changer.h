@@ -31,6 +31,7 @@ public:
     std::vector<std::string> objectiveTexts; ///< empty: no briefing
     eng::Ref<eng::Text> coinsText;
     eng::Ref<eng::Text> earnedText;          ///< the level's score on the complete panel; may be absent
+    eng::Ref<eng::Text> retryText;           ///< how to do better, on the failed panel; may be absent
     eng::ObjRef loadingImage;
     eng::Ref<Level_Manager> _manager;
     bool levelend = false;

@@ -144,6 +144,17 @@ void Level_Manager::Send_LeveComplete(int Score, bool complete, int failScenerio
     startCoroutine(sendLevelComplete(Score, complete, failScenerio));
 }
 
+void Level_Manager::FailLevel(int failScenerio, FailCause cause) {
+    if (levelEndClaimed_) return Send_LeveComplete(0, false, failScenerio); // logs that it is ignored
+    TellFailure(std::move(cause));
+    Send_LeveComplete(0, false, failScenerio);
+}
+
+void Level_Manager::TellFailure(FailCause cause) {
+    failCause_ = std::move(cause);
+    if (vHUDController* hud = vHUDController::instance()) hud->ShowFailure(failCause_.what);
+}
+
 eng::Co Level_Manager::sendLevelComplete(int Score, bool complete, int failScenerio) {
     co_await eng::wait(2.0);
     if (Level_Changer* lc = Level_Changer::instance()) lc->LevelCompleted(Score, complete, failScenerio);

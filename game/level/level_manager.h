@@ -42,6 +42,13 @@ struct Level_Objects {
     float levelTime = 300.0f; ///< seconds
 };
 
+/// Why a level failed, in the player's words: told on the HUD the moment it happens and again on
+/// the failed panel, with the way to do better next time.
+struct FailCause {
+    std::string what;
+    std::string retry;
+};
+
 /// A banner that is shown and hidden, with its text.
 struct UI_Banner {
     eng::ObjRef banner;
@@ -91,6 +98,13 @@ public:
     void LevelEnd(int Score, bool complete, int failScenerio);
     void Send_LeveComplete(int Score, bool complete, int failScenerio);
     eng::Co sendLevelComplete(int Score, bool complete, int failScenerio);
+    /// A failure with its cause (fail scenario as for LevelEnd): the HUD tells it at once, the
+    /// failed panel two seconds later. Ignored, like LevelEnd, once the level has ended.
+    void FailLevel(int failScenerio, FailCause cause);
+    /// Records the cause and shows it on the HUD, for a failure that ends the level its own way.
+    void TellFailure(FailCause cause);
+    /// The cause of this level's failure; empty until one is told.
+    const FailCause& failCause() const { return failCause_; }
     /// Claims the one end of this level for `who`; false (and a log line) when it is taken.
     bool claimLevelEnd(const std::string& who);
     bool levelEndClaimed() const { return levelEndClaimed_; }
@@ -156,6 +170,7 @@ private:
     eng::CoHandle banner_;
     uint32_t rewardSubscription_ = 0;
     bool levelEndClaimed_ = false;
+    FailCause failCause_;
     bool unlockVideoPending_ = false; ///< the unlock-everything video this manager asked for
     int drivenPanel_ = 0;
 };

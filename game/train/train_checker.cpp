@@ -1,5 +1,7 @@
 #include "game/train/train_checker.h"
 
+#include "game/hud/hud_controller.h"
+#include "game/level/fail_causes.h"
 #include "game/level/level_manager.h"
 #include "game/train/check_kind_codec.h"
 #include "game/train/overspeed.h"
@@ -36,8 +38,11 @@ bool TrainChecker::wouldFail(const Train& t) const {
 }
 
 void TrainChecker::clearTurn(Train& t) const {
-    if (currentCheck == TrainChecks::TurnRightCheck) t.turnRight = false;
-    if (currentCheck == TrainChecks::TurnLeftCheck) t.turnLeft = false;
+    const bool right = currentCheck == TrainChecks::TurnRightCheck, left = currentCheck == TrainChecks::TurnLeftCheck;
+    if (!right && !left) return;
+    if (right) t.turnRight = false;
+    if (left) t.turnLeft = false;
+    if (vHUDController* hud = vHUDController::instance()) hud->TurnEnded();
 }
 
 void TrainChecker::SetParams() {
@@ -45,8 +50,11 @@ void TrainChecker::SetParams() {
     if (!t) return;
     const bool failed = wouldFail(*t);
     clearTurn(*t);
-    if (failed)
-        if (Level_Manager* lm = Level_Manager::instance()) lm->LevelEnd(0, false, 1);
+    if (!failed) return;
+    Level_Manager* lm = Level_Manager::instance();
+    if (!lm) return;
+    lm->FailLevel(1, currentCheck == TrainChecks::speedCheck ? fail_causes::speedCheck(t->speed, t->speedLimit)
+                                                            : fail_causes::turnCheck(currentCheck == TrainChecks::TurnRightCheck));
 }
 
 void TrainChecker::CompleteSkipped() {

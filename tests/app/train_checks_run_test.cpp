@@ -1,6 +1,8 @@
 // Scripted drives through a short train level whose route carries every kind of check
 // (tests/levels/train_checks.json in place of level 2): a careful driver passes them all and
-// completes the level; full throttle through the first speed check fails it (scenario 1).
+// completes the level, braking to a stop at the platform; full throttle through the first speed
+// check, driving straight through the turn, or running through the station fails it (scenario
+// 1), each told at once on the HUD and then as the failed panel's reason (the scripts check both).
 #include "tests/support/run_game.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,8 @@ TEST_P(TrainCheckDrive, EndsWithTheExpectedResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, TrainCheckDrive,
-                         testing::Values(Drive{"pass", true, -1}, Drive{"overspeed", false, 1}),
+                         testing::Values(Drive{"pass", true, -1}, Drive{"overspeed", false, 1}, Drive{"turn", false, 1},
+                                         Drive{"station", false, 1}),
                          [](const auto& info) { return std::string(info.param.script); });
 
 } // namespace

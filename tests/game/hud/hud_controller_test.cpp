@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A HUD with two banner slots, two counter slots, the speed read-out and the pop-up; frames are 0.1 s.
@@ -254,27 +256,108 @@ TEST(HudPopUp, HoldsTwoSecondsAndDisableFreesItAtOnce) {
     EXPECT_TRUE(h.hud->showingPopUp);
 }
 
+// Calls the HUD inside each frame's update, as the train does.
+struct EachFrame : eng::Behaviour<EachFrame> {
+    std::function<void()> call;
+    void update() override {
+        if (call) call();
+    }
+};
+
 TEST(HudPopUp, TrainFrameOrderShowsOverspeedingFirst) {
     Hud h;
-    auto trainFrame = [&] {
-        h.hud->UpdateSpeed(45, 30);
+    auto* train = eng::createObject("Train")->addComponent<EachFrame>();
+    float speed = 45;
+    train->call = [&] {
+        h.hud->UpdateSpeed(speed, 30);
         h.hud->UpdateRightTurn(false);
         h.hud->UpdateLeftTurn(true);
-        h.frames(1);
     };
     for (int i = 0; i < 25; ++i) {
-        trainFrame();
+        h.frames(1);
         EXPECT_EQ(h.popText(), "OverSpeeding") << "frame " << i;
     }
-    // Under the limit the turn takes the line once the hold is over.
-    for (int i = 0; i < 25; ++i) {
-        h.hud->UpdateSpeed(20, 30);
-        h.hud->UpdateRightTurn(false);
-        h.hud->UpdateLeftTurn(true);
-        h.frames(1);
-    }
+    // Under the limit the turn takes the line once the hold is over, and keeps it while announced.
+    speed = 20;
+    h.frames(25);
     EXPECT_EQ(h.popText(), "Turn Left");
-    EXPECT_TRUE(h.popUp->activeSelf()); // the panel stays up after the hold
+    EXPECT_TRUE(h.popUp->activeSelf());
+}
+
+// A warning whose reason is gone is not shown: the line stays for its 2 s hold, then goes in
+// the first frame in which nothing asks for it.
+TEST(HudPopUp, EndsInTheFirstFrameAfterTheHoldWithoutAReason) {
+    Hud h;
+    auto* train = eng::createObject("Train")->addComponent<EachFrame>();
+    float speed = 40;
+    train->call = [&] { h.hud->UpdateSpeed(speed, 30); };
+    h.frames(3); // overspeeding from the first of these frames
+    speed = 20;
+    h.frames(16); // 1.9 s into the hold
+    EXPECT_TRUE(h.popUp->activeSelf());
+    h.frames(2); // the hold ends within these
+    EXPECT_FALSE(h.popUp->activeSelf());
+
+    // Still over the limit when the hold ends: the line stays, freshly held.
+    speed = 40;
+    h.frames(25);
+    EXPECT_TRUE(h.popUp->activeSelf());
+    EXPECT_EQ(h.popText(), "OverSpeeding");
+}
+
+// A turn's pop-up and its banner end when the turn is passed, hold or not; a banner set in
+// another frame is not the turn's and stays.
+TEST(HudPopUp, TurnWarningAndItsBannerEndWithTheTurn) {
+    Hud h;
+    h.hud->SetMessage("Limit 6", 1);
+    h.frames(1);
+    h.hud->TurnAnnounced();
+    h.hud->SetMessage("Right turn ahead", 0);
+    h.hud->EnablePopUp("Turn Right");
+    h.frames(12);
+    ASSERT_EQ(h.text(h.hud->banners, 0), "Right turn ahead");
+    ASSERT_TRUE(h.hud->showingPopUp);
+
+    h.hud->TurnEnded();
+    EXPECT_FALSE(h.popUp->activeSelf());
+    EXPECT_EQ(h.text(h.hud->banners, 0), "DONE");
+    EXPECT_FALSE(h.animate(h.hud->banners, 0));
+    EXPECT_EQ(h.text(h.hud->banners, 1), "Limit 6");
+
+    // An overspeed line is not a turn's: it stays through the end of a turn.
+    h.hud->EnablePopUp("OverSpeeding");
+    h.hud->TurnEnded();
+    EXPECT_TRUE(h.popUp->activeSelf());
+}
+
+// Once the level has failed the HUD tells only that: no warning, banner or next check follows.
+TEST(HudFailure, ShowsTheCauseAndAnnouncesNothingMore) {
+    Hud h;
+    eng::Object* failed = eng::createObject("FailedCheck");
+    failed->setActive(false);
+    h.hud->failedCheck = failed;
+    h.hud->_failedCheckText = eng::createObject("Text", failed)->addComponent<eng::Text>();
+    eng::Object* next = eng::createObject("NextCheck");
+    h.hud->nextCheck = next;
+    h.hud->SetMessage("Speed limit 6", 0);
+    h.frames(11);
+    h.hud->EnablePopUp("OverSpeeding");
+
+    h.hud->ShowFailure("Speed check failed: 4 over the limit of 6");
+    EXPECT_TRUE(failed->activeSelf());
+    EXPECT_EQ(h.hud->_failedCheckText->text, "Speed check failed: 4 over the limit of 6");
+    EXPECT_FALSE(h.popUp->activeSelf());
+    EXPECT_FALSE(next->activeSelf());
+    EXPECT_FALSE(h.animate(h.hud->banners, 0));
+
+    h.hud->EnablePopUp("Turn Right");
+    h.hud->ShowNextCheck("Turn right in 40 m", 1, false);
+    h.hud->SetMessage("Right turn ahead", 0);
+    h.frames(15);
+    EXPECT_FALSE(h.popUp->activeSelf());
+    EXPECT_FALSE(next->activeSelf());
+    EXPECT_FALSE(h.animate(h.hud->banners, 0));
+    EXPECT_TRUE(failed->activeSelf());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/paths/waypoints.h"
 #include "game/hud/hud_controller.h"
+#include "game/level/detect_trigger_tag_speed.h"
 #include "game/train/next_check_announcer.h"
 #include "game/train/train_check_setter.h"
 #include "game/train/train_checker.h"
@@ -28,6 +29,11 @@ TEST(NextCheckText, NamesTheCheckAndTheWholeDistance) {
         nextCheckText(line, c.check, c.limit, c.distance);
         EXPECT_EQ(line, c.text);
     }
+    // The platform: the speed still to lose, while there is some.
+    platformStopText(line, 140.3f, 6.6f);
+    EXPECT_EQ(line, "Stop at the platform in 140 m: slow down by 7");
+    platformStopText(line, 12, 0.4f);
+    EXPECT_EQ(line, "Stop at the platform in 12 m");
 }
 
 // A straight 400-unit route along +z, the locomotive on it, a HUD with the line, and checks
@@ -90,6 +96,7 @@ TEST(NextCheckLine, CountsDownToTheNearestCheckAheadAndWarnsWhileItWouldFail) {
     EXPECT_NE(calm, r.hud->overSpeedColor);
 
     r.loco->speed = 0;
+    r.w.train->speed = 0; // passes
     speed->Check_Completed();
     r.w.frames(1);
     EXPECT_EQ(r.text->text, "Turn right in 270 m");
@@ -121,6 +128,54 @@ TEST(NextCheckLine, WaitsForTheRoutePointsBeforeTheCheck) {
     r.w.frames(1);
     ASSERT_TRUE(r.line->activeSelf());
     EXPECT_EQ(r.text->text, "Speed check 6 in 100 m");
+}
+
+// Levels 3, 4, 8 and 9 set a limit, then announce a turn just before the limit's check: the turn
+// sets nothing the speed check tests, so the check is named from the moment the limit is set.
+TEST(NextCheckLine, RoutePointsOfAnotherKindDoNotHoldTheCheckBack) {
+    Route r;
+    auto* limit = r.w.trigger<TrainCheckSetter>("Limit", {0, 0, 100});
+    limit->speedLimit = 7;
+    auto* turn = r.w.trigger<TrainCheckSetter>("Turn", {0, 0, 160});
+    turn->currentSet = TrainSet::TurnLeftSet;
+    r.check(TrainChecks::speedCheck, {0, 0, 170});
+    r.check(TrainChecks::TurnLeftCheck, {0, 0, 230});
+    r.announce();
+    r.w.frames(1);
+    EXPECT_FALSE(r.line->activeSelf()); // the limit is not set yet
+    r.loco->speed = 60;
+    r.w.frames(100); // 100 units on, at the limit's route point
+    limit->Check_Completed();
+    r.loco->speed = 0;
+    r.w.frames(1);
+    ASSERT_TRUE(r.line->activeSelf());
+    EXPECT_EQ(r.text->text, "Speed check 7 in 70 m");
+}
+
+// The station stop is named once the station is announced, with the speed still to lose, and
+// warns while even full braking would run past it.
+TEST(NextCheckLine, NamesThePlatformStopOnceTheStationIsAnnounced) {
+    Route r;
+    auto* near = r.w.trigger<TrainCheckSetter>("StationNear", {0, 0, 100});
+    near->currentSet = TrainSet::StationNear;
+    auto* station = r.w.trigger<DetectTriggerTagSpeed>("Station", {0, 0, 300});
+    station->tagtoDetect = {"TrainEngine"};
+    station->standStillSpeed = 1;
+    r.announce();
+    r.w.frames(1);
+    EXPECT_FALSE(r.line->activeSelf());
+    near->Check_Completed();
+    r.w.train->speed = 8;
+    r.w.frames(1);
+    ASSERT_TRUE(r.line->activeSelf());
+    EXPECT_EQ(r.text->text, "Stop at the platform in 300 m: slow down by 7");
+    EXPECT_FALSE(r.warning->activeSelf());
+    r.loco->speed = 294 * 60; // to 6 units short: 7 to lose cannot be braked off there
+    r.w.frames(1);
+    r.loco->speed = 0;
+    r.w.frames(1);
+    EXPECT_EQ(r.text->text, "Stop at the platform in 6 m: slow down by 7");
+    EXPECT_TRUE(r.warning->activeSelf());
 }
 
 TEST(NextCheckLine, HiddenOnceTheLastCheckIsBehind) {
