@@ -9,6 +9,7 @@
 #include "game/level/level_manager.h"
 
 #include "bench/alloc_counter.h"
+#include "bench/cpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,16 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
-#include <sched.h>
-#include <time.h>
 
 namespace {
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxFrames = 60 * 900;
@@ -43,7 +36,7 @@ void BM_AutopilotLevel(benchmark::State& state) {
         int frames = 0;
         int lastPanel = -1, sincePanelChange = 0;
         const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuSeconds();
+        const double c0 = bench_support::threadCpuSeconds();
         for (; frames < kMaxFrames && !pilot.finished(); ++frames) {
             // A steady frame: driving the same vehicle for a second already, time running.
             Level_Manager* lm = Level_Manager::instance();
@@ -65,7 +58,7 @@ void BM_AutopilotLevel(benchmark::State& state) {
             }
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpuSeconds += threadCpuSeconds() - c0;
+        cpuSeconds += bench_support::threadCpuSeconds() - c0;
         gameSeconds += frames * kStep;
         const Level_Changer* lc = Level_Changer::instance();
         completed = lc && lc->runState() == Level_Changer::RunState::Completed;
@@ -89,10 +82,7 @@ BENCHMARK(BM_AutopilotLevel)->Arg(4)->Arg(9)->Iterations(2)->Unit(benchmark::kSe
 
 // One core, as the goal is stated: pinned before the engine starts any thread.
 int main(int argc, char** argv) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    sched_setaffinity(0, sizeof(one), &one);
+    bench_support::pinToCores(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

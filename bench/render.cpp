@@ -19,6 +19,7 @@
 // The game's child keeps its linked shaders between runs as the game's window does, so every
 // child after the first on a machine loads them instead of compiling.
 #include "bench/child_seconds.h"
+#include "bench/cpu.h"
 #include "app/autopilot.h"
 #include "app/headless_game.h"
 #include "game/level/level_manager.h"
@@ -30,13 +31,11 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,12 +53,6 @@ eng::GlContextOptions contextOptions(bool offscreen) {
 
 std::unique_ptr<eng::GlContext> makeContext(bool offscreen, std::string* why) {
     return eng::GlContext::create(contextOptions(offscreen), why);
-}
-
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // An offscreen 1280x720 context the render system draws into; null (the benchmark skipped) when
@@ -84,7 +77,7 @@ void measureFps(benchmark::State& state, int warm, Frame frame) {
     auto& rs = eng::RenderSystem::get();
     for (int i = 0; i < warm; ++i) frame();
     auto t0 = Clock::now();
-    const double cpu0 = processCpuSeconds();
+    const double cpu0 = bench_support::processCpuSeconds();
     int64_t frames = 0;
     for (auto _ : state) {
         frame();
@@ -96,7 +89,7 @@ void measureFps(benchmark::State& state, int warm, Frame frame) {
     state.counters["fps"] = 1.0 / perFrame;
     // Every thread's time, the rasteriser's included: on a loaded machine the wall clock waits for
     // other programs, this does not. Two cores give 33 ms of it per frame at 60 fps.
-    state.counters["cpu_ms_all_threads"] = (processCpuSeconds() - cpu0) / n * 1000;
+    state.counters["cpu_ms_all_threads"] = (bench_support::processCpuSeconds() - cpu0) / n * 1000;
     state.counters["drawCalls"] = rs.stats().drawCalls;
     state.counters["triangles"] = double(rs.stats().triangles);
     rs.detach();
@@ -287,21 +280,6 @@ void BM_FirstFrame(benchmark::State& state, const char* scene) {
     state.counters["first_frame_vs_empty"] = g / e;
 }
 
-// Two cores for the rasteriser, as the goals are stated.
-void pinToTwoCores() {
-    setenv("LP_NUM_THREADS", "2", 0);
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    cpu_set_t two;
-    CPU_ZERO(&two);
-    for (int c = 0, n = 0; c < CPU_SETSIZE && n < 2; ++c)
-        if (CPU_ISSET(c, &allowed)) {
-            CPU_SET(c, &two);
-            ++n;
-        }
-    sched_setaffinity(0, sizeof two, &two);
-}
-
 } // namespace
 
 BENCHMARK_CAPTURE(BM_SceneFps, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
@@ -315,7 +293,7 @@ BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu")->Unit(benchmark::kMillise
 
 // Our own main so the benchmark can start copies of itself for the first-frame measurements.
 int main(int argc, char** argv) {
-    pinToTwoCores();
+    bench_support::pinToCores(2); // the rasteriser's threads too, as the goals are stated
     if (argc == 4 && std::string(argv[1]) == "--first-frame") {
         const std::string what = argv[2];
         const int64_t started = std::atoll(argv[3]);

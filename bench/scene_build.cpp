@@ -1,11 +1,15 @@
-// Scene build time headless: building a scene of the game and running its first frame, in a
-// fresh process each time, so nothing made once per process is already there (the pictures and
-// sounds come from the build's baked files, as in the game). Reported per scene in milliseconds
-// (goal: at most 100 for every scene).
+// Scene build time headless: building a scene of the game and running it up to and including
+// its first second of play (a level's briefing is confirmed as a player would, then a second
+// runs), in a fresh process each time, so nothing made once per process is already there (the
+// pictures and sounds come from the build's baked files, as in the game). Whatever a scene
+// leaves for its first steps (colliders, a first route) is counted. Reported per scene in
+// milliseconds (goal: at most 100 for every scene).
 #include "bench/child_seconds.h"
+#include "app/autopilot.h"
 #include "app/headless_game.h"
 #include "content/levels/level_catalogue.h"
 #include "content/scenes/scenes.h"
+#include "game/level/level_changer.h"
 #include "game/level/level_manager.h"
 
 #include <benchmark/benchmark.h>
@@ -20,16 +24,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Builds `scene` ("Gameplay:N" for level N) as the game does and runs its first frame; prints
+// Builds `scene` ("Gameplay:N" for level N) as the game does and plays its first second; prints
 // the seconds that took.
 int buildChild(std::string scene) {
+    constexpr double kStep = 1.0 / 60.0;
     const auto t0 = Clock::now();
     if (auto colon = scene.find(':'); colon != std::string::npos) {
         Level_Manager::levels = std::atoi(scene.c_str() + colon + 1) - 1;
         scene.resize(colon);
     }
     app::HeadlessGame g(scene);
-    g.frames(1);
+    app::Autopilot pilot;  // confirms a level's briefing, then drives
+    auto running = [] {
+        const Level_Changer* lc = Level_Changer::instance();
+        return !lc || lc->runState() != Level_Changer::RunState::Briefing;
+    };
+    for (int i = 0; i < 600 && !running(); ++i) {
+        pilot.beforeFrame(kStep);
+        g.engine->frame(kStep);
+    }
+    for (int i = 0; i < 60; ++i) {
+        pilot.beforeFrame(kStep);
+        g.engine->frame(kStep);
+    }
     std::printf("%.6f\n", std::chrono::duration<double>(Clock::now() - t0).count());
     return 0;
 }

@@ -57,7 +57,12 @@ void PhysicsSystem::sceneUnloading(Scene&) {
     queuedExits_.clear();
 }
 
-void PhysicsSystem::sceneLoaded(Scene&) { retired_.reset(); }
+void PhysicsSystem::sceneLoaded(Scene&) {
+    retired_.reset();
+    // The colliders are built with the scene (a terrain's triangle mesh takes tens of ms), not
+    // in the first step the player sees.
+    sync();
+}
 
 void PhysicsSystem::add(Collider& c) {
     if (c.registered_ && c.epoch_ == epoch_) return;

@@ -168,6 +168,23 @@ TEST_F(World, MeshGroundCarriesCratesAndAnswersRays) {
     EXPECT_NEAR(hit->distance, 10.0f, 1e-3f);
 }
 
+// The triangle mesh is built with the scene: a level waiting behind its briefing (time stopped)
+// must not leave it to the first step after START.
+TEST_F(World, CollidersAreBuiltWithTheScene) {
+    eng::Time::setTimeScale(0.0f);
+    load([](eng::Scene& s) {
+        auto mesh = std::make_shared<eng::physics::MeshData>();
+        mesh->vertices = {{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}};
+        mesh->indices = {0, 2, 1, 0, 3, 2};
+        s.createObject("Terrain")->addComponent<eng::MeshCollider>()->mesh = mesh;
+        crate(s, {0, 3, 0});
+    });
+    engine.run(0.5, kStep);
+    EXPECT_TRUE(find("Terrain")->getComponent<eng::MeshCollider>()->inWorld());
+    EXPECT_TRUE(find("Crate")->getComponent<eng::BoxCollider>()->inWorld());
+    eng::Time::setTimeScale(1.0f);
+}
+
 // --- layer matrix ---------------------------------------------------------------------
 
 TEST(LayerMatrix, IgnoringAPairClearsBothBitsOnly) {
