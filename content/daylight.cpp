@@ -6,6 +6,13 @@
 
 namespace content {
 
+Daylight levelDaylight(const levels::LevelLight& l) {
+    return {.ambientSky = l.sky, .ambientEquator = l.equator, .ambientGround = l.ground,
+            .ambientIntensity = l.ambientIntensity, .skyTop = l.skyTop, .horizon = l.horizon, .fogStart = l.fogStart,
+            .fogEnd = l.fogEnd, .sunEuler = {l.sunHeight, l.sunYaw, 0}, .sunColor = l.sunColor,
+            .sunIntensity = l.sunIntensity, .sunSize = l.sunSize, .fogColor = l.fog};
+}
+
 eng::Object* applyDaylight(const Daylight& d, const char* skyName) {
     auto& rs = eng::renderSettings();
     rs.ambientSkyColor = d.ambientSky;
@@ -16,9 +23,11 @@ eng::Object* applyDaylight(const Daylight& d, const char* skyName) {
     rs.skybox->sky.top = d.skyTop;
     rs.skybox->sky.horizon = d.horizon;
     rs.skybox->sky.bottom = d.horizon;
+    rs.skybox->sky.sunColor = d.sunColor;
+    rs.skybox->sky.sunSize = d.sunSize;
     rs.fog = true;
     rs.fogMode = eng::FogMode::Linear;
-    rs.fogColor = d.horizon;
+    rs.fogColor = d.fogColor.value_or(d.horizon);
     rs.fogStartDistance = d.fogStart;
     rs.fogEndDistance = d.fogEnd;
 

@@ -8,7 +8,9 @@
 #include "content/levels/level_loader.h"
 #include "content/levels/piece_registry.h"
 #include "content/levels/registrations.h"
+#include "content/places/lamps.h"
 #include "content/vehicles/tanker_truck.h"
+#include "content/vehicles/vehicle_models.h"
 #include "content/weather/weather_effect.h"
 #include "content/weather/wet_roads.h"
 #include "engine/audio/audio.h"
@@ -54,10 +56,12 @@ eng::Object* buildCameraRig(eng::Scene& scene, eng::Object* truck) {
     return cam;
 }
 
-/// The objective marker: a tall translucent beacon the triggers move onto the current objective.
-eng::Object* buildMarker(eng::Scene& scene) {
+/// The objective marker: a tall translucent beacon the triggers move onto the current objective;
+/// it glows where the lamps are lit.
+eng::Object* buildMarker(eng::Scene& scene, bool glowing) {
     eng::Object* m = scene.createObject("Elemental");
     auto glow = eng::Material::create("MarkerGlow", eng::Color(1.0f, 0.78f, 0.1f, 0.45f));
+    if (glowing) glow->emission = eng::Color(0.7f, 0.52f, 0.05f);
     eng::createMeshObject("Beam", eng::meshes::cylinder(2.5f, 16.0f, 16), glow, m)->transform.setLocalPosition({0, 8, 0});
     m->transform.setPosition({0, -1000, 0}); // out of sight until the first objective
     return m;
@@ -65,12 +69,13 @@ eng::Object* buildMarker(eng::Scene& scene) {
 
 /// A 3D arrow above a vehicle; it turns about the vertical axis towards the objective. The
 /// model lifts its head so the chase camera, close behind and barely above, sees its face.
-eng::Object* buildArrow(eng::Object* parent, float height) {
+eng::Object* buildArrow(eng::Object* parent, float height, bool glowing) {
     eng::Object* a = eng::createObject("DirectionalArrow", parent);
     a->transform.setLocalPosition({0.0f, height, 0.0f});
     eng::Object* model = eng::createObject("Model", a);
     model->transform.setLocalEulerAngles({-35.0f, 0.0f, 0.0f});
     auto paint = eng::Material::create("Arrow", eng::Color::rgb8(255, 196, 0));
+    if (glowing) paint->emission = eng::Color(0.75f, 0.55f, 0.0f);
     eng::createMeshObject("Shaft", eng::meshes::box({0.7f, 0.3f, 2.2f}), paint, model)->transform.setLocalPosition({0, 0, -0.4f});
     for (float side : {-1.0f, 1.0f}) {
         eng::Object* head = eng::createMeshObject("Head", eng::meshes::box({0.5f, 0.3f, 1.7f}), paint, model);
@@ -106,11 +111,7 @@ void buildGameplay(eng::Scene& scene) {
     const int train = Level_Manager::checkedTrain();
     const LevelEntry& entry = cat.at(level);
 
-    const levels::LevelLight& light = entry.light;
-    applyDaylight({.ambientSky = light.sky, .ambientEquator = light.equator, .ambientGround = light.ground,
-                   .ambientIntensity = 0.72f, .skyTop = light.skyTop, .horizon = light.horizon, .fogStart = 90,
-                   .fogEnd = 420, .sunEuler = {50, -30, 0}, .sunIntensity = light.sunIntensity},
-                  "LevelSky");
+    applyDaylight(levelDaylight(entry.light), "LevelSky");
 
     // The hub first, so every later component finds it.
     auto* lm = scene.createObject("Level_Manager")->addComponent<Level_Manager>();
@@ -160,12 +161,22 @@ void buildGameplay(eng::Scene& scene) {
     auto* weather = helpers->addComponent<WeatherChange>();
     weather->particle = eng::ObjRef(buildWeatherEffect(cam, entry.weather));
     if (entry.weather == "rain") listWetRoads(*weather, build.env);
-    lm->Elemental = eng::ObjRef(buildMarker(scene));
-    lm->directionalArrow.push_back(buildArrow(truck, 4.4f)->getComponent<DirectionalArrow>());
+    const bool lamps = entry.light.lamps;
+    lm->Elemental = eng::ObjRef(buildMarker(scene, lamps));
+    lm->directionalArrow.push_back(buildArrow(truck, 4.4f, lamps)->getComponent<DirectionalArrow>());
     // The arrow rides the locomotive: the train's root stands still while its vehicles run.
+    eng::Object* loco = nullptr;
     if (eng::Object* t = lm->playerTrains[size_t(train)].get(); t && t->childCount() > 0) {
-        eng::Object* loco = t->find("Locomotive");
-        lm->directionalArrow.push_back(buildArrow(loco ? loco : t, 7.0f)->getComponent<DirectionalArrow>());
+        loco = t->find("Locomotive");
+        lm->directionalArrow.push_back(buildArrow(loco ? loco : t, 7.0f, lamps)->getComponent<DirectionalArrow>());
+    }
+    if (lamps) {
+        places::lightLamps(build.env);
+        places::headlights(truck, {0.82f, 0.5f, 4.66f}, -1.0f, true);
+        if (loco) {
+            const bool own = places::glowFacesOf(loco, vehicles::lampColor());
+            places::headlights(loco, {0.8f, 2.0f, 0.5f * vehicles::locomotiveLength(train)}, 0.25f, !own, 30.0f);
+        }
     }
 
     // Sound.

@@ -38,13 +38,27 @@ bool oneOf(const std::string& v, const char* const (&list)[N]) {
 void readLight(LevelProblems& p, const std::string& file, const nlohmann::json& j, const std::string& ptr,
                LevelLight& out) {
     if (!expectShape(p, file, j, ptr, false)) return;
-    rejectUnknownKeys(p, file, j, ptr, {"sky", "equator", "ground", "skyTop", "horizon", "sunIntensity"}, "a light");
+    rejectUnknownKeys(p, file, j, ptr,
+                      {"sky", "equator", "ground", "ambientIntensity", "skyTop", "horizon", "sunIntensity", "sunColor",
+                       "sunHeight", "sunYaw", "sunSize", "fog", "fogStart", "fogEnd", "lamps"},
+                      "a light");
     readKey(p, file, j, ptr, "sky", out.sky, true);
     readKey(p, file, j, ptr, "equator", out.equator, true);
     readKey(p, file, j, ptr, "ground", out.ground, true);
+    readKey(p, file, j, ptr, "ambientIntensity", out.ambientIntensity, false, {0, 4});
     readKey(p, file, j, ptr, "skyTop", out.skyTop, false);
     readKey(p, file, j, ptr, "horizon", out.horizon, false);
     readKey(p, file, j, ptr, "sunIntensity", out.sunIntensity, false, {0, 4});
+    readKey(p, file, j, ptr, "sunColor", out.sunColor, false);
+    readKey(p, file, j, ptr, "sunHeight", out.sunHeight, false, {-90, 90});
+    readKey(p, file, j, ptr, "sunYaw", out.sunYaw, false, {-360, 360});
+    readKey(p, file, j, ptr, "sunSize", out.sunSize, false, {0, 0.5f});
+    out.fog = out.horizon;
+    readKey(p, file, j, ptr, "fog", out.fog, false);
+    const bool start = readKey(p, file, j, ptr, "fogStart", out.fogStart, false, {0, 5000});
+    if (readKey(p, file, j, ptr, "fogEnd", out.fogEnd, false, {1, 5000}) && start && out.fogEnd <= out.fogStart)
+        p.add(file, ptr + "/fogEnd", "expected more than fogStart (" + std::to_string(int(out.fogStart)) + ")");
+    readKey(p, file, j, ptr, "lamps", out.lamps, false);
 }
 } // namespace
 

@@ -11,14 +11,24 @@ namespace content::levels {
 
 inline constexpr const char* kCatalogueFile = "catalogue.json";
 
-/// A level's lighting: the three ambient colours and its sky gradient.
+/// A level's mood: the three ambient colours, its sky gradient, the sun, the fog, and whether
+/// the lamps are lit (street and station lamps, headlights, a glowing marker and arrow).
 struct LevelLight {
     eng::Color sky = eng::Color::rgb8(172, 200, 228);
     eng::Color equator = eng::Color::rgb8(150, 160, 150);
     eng::Color ground = eng::Color::rgb8(96, 92, 80);
+    float ambientIntensity = 0.72f;
     eng::Color skyTop = eng::Color::rgb8(70, 140, 218);
     eng::Color horizon = eng::Color::rgb8(206, 228, 244);
     float sunIntensity = 0.8f;
+    eng::Color sunColor = eng::Color::rgb8(255, 246, 228);
+    float sunHeight = 50.0f; ///< degrees above the horizon
+    float sunYaw = -30.0f;   ///< degrees, the way the sun shines
+    float sunSize = 0.035f;  ///< the disc's angular radius in radians; 0 hides it
+    eng::Color fog = eng::Color::rgb8(206, 228, 244); ///< the horizon's colour unless given
+    float fogStart = 90.0f;  ///< distances from the eye
+    float fogEnd = 420.0f;
+    bool lamps = false;
 };
 
 struct LevelEntry {

@@ -1,6 +1,7 @@
 #include "content/places/station.h"
 
 #include "content/model_kit.h"
+#include "content/places/lamps.h"
 #include "content/places/road.h"
 #include "engine/core/object.h"
 
@@ -59,7 +60,10 @@ eng::Object* buildStation(eng::Object* parent) {
     for (float z : {-48.0f, -40.0f, 40.0f, 48.0f}) {
         s.box({6.8f, 3.0f, z}, {0.15f, 4.0f, 0.15f}, kPost);
         s.box({6.3f, 5.0f, z}, {1.0f, 0.2f, 0.4f}, Color::rgb8(250, 236, 180));
+        lampAt(root, {6.3f, 4.9f, z}, 3.9f, 5.5f);
     }
+    // Lights under the canopy, over the platform's edge.
+    for (float z = -26.25f; z <= 27.0f; z += 15.0f) lampAt(root, {3.2f, 5.85f, z}, 4.85f, 5.5f);
     for (float z : {-20.0f, -5.0f, 10.0f, 25.0f}) s.box({6.5f, 1.45f, z}, {0.6f, 0.5f, 2.4f}, kTrim);
     // Station sign on two posts.
     s.box({6.0f, 4.2f, -36.0f}, {0.1f, 1.0f, 5.0f}, Color::rgb8(30, 60, 140));

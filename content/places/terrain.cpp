@@ -76,9 +76,12 @@ struct Dice {
 void conifer(model::Shape& s, model::Shape& far, vec3 at, float h, Color leaf, bool snow) {
     s.cylY(at + vec3(0, h * 0.12f, 0), h * 0.05f, h * 0.24f, Color::rgb8(96, 70, 48), 5);
     far.cylY(at + vec3(0, h * 0.12f, 0), h * 0.05f, h * 0.24f, leaf, 3);
+    const Color snowy = Color::rgb8(236, 240, 244);
     for (int i = 0; i < 3; ++i) {
         const float y = h * (0.18f + 0.24f * float(i)), r = h * (0.32f - 0.08f * float(i));
-        s.frustumY(at + vec3(0, y, 0), r, 0.0f, h * 0.42f, i == 2 && snow ? Color::rgb8(236, 240, 244) : leaf, 7);
+        // Under snow every tier is dusted white and the top is white through.
+        const Color tier = !snow ? leaf : i == 2 ? snowy : mix(leaf, snowy, 0.55f);
+        s.frustumY(at + vec3(0, y, 0), r, 0.0f, h * 0.42f, tier, 7);
         far.frustumY(at + vec3(0, y, 0), r, 0.0f, h * 0.42f, leaf, 5);
     }
 }
@@ -187,7 +190,8 @@ eng::Object* buildTerrain(eng::Object* parent, const TerrainShape& shape) {
         auto [it, fresh] = forests.try_emplace(key, model::Shape("Trees"), model::Shape("TreesFar"));
         const Color leaf = leaves[size_t(dice.next() * 2.99f)];
         auto& [near, far] = it->second;
-        if (dice.next() < 0.6f) conifer(near, far, {x, y - 0.2f, z}, size, leaf, shape.snowCaps);
+        // Winter woods are evergreen.
+        if (shape.snowCaps || dice.next() < 0.6f) conifer(near, far, {x, y - 0.2f, z}, size, leaf, shape.snowCaps);
         else broadleaf(near, far, {x, y - 0.2f, z}, size, leaf);
         ++t;
     }

@@ -512,6 +512,8 @@ int trainIndex(int index) { return std::clamp(index, 0, kTrainCount - 1); }
 
 } // namespace
 
+Color lampColor() { return kLamp; }
+
 float locomotiveLength(int index) { return kLocomotiveLengths[size_t(trainIndex(index))]; }
 float tankWagonLength() { return kWagonLength; }
 

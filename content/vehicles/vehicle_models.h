@@ -2,6 +2,7 @@
 // The four trucks and four trains of the game as low-poly models, in the order of their unlock
 // keys ("t1".."t4", "c1".."c4"), with their stats and the truck liveries. The menu shows them on
 // its turntables; the gameplay scene can build the chosen one the same way.
+#include "engine/render/color.h"
 #include "game/menu/weapon_selection.h"
 
 #include <array>
@@ -41,6 +42,8 @@ eng::Object* buildTrain(int index, eng::Object* parent);
 eng::Object* buildLocomotive(int index, eng::Object* parent);
 /// A tank wagon in the colours of train `index`, standing on y = 0, facing +z, centred.
 eng::Object* buildTankWagon(int index, eng::Object* parent);
+/// The paint of the models' head lamps (what glows when the lamps are lit).
+eng::Color lampColor();
 /// Buffer-to-buffer lengths along z.
 float locomotiveLength(int index);
 float tankWagonLength();

@@ -94,6 +94,22 @@ TEST(LevelFiles, ABrokenFileIsReportedWithItsFileAndPointer) {
          "vehicles.json: /: cannot be read from "},
         {"unknown shape", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"][0]["shape"] = "L9"; }); },
          "catalogue.json: /levels/0/shape: expected one of L1, L2, L3, L4, L5, free"},
+        {"fog that ends before it starts", [](LevelFolder& f) {
+             f.edit("catalogue.json", [](json& j) { j["levels"][8]["light"]["fogStart"] = 200; j["levels"][8]["light"]["fogEnd"] = 150; });
+         },
+         "catalogue.json: /levels/8/light/fogEnd: expected more than fogStart"},
+        {"a sun colour past white", [](LevelFolder& f) {
+             f.edit("catalogue.json", [](json& j) { j["levels"][2]["light"]["sunColor"] = {1.5, 0.6, 0.3}; });
+         },
+         "catalogue.json: /levels/2/light/sunColor: expected a colour"},
+        {"a sun below the ground", [](LevelFolder& f) {
+             f.edit("catalogue.json", [](json& j) { j["levels"][4]["light"]["sunHeight"] = -120; });
+         },
+         "catalogue.json: /levels/4/light/sunHeight: expected a number in -90..90"},
+        {"lamps as a word", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"][4]["light"]["lamps"] = "on"; }); },
+         "catalogue.json: /levels/4/light/lamps: expected true or false"},
+        {"an unknown mood key", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"][9]["light"]["moon"] = 1; }); },
+         "catalogue.json: /levels/9/light/moon: unknown"},
     };
     for (const Case& c : cases) {
         LevelFolder f;
