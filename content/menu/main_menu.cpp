@@ -13,7 +13,6 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
-#include "engine/storage/settings.h"
 #include "engine/ui/modal_stack.h"
 #include "game/camera/steering_mode.h"
 #include "game/level/level_manager.h"
@@ -29,6 +28,7 @@
 #include "game/menu/turntable.h"
 #include "game/menu/ui_handler.h"
 #include "game/menu/weapon_selection.h"
+#include "game/state/progress.h"
 #include "game/state/run_state.h"
 #include "game/state/user_consent_manager.h"
 
@@ -244,7 +244,7 @@ Object* buildMainScreen(Menu& m) {
     vip.pill = true;
     Object* everything = ui::button(s, "UnlockEverything", "UNLOCK EVERYTHING", {1, 1}, {300, 54}, {-170, -120},
                 [p = eng::ObjRef(m.everything)] { if (Object* o = p.get()) o->setActive(true); }, vip);
-    everything->addComponent<OfferButton>()->takenKeys = {"everythingUnlocked", "item4"};
+    everything->addComponent<OfferButton>()->takenKeys = {game::saved::everythingUnlocked.key, game::saved::item.key(4)};
     return s;
 }
 
@@ -397,7 +397,7 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
                                        if (Object* o = p.get()) o->setActive(true);
                                    }, all);
     unlockAll->addComponent<OfferButton>()->takenKeys = {
-        game::composedKey("item", trucks ? Store::AllTrucks : Store::AllTrains), "everythingUnlocked"};
+        game::saved::item.key(trucks ? Store::AllTrucks : Store::AllTrains), game::saved::everythingUnlocked.key};
 
     // The stage: the models stand on the turntable; each carries its own name plate.
     c.stage = eng::createObject("Stage", c.screen);
@@ -445,7 +445,7 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
 }
 
 template <class Lock>
-void wireLock(Lock* lock, const CarouselParts& c, const std::array<int, 4>& prices) {
+void wireLock(Lock* lock, const CarouselParts& c, const std::vector<int>& prices) {
     lock->type = Lock::UI_Type::Character_Selection;
     lock->value.assign(prices.begin(), prices.end());
     lock->Buy = eng::ObjRef(c.buy);
@@ -582,7 +582,7 @@ Object* buildSettingsScreen(Menu& m) {
     Object* steer = ui::node(cardObj, "Steering", {0.5f, 0.5f}, {700, 230}, {0, -5});
     ui::label(steer, "Caption", "STEERING", {0, 0.5f}, {220, 50}, {120, 20}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
     // The buttons open with the mode saved last time.
-    const bool tilt = eng::Settings::getInt(UI_Handler::controlUsed, 0) == 1;
+    const bool tilt = game::Progress::get(game::saved::controlUsed) == 1;
     auto mode = [&](const char* name, const char* text, bool isTilt, float x, void (UI_Handler::*fn)()) {
         Object* b = ui::node(steer, name, {0.5f, 0.5f}, {150, 150}, {x, 20});
         auto* img = b->addComponent<eng::Image>(steeringSprite(isTilt, isTilt == tilt), Color::white());
@@ -669,7 +669,7 @@ Object* vehicleLockPopup(Menu& m, const char* name, const char* title, int rewar
         if (!h) return;
         h->BuyItem();
         // Bought: the pop-up has done its job.
-        if (!h->Prefvalue.empty() && eng::Settings::getInt(h->Prefvalue, 0) == 1)
+        if (!h->Prefvalue.empty() && game::Progress::unlocked(h->Prefvalue))
             if (Object* o = pr.get()) o->setActive(false);
     }, buy);
     eng::ObjRef self(p);
@@ -808,9 +808,9 @@ void buildMainMenu(eng::Scene& scene) {
 
     auto* trainLock = trains.screen->addComponent<LockHandler>();
     trainLock->trainSelection = true;
-    wireLock(trainLock, trains, kTrainPrices);
+    wireLock(trainLock, trains, game::roster().trainPrices);
     auto* truckLock = trucks.screen->addComponent<LockHandlerTrucks>();
-    wireLock(truckLock, trucks, kTruckPrices);
+    wireLock(truckLock, trucks, game::roster().truckPrices);
     m.ui->lockHandler = eng::Ref<LockHandler>(trainLock);
     m.ui->lockHandlerTrucks = eng::Ref<LockHandlerTrucks>(truckLock);
     m.ui->soldierCharacter = eng::ObjRef(trains.stage);

@@ -2,11 +2,10 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/storage/settings.h"
-#include "game/level/level_manager.h"
+#include "game/state/progress.h"
 
 namespace {
-int soundStatus() { return eng::Settings::getInt(Level_Manager::isSound_Disable, 0); }
+int soundStatus() { return game::Progress::get(game::saved::soundStatus); }
 } // namespace
 
 void AudioManager::describe(eng::Ops<AudioManager>& ops) {
@@ -30,7 +29,7 @@ void AudioManager::SetVolume() {
         eng::AudioListener::setVolume(0.0f);
         return;
     }
-    eng::AudioListener::setVolume(eng::Settings::hasKey("Sound") ? eng::Settings::getFloat("Sound", 1.0f) : 1.0f);
+    eng::AudioListener::setVolume(game::Progress::get(game::saved::masterVolume));
 }
 
 void AudioManager::start() {
@@ -118,7 +117,7 @@ void AudioManager::setButtonSprite(const std::shared_ptr<eng::Sprite>& s) {
 
 void AudioManager::ToggleSound() {
     const int a = soundStatus();
-    eng::Settings::setInt(Level_Manager::isSound_Disable, a == 0 ? 1 : 0);
+    game::Progress::set(game::saved::soundStatus, a == 0 ? 1 : 0);
     setButtonSprite(a != 0 ? soundOn : soundOff);
     SetVolume();
 }

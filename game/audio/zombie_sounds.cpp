@@ -2,11 +2,10 @@
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/storage/settings.h"
-#include "game/level/level_manager.h"
+#include "game/state/progress.h"
 
 namespace {
-bool muted() { return eng::Time::timeScale() == 0.0f || eng::Settings::getInt(Level_Manager::isSound_Disable, 0) == 1; }
+bool muted() { return eng::Time::timeScale() == 0.0f || game::Progress::get(game::saved::soundStatus) == 1; }
 } // namespace
 
 void Zombie_Sounds::Play_Idle(eng::AudioSource* source, bool isLooped) {

@@ -1,12 +1,11 @@
 #include "game/camera/steering_mode.h"
 
 #include "engine/input/input.h"
-#include "engine/storage/settings.h"
 #include "engine/ui/graphic.h"
-#include "game/menu/ui_handler.h"
+#include "game/state/progress.h"
 
 void SteeringMode::onEnable() {
-    eng::Input::setTiltSteering(eng::Settings::getInt(UI_Handler::controlUsed, 0) == 1);
+    eng::Input::setTiltSteering(game::Progress::get(game::saved::controlUsed) == 1);
 }
 
 // Leaving the level hands the axis back to keys and sticks alone.

@@ -9,15 +9,17 @@
 #include "engine/services/analytics.h"
 #include "engine/services/application.h"
 #include "engine/services/links.h"
-#include "engine/storage/settings.h"
 #include "game/audio/audio_manager.h"
 #include "game/level/fail_causes.h"
 #include "game/level/level_manager.h"
 #include "game/level/mission_description.h"
-#include "game/menu/ui_handler.h"
+#include "game/state/progress.h"
 
 #include <algorithm>
 #include <cmath>
+
+using game::Progress;
+namespace saved = game::saved;
 
 namespace {
 constexpr int kRewardedPlacement = 5;
@@ -117,9 +119,8 @@ void Level_Changer::start() {
     if (Level_Manager* m = _manager.get(); m && size_t(level) < m->env_Objects.size())
         levelTime = m->env_Objects[size_t(level)].levelTime;
     if (auto* ads = eng::AdService::instance()) ads->hideBanner();
-    using eng::Settings;
-    if (Settings::getInt(Level_Manager::rateus, 0) == 0) Settings::setInt(Level_Manager::rateus, 0);
-    if (Settings::getString(Level_Manager::isRated, "no") != "yes") Settings::setString(Level_Manager::isRated, "no");
+    if (Progress::get(saved::rateus) == 0) Progress::set(saved::rateus, 0);
+    if (Progress::get(saved::isRated) != "yes") Progress::set(saved::isRated, "no");
     // There is no next level after the last one.
     if (level >= Level_Manager::Total_Levels - 1) setActive(Next, false);
     const bool briefing = objectiveText && !objectiveTexts.empty();
@@ -129,13 +130,13 @@ void Level_Changer::start() {
         showPanel(BriefingPanel, true);
         setActive(mask, true);
     }
-    if (eng::Text* s = scoreText.get()) s->text = coins(Settings::getInt(Level_Manager::money, 0));
+    if (eng::Text* s = scoreText.get()) s->text = coins(Progress::get(saved::money));
     // Play waits for the briefing's OK; a level without a briefing runs at once.
     state_ = briefing ? RunState::Briefing : RunState::Running;
     eng::Time::setTimeScale(briefing ? 0.0f : 1.0f);
     // The sound setting holds in the level: off keeps the listener silent.
     if (AudioManager* a = audioManager()) a->SetVolume();
-    else eng::AudioListener::setVolume(Settings::getInt(Level_Manager::isSound_Disable, 0) == 1 ? 0.0f : 1.0f);
+    else eng::AudioListener::setVolume(Progress::get(saved::soundStatus) == 1 ? 0.0f : 1.0f);
     eng::Analytics::send("Level " + levelText() + " Started Level " + levelText() + " Started", 0);
 }
 
@@ -185,7 +186,6 @@ void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) 
     setActive(timeOverPanel, false);
     eng::Time::setTimeScale(0.0f);
     const int level = Level_Manager::checkedLevel();
-    using eng::Settings;
     if (Levelcomp) {
         state_ = RunState::Completed;
         const int total = Score + MissionDescription::rewards[size_t(level)];
@@ -193,11 +193,9 @@ void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) 
         resultFail_ = -1;
         if (eng::Text* s = scoreText.get()) s->text = coins(total);
         if (eng::Text* e = earnedText.get()) e->text = coins(total);
-        const int money = Settings::getInt(Level_Manager::money, 0) + total;
-        Settings::setInt(Level_Manager::money, money);
+        const int money = Progress::addCoins(total);
         if (eng::Text* c = coinsText.get()) c->text = coins(money);
-        if (Settings::getInt(UI_Handler::UnlockedLevels, 0) == level + 1)
-            Settings::setInt(UI_Handler::UnlockedLevels, std::min(level + 2, int(Level_Manager::Total_Levels)));
+        Progress::openLevelAfter(level);
         eng::log("Level Complete Panel");
         showPanel(ResultFrame, true);
         eng::Analytics::send("Level " + levelText() + " Successful Level " + levelText() + " Successful", 0);
@@ -233,8 +231,7 @@ void Level_Changer::LevelFailed(int failed) {
 }
 
 void Level_Changer::UpdateScore(int score) {
-    const int money = eng::Settings::getInt(Level_Manager::money, 0) + score;
-    eng::Settings::setInt(Level_Manager::money, money);
+    const int money = Progress::addCoins(score);
     if (eng::Text* s = scoreText.get()) s->text = coins(money);
 }
 
@@ -412,7 +409,7 @@ void Level_Changer::OnVideoComplete() {
 void Level_Changer::EnableUnlockAllGameButtonLevelFailed() { setActive(unlockAllGameButtonLevelFailed, false); }
 
 void Level_Changer::OnReview_Cick() {
-    eng::Settings::setString(Level_Manager::isRated, "yes");
+    Progress::set(saved::isRated, "yes");
     eng::Application::openURL(eng::links::reviewPage());
 }
 

@@ -6,7 +6,6 @@
 #include "engine/input/input.h"
 #include "engine/render/render_settings.h"
 #include "engine/services/ads.h"
-#include "engine/storage/settings.h"
 #include "engine/vehicles/vehicle_controller.h"
 #include "engine/vehicles/vehicle_settings.h"
 #include "game/audio/audio_manager.h"
@@ -17,7 +16,7 @@
 #include "game/level/level_changer.h"
 #include "game/level/mobile_controls_ui.h"
 #include "game/level/objective_banner.h"
-#include "game/menu/ui_handler.h"
+#include "game/state/progress.h"
 #include "game/state/run_state.h"
 #include "game/train/train.h"
 
@@ -368,12 +367,7 @@ void Level_Manager::UnlockAllGameReward() {
         unlockVideoPending_ = true;
         return;
     }
-    using eng::Settings;
-    Settings::setInt(UI_Handler::UnlockedLevels, 10);
-    for (const auto& k : UI_Handler::unlockedTrucks) Settings::setInt(k, 1);
-    for (const auto& k : UI_Handler::UnlockedCharacters) Settings::setInt(k, 1);
-    for (int n = 0; n <= 3; ++n) Settings::setInt(game::composedKey("item", n), 1);
-    Settings::setInt("everythingUnlocked", 1);
+    game::Progress::unlockEverything();
 }
 
 void Level_Manager::Load_level(int level) {

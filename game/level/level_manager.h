@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/graphic.h"
 #include "engine/vehicles/cameras.h"
+#include "game/state/progress.h"
 #include "game/state/roster.h"
 
 #include <glm/vec3.hpp>
@@ -151,11 +152,11 @@ public:
     static inline int weapons = 0;   // weapon branch of the selection screens
     static inline float time = 0.0f; // remaining seconds of the running level
 
-    // Key names of the settings store.
-    static inline std::string money = "money";
-    static inline std::string isSound_Disable = "soundStatus";
-    static inline std::string rateus = "rateus";
-    static inline std::string isRated = "israted";
+    // Key names of the settings store: views over the saved values' table (game/state/progress.h).
+    static inline const std::string money = game::saved::money.key;
+    static inline const std::string isSound_Disable = game::saved::soundStatus.key;
+    static inline const std::string rateus = game::saved::rateus.key;
+    static inline const std::string isRated = game::saved::isRated.key;
 
     /// The run state's level and train brought into range (reported in the log): what a scene
     /// may index tables with.

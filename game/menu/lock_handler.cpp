@@ -2,15 +2,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/storage/settings.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/level/level_manager.h"
 #include "game/menu/truck_texture_selection.h"
 #include "game/menu/ui_handler.h"
+#include "game/state/progress.h"
 #include "game/state/run_state.h"
 
-using eng::Settings;
+using game::Progress;
+namespace saved = game::saved;
 
 namespace {
 void setActive(const eng::ObjRef& o, bool on) {
@@ -27,7 +28,7 @@ int LockHandler::shownIndex() { return Level_Manager::train; }
 void LockHandler::setLastUnlocked(UI_Handler& ui, int index) {
     ui.rememberUnlocked(UI_Handler::Carousel::Train, index);
 }
-const std::array<std::string, 4>& LockHandler::flagKeys() { return UI_Handler::UnlockedCharacters; }
+const std::vector<std::string>& LockHandler::flagKeys() { return UI_Handler::UnlockedCharacters.get(); }
 
 void LockHandler::setIndicator() {
     UI_Handler* ui = UI_Handler::instance();
@@ -58,7 +59,7 @@ int LockHandlerTrucks::shownIndex() { return Level_Manager::truck; }
 void LockHandlerTrucks::setLastUnlocked(UI_Handler& ui, int index) {
     ui.rememberUnlocked(UI_Handler::Carousel::Truck, index);
 }
-const std::array<std::string, 4>& LockHandlerTrucks::flagKeys() { return UI_Handler::unlockedTrucks; }
+const std::vector<std::string>& LockHandlerTrucks::flagKeys() { return UI_Handler::unlockedTrucks.get(); }
 
 void LockHandlerTrucks::setIndicator() {
     UI_Handler* ui = UI_Handler::instance();
@@ -79,7 +80,7 @@ void LockHandlerTrucks::afterShortCoins() {
 
 template <class Self>
 void VehicleLock<Self>::reloadCounter() {
-    videoCount = Settings::getInt(game::composedKey("unlockCount", Self::shownIndex()), 0);
+    videoCount = Progress::get(saved::unlockCount, Self::shownIndex());
 }
 
 template <class Self>
@@ -97,7 +98,7 @@ void VehicleLock<Self>::followShownModel() {
         check = false;
         return;
     }
-    check = Settings::getInt(keys[size_t(i)], 0) == 0;
+    check = Progress::get(saved::unlockFlag, keys[size_t(i)]) == 0;
     index = i;
     Prefvalue = keys[size_t(i)];
 }
@@ -126,7 +127,7 @@ void VehicleLock<Self>::update() {
             p->text = priced ? std::to_string(value[size_t(index)]) : std::string();
         }
     } else if (type == UI_Type::Level_Selection) {
-        const int u = Settings::getInt(UI_Handler::UnlockedLevels, 0);
+        const int u = Progress::get(saved::unlockedLevels);
         for (size_t i = 0; i < Locks.size(); ++i) {
             setActive(Locks[i], int(i) >= u);
             if (i < LevelsText.size()) setActive(LevelsText[i], int(i) < u);
@@ -141,7 +142,7 @@ void VehicleLock<Self>::BuyItem() {
         eng::log("No price for model " + std::to_string(index));
         return;
     }
-    const int coins = Settings::getInt(Level_Manager::money, 0);
+    const int coins = Progress::get(saved::money);
     const int p = value[size_t(index)];
     if (coins < p) {
         if (type == UI_Type::Weapon_Selection) {
@@ -153,10 +154,10 @@ void VehicleLock<Self>::BuyItem() {
         return;
     }
     // Only a locked model on show can be bought: nothing else may take the player's coins.
-    if (Prefvalue.empty() || Settings::getInt(Prefvalue, 0) == 1) return;
-    Settings::setInt(Level_Manager::money, coins - p);
-    Settings::setInt(Prefvalue, 1);
-    Settings::save();
+    if (Prefvalue.empty() || Progress::unlocked(Prefvalue)) return;
+    Progress::addCoins(-p);
+    Progress::set(saved::unlockFlag, Prefvalue, 1);
+    Progress::save();
     rememberUnlocked();
     self().afterPurchase();
 }
@@ -166,21 +167,19 @@ void VehicleLock<Self>::SetVideoPrefs() {
     // The reward may arrive while this screen is hidden; it counts for the model chosen now.
     if (type == UI_Type::Character_Selection) followShownModel();
     const int i = Self::shownIndex();
-    videoCount = Settings::getInt(game::composedKey("unlockCount", i), 0) + 1;
-    Settings::setInt(game::composedKey("unlockCount", i), videoCount);
-    Settings::setInt(game::composedKey("unlockByVideo", i), videoCount);
+    videoCount = Progress::addUnlockVideo(i);
     writeCounters();
     // Train i and truck i share the counter, so it may already stand at 3 or more when this
     // vehicle's own third video comes in; the flag tells whether it still has to be unlocked.
     const auto& keys = Self::flagKeys();
-    if (videoCount >= 3 && i >= 0 && size_t(i) < keys.size() && Settings::getInt(keys[size_t(i)], 0) != 1)
+    if (videoCount >= 3 && i >= 0 && size_t(i) < keys.size() && !Progress::unlocked(keys[size_t(i)]))
         UnlockByVideo();
 }
 
 template <class Self>
 void VehicleLock<Self>::UnlockByVideo() {
     if (!Prefvalue.empty()) {
-        Settings::setInt(Prefvalue, 1);
+        Progress::set(saved::unlockFlag, Prefvalue, 1);
         rememberUnlocked();
     }
     eng::log(std::string(Self::unlockLogPrefix()) + Prefvalue);

@@ -75,7 +75,7 @@ public:
     // What makes this the train lock.
     static int shownIndex();
     static void setLastUnlocked(UI_Handler& ui, int index);
-    static const std::array<std::string, 4>& flagKeys();
+    static const std::vector<std::string>& flagKeys();
     static const char* unlockLogPrefix() { return "__________________ train selection pref value: "; }
     void setIndicator();
     void hideLockPanel();
@@ -88,7 +88,7 @@ class LockHandlerTrucks : public VehicleLock<LockHandlerTrucks> {
 public:
     static int shownIndex();
     static void setLastUnlocked(UI_Handler& ui, int index);
-    static const std::array<std::string, 4>& flagKeys();
+    static const std::vector<std::string>& flagKeys();
     static const char* unlockLogPrefix() { return "__________________ truck selection pref value: "; }
     void setIndicator();
     void hideLockPanel();

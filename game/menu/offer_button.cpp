@@ -1,11 +1,11 @@
 #include "game/menu/offer_button.h"
 
 #include "engine/core/object.h"
-#include "engine/storage/settings.h"
+#include "game/state/progress.h"
 
 bool OfferButton::taken() const {
     for (const auto& k : takenKeys)
-        if (eng::Settings::getInt(k, 0) == 1) return true;
+        if (game::Progress::flagSet(k)) return true;
     return false;
 }
 

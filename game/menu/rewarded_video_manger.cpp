@@ -3,11 +3,12 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/services/ads.h"
-#include "engine/storage/settings.h"
 #include "engine/ui/widgets.h"
-#include "game/menu/ui_handler.h"
+#include "game/level/level_manager.h"
+#include "game/state/progress.h"
 
-using eng::Settings;
+using game::Progress;
+namespace saved = game::saved;
 
 void RewardedVideoManger::describe(eng::Ops<RewardedVideoManger>& ops) {
     ops.op("ShowRewardedVideo", &RewardedVideoManger::ShowRewardedVideo);
@@ -25,10 +26,10 @@ void RewardedVideoManger::onDisable() {
 }
 
 void RewardedVideoManger::update() {
-    const int u = Settings::getInt(UI_Handler::UnlockedLevels, 0);
+    const int u = Progress::get(saved::unlockedLevels);
     for (size_t i = 0; i < RewardedVideoObject.size(); ++i)
         if (eng::Object* o = RewardedVideoObject[i].get()) o->setActive(int(i) == u);
-    if (u >= 0 && u <= 9 && size_t(u) < RewardedVideoObject.size()) {
+    if (u >= 0 && u < Level_Manager::Total_Levels && size_t(u) < RewardedVideoObject.size()) {
         if (eng::Object* o = RewardedVideoObject[size_t(u)].get()) rewardedVideo = o->getComponentInChildren<eng::Button>(true);
         if (eng::Button* b = rewardedVideo.get()) b->interactable = IsVideoLoaded();
     }
@@ -48,6 +49,6 @@ void RewardedVideoManger::ShowRewardedVideo() {
 void RewardedVideoManger::CompleteReward() {
     if (!isLevelVideo) return; // a video started elsewhere
     eng::log("Complete Reward Complete");
-    Settings::setInt(UI_Handler::UnlockedLevels, Settings::getInt(UI_Handler::UnlockedLevels, 0) + 1);
+    Progress::set(saved::unlockedLevels, Progress::get(saved::unlockedLevels) + 1);
     isLevelVideo = false;
 }

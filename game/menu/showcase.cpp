@@ -1,26 +1,26 @@
 #include "game/menu/showcase.h"
 
-#include "engine/storage/settings.h"
 #include "game/level/level_manager.h"
 #include "game/menu/ui_handler.h"
+#include "game/state/progress.h"
 
-#include <array>
 #include <string>
+#include <vector>
 
 namespace {
 // The run's choice while it is unlocked; a locked model left on show in a carousel gives way to
 // the last unlocked one seen.
-int owned(int chosen, const std::array<std::string, 4>& keys, int lastUnlocked) {
-    if (chosen >= 0 && size_t(chosen) < keys.size() && eng::Settings::getInt(keys[size_t(chosen)], 0) == 1) return chosen;
+int owned(int chosen, const std::vector<std::string>& keys, int lastUnlocked) {
+    if (chosen >= 0 && size_t(chosen) < keys.size() && game::Progress::unlocked(keys[size_t(chosen)])) return chosen;
     return lastUnlocked;
 }
 } // namespace
 
 void Showcase::onEnable() {
     const UI_Handler* ui = UI_Handler::instance();
-    show(buildTruck, owned(Level_Manager::truck, UI_Handler::unlockedTrucks, ui ? ui->truckIndex : 0), truck_,
+    show(buildTruck, owned(Level_Manager::truck, UI_Handler::unlockedTrucks.get(), ui ? ui->truckIndex : 0), truck_,
          truckModel_);
-    show(buildTrain, owned(Level_Manager::train, UI_Handler::UnlockedCharacters, ui ? ui->shipIndex : 0), train_,
+    show(buildTrain, owned(Level_Manager::train, UI_Handler::UnlockedCharacters.get(), ui ? ui->shipIndex : 0), train_,
          trainModel_);
 }
 

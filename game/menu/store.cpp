@@ -1,12 +1,12 @@
 #include "game/menu/store.h"
 
 #include "engine/services/ads.h"
-#include "engine/storage/settings.h"
 #include "game/menu/lock_handler.h"
 #include "game/menu/ui_handler.h"
-#include "game/state/run_state.h"
+#include "game/state/progress.h"
 
-using eng::Settings;
+using game::Progress;
+namespace saved = game::saved;
 
 namespace {
 void hide(const eng::ObjRef& o) {
@@ -39,12 +39,12 @@ void Store::onDisable() {
 void Store::start() { hideTakenOffers(); }
 
 void Store::hideTakenOffers() {
-    if (Settings::getInt("everythingUnlocked") == 1) {
+    if (Progress::get(saved::everythingUnlocked) == 1) {
         for (auto& b : buttons) hide(b);
         if (UI_Handler* ui = UI_Handler::instance()) hide(ui->unlockAllGamePanel);
     } else {
         for (size_t i = 0; i < buttons.size(); ++i)
-            if (Settings::getInt(game::composedKey("item", int(i))) == 1) hide(buttons[i]);
+            if (Progress::get(saved::item, int(i)) == 1) hide(buttons[i]);
     }
     showNoticeWhenAllTaken();
 }
@@ -97,20 +97,14 @@ void Store::OnVideoComplete() {
     default:
         break;
     }
-    Settings::setInt(game::composedKey("item", rewardIndex), 1);
+    Progress::set(saved::item, rewardIndex, 1);
     hide(buttonToDisbale);
     showNoticeWhenAllTaken();
 }
 
-void Store::UnlockAllLevels() { Settings::setInt(UI_Handler::UnlockedLevels, 10); }
-
-void Store::UnlockAllTrucks() {
-    for (const auto& k : UI_Handler::unlockedTrucks) Settings::setInt(k, 1);
-}
-
-void Store::UnlockAllTrains() {
-    for (const auto& k : UI_Handler::UnlockedCharacters) Settings::setInt(k, 1);
-}
+void Store::UnlockAllLevels() { Progress::unlockAllLevels(); }
+void Store::UnlockAllTrucks() { Progress::unlockAllTrucks(); }
+void Store::UnlockAllTrains() { Progress::unlockAllTrains(); }
 
 void Store::UnlockAllGame() {
     if (!isVideoPlayedOnce) {
@@ -118,11 +112,7 @@ void Store::UnlockAllGame() {
         if (auto* ads = eng::AdService::instance()) ads->showRewardedVideo(kRewardedPlacement);
         return;
     }
-    UnlockAllLevels();
-    UnlockAllTrucks();
-    UnlockAllTrains();
+    Progress::unlockEverything();
     if (UI_Handler* ui = UI_Handler::instance()) hide(ui->unlockAllGamePanel);
     for (auto& b : buttons) hide(b);
-    for (int n = 0; n <= 3; ++n) Settings::setInt(game::composedKey("item", n), 1);
-    Settings::setInt("everythingUnlocked", 1);
 }

@@ -2,17 +2,17 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
-#include "engine/storage/settings.h"
+#include "game/state/progress.h"
 
 void TruckTextureSelection::start() {
-    textureIndex = eng::Settings::getInt(kKey, 0);
+    textureIndex = game::Progress::get(game::saved::truckTexture);
     apply();
 }
 
 void TruckTextureSelection::SetTexture(int index) {
     textureIndex = index;
     apply();
-    eng::Settings::setInt(kKey, index);
+    game::Progress::set(game::saved::truckTexture, index);
 }
 
 void TruckTextureSelection::apply() {

@@ -12,7 +12,6 @@ class Texture;
 
 class TruckTextureSelection : public eng::Behaviour<TruckTextureSelection> {
 public:
-    static inline const char* kKey = "truckTexture";
 
     std::vector<std::shared_ptr<eng::Material>> materials; // shared: every user changes at once
     std::vector<std::shared_ptr<eng::Texture>> textures;   // one per truck index

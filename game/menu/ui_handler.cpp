@@ -10,18 +10,19 @@
 #include "engine/services/analytics.h"
 #include "engine/services/application.h"
 #include "engine/services/links.h"
-#include "engine/storage/settings.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/level/level_manager.h"
 #include "game/menu/lock_handler.h"
 #include "game/menu/store.h"
 #include "game/menu/truck_texture_selection.h"
+#include "game/state/progress.h"
 #include "game/state/run_state.h"
 
 #include <nlohmann/json.hpp>
 
-using eng::Settings;
+using game::Progress;
+namespace saved = game::saved;
 
 namespace {
 constexpr const char* kMainMenuOpened = "UI_Navigation:Main_Menu:Screen_Opened";
@@ -34,13 +35,13 @@ constexpr int kBannerPlacement = 0;
 constexpr int kPlayInterstitial = 1;
 constexpr int kExitInterstitial = 6;
 
-bool flagSet(const std::string& key) { return Settings::getInt(key, 0) == 1; }
+bool flagSet(const std::string& key) { return Progress::unlocked(key); }
 } // namespace
 
 // What differs between the truck and the train carousel.
 struct UI_Handler::CarouselParts {
     std::vector<eng::ObjRef>& models;
-    const std::array<std::string, 4>& flags;
+    const std::vector<std::string>& flags;
     eng::Ref<eng::Scrollbar>& indicator;
     int& shown;        // the run's chosen model
     int& lastUnlocked; // truckIndex or shipIndex
@@ -51,11 +52,11 @@ struct UI_Handler::CarouselParts {
 UI_Handler::CarouselParts UI_Handler::parts(Carousel which) {
     if (which == Carousel::Truck) {
         LockHandlerTrucks* lock = lockHandlerTrucks.get();
-        return {trucks, unlockedTrucks, _scrollBarT, Level_Manager::truck, truckIndex, truckLockPanel,
+        return {trucks, unlockedTrucks.get(), _scrollBarT, Level_Manager::truck, truckIndex, truckLockPanel,
                 lock ? lock->videoCountText.get() : nullptr};
     }
     LockHandler* lock = lockHandler.get();
-    return {Cars, UnlockedCharacters, _scrollBar, Level_Manager::train, shipIndex, characterLockPanel,
+    return {Cars, UnlockedCharacters.get(), _scrollBar, Level_Manager::train, shipIndex, characterLockPanel,
             lock ? lock->videoCountText.get() : nullptr};
 }
 
@@ -144,24 +145,18 @@ bool UI_Handler::usesTruckThenTrain(int level) {
 void UI_Handler::start() {
     if (auto* ads = eng::AdService::instance()) ads->showBanner(kBannerPlacement);
     eng::Time::setTimeScale(1.0f);
-    if (Settings::getInt(Level_Manager::money, -1) == -1) Settings::setInt(Level_Manager::money, 0);
+    Progress::createMissing();
     EnableUnlockAllGamePanel();
     EnableUnlockAllTrucksPanel();
     EnableUnlockAllTrainsPanel();
     setActive(exitDialog, false);
     setActive(loadingImage, false);
-    if (Settings::getInt(UnlockedLevels) == 0) Settings::setInt(UnlockedLevels, 1);
-    if (Settings::getInt(UnlockedCharacters[0]) == 0) Settings::setInt(UnlockedCharacters[0], 1);
-    if (Settings::getInt(unlockedTrucks[0]) == 0) Settings::setInt(unlockedTrucks[0], 1);
-    if (Settings::getInt(Level_Manager::isSound_Disable) == 0) Settings::setInt(Level_Manager::isSound_Disable, 0);
-    if (Settings::getInt(controlUsed) == 0) Settings::setInt(controlUsed, 0);
     setIndicator(_scrollBarT, Level_Manager::truck, trucks.size());
     showOnly(trucks, Level_Manager::truck);
     setIndicator(_scrollBar, Level_Manager::train, Cars.size());
     showOnly(Cars, Level_Manager::train);
     eng::AudioListener::setVolume(1.0f);
     sendEvent(kMainMenuOpened);
-    if (Settings::getInt("fromConsent") == 1) Settings::setInt("fromConsent", 0);
 }
 
 void UI_Handler::update() {
@@ -174,11 +169,11 @@ void UI_Handler::update() {
         }
     }
 
-    const std::string coins = eng::formatDigits(Settings::getInt(Level_Manager::money, 0), 4);
+    const std::string coins = eng::formatDigits(Progress::get(saved::money), 4);
     for (auto& t : moneyText)
         if (eng::Text* text = t.get()) text->text = coins;
 
-    applySound(Settings::getInt(Level_Manager::isSound_Disable, 0) != 1);
+    applySound(Progress::get(saved::soundStatus) != 1);
 }
 
 void UI_Handler::applySound(bool on) {
@@ -228,7 +223,7 @@ void UI_Handler::showCarouselEntry() {
 
 void UI_Handler::Onlevel_select() {
     const int level = Level_Manager::levels;
-    if (level >= Settings::getInt(UnlockedLevels, 0)) {
+    if (level >= Progress::get(saved::unlockedLevels)) {
         setActive(lockPanel, true);
         return;
     }
@@ -279,7 +274,7 @@ void UI_Handler::OnSettingBack() {
 
 void UI_Handler::ToggleSound() {
     const bool mute = eng::AudioListener::volume() > 0.0f;
-    Settings::setInt(Level_Manager::isSound_Disable, mute ? 1 : 0);
+    Progress::set(saved::soundStatus, mute ? 1 : 0);
     applySound(!mute);
 }
 
@@ -293,14 +288,14 @@ void UI_Handler::ToggleDrag() {
     if (eng::Image* d = Drag.get()) d->sprite = DragOn;
     if (eng::Image* t = Tilt.get()) t->sprite = TiltOff;
     eng::log("Drag Pressed " + spriteName(Drag.get()) + " " + spriteName(Tilt.get()));
-    Settings::setInt(controlUsed, 0);
+    Progress::set(saved::controlUsed, 0);
 }
 
 void UI_Handler::ToggleTilt() {
     if (eng::Image* d = Drag.get()) d->sprite = DragOff;
     if (eng::Image* t = Tilt.get()) t->sprite = TiltOn;
     eng::log("Tilt Pressed " + spriteName(Drag.get()) + " " + spriteName(Tilt.get()));
-    Settings::setInt(controlUsed, 1);
+    Progress::set(saved::controlUsed, 1);
 }
 
 // ---- links and store ---------------------------------------------------------------------------
@@ -393,7 +388,7 @@ bool UI_Handler::confirmShown(Carousel which) {
     }
     setActive(c.lockPanel, true);
     if (c.videoCount)
-        c.videoCount->text = game::videoCounterText(Settings::getInt(game::composedKey("unlockCount", i), 0));
+        c.videoCount->text = game::videoCounterText(Progress::get(saved::unlockCount, i));
     return false;
 }
 
@@ -416,7 +411,7 @@ void UI_Handler::OnTruckSelect() {
 
 void UI_Handler::OnBack_Truck_Clicked() {
     const int t = Level_Manager::truck;
-    if (t < 0 || t >= int(unlockedTrucks.size()) || Settings::getInt(unlockedTrucks[size_t(t)], 0) == 0) {
+    if (t < 0 || t >= int(unlockedTrucks.size()) || Progress::get(saved::unlockFlag, unlockedTrucks[size_t(t)]) == 0) {
         Level_Manager::truck = truckIndex;
         showOnly(trucks, truckIndex);
         setIndicator(_scrollBarT, truckIndex, trucks.size());
@@ -440,7 +435,7 @@ void UI_Handler::OnShipSelect() {
 
 void UI_Handler::OnBack_Character_Clicked() {
     const int c = Level_Manager::train;
-    if (c < 0 || c >= int(UnlockedCharacters.size()) || Settings::getInt(UnlockedCharacters[size_t(c)], 0) == 0) {
+    if (c < 0 || c >= int(UnlockedCharacters.size()) || Progress::get(saved::unlockFlag, UnlockedCharacters[size_t(c)]) == 0) {
         Level_Manager::train = shipIndex;
         showOnly(Cars, shipIndex);
         setIndicator(_scrollBar, shipIndex, Cars.size());
@@ -487,7 +482,7 @@ void UI_Handler::OnBack_Weapon_Clicked() {
 
 void UI_Handler::OnWeaponSelect() {
     const int w = Level_Manager::weapons;
-    if (w >= 0 && w < int(UnlockedWeapons.size()) && flagSet(UnlockedWeapons[size_t(w)])) {
+    if (w >= 0 && w < int(UnlockedWeapons.size()) && Progress::get(saved::weaponUnlocked, w + 1) == 1) {
         showScreen(WeaponScreen, false);
         setActive(soldierWeapon, false);
         LoadLevel();

@@ -4,6 +4,7 @@
 // the two carousels and the loading sequence into play. Every reference is set by the scene.
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
+#include "game/state/progress.h"
 #include "game/state/roster.h"
 
 #include <array>
@@ -28,12 +29,13 @@ using game::LevelVehicles;
 
 class UI_Handler : public eng::Behaviour<UI_Handler> {
 public:
-    // Key names of the settings store owned by the menu.
-    static inline std::string UnlockedLevels = "unlockedlevel";
-    static inline std::array<std::string, 4> unlockedTrucks = {"t1", "t2", "t3", "t4"};
-    static inline std::array<std::string, 4> UnlockedCharacters = {"c1", "c2", "c3", "c4"}; // train unlock flags
-    static inline std::array<std::string, 4> UnlockedWeapons = {"w1", "w2", "w3", "w4"};
-    static inline std::string controlUsed = "controlUsed";
+    // Key names of the settings store owned by the menu: views over the saved values' table
+    // and the roster's unlock keys (truck i, train i), which Progress reads and writes.
+    static inline const std::string UnlockedLevels = game::saved::unlockedLevels.key;
+    static constexpr game::RosterList<std::string, &game::Roster::truckKeys> unlockedTrucks{};
+    static constexpr game::RosterList<std::string, &game::Roster::trainKeys> UnlockedCharacters{};
+    static inline const std::array<std::string, 4> UnlockedWeapons = {"w1", "w2", "w3", "w4"};
+    static inline const std::string controlUsed = game::saved::controlUsed.key;
 
     /// Screen indices of `UI`.
     enum Screen : int {

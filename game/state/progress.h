@@ -45,13 +45,15 @@ struct Key {
     typename DefaultOf<T>::type def;
 };
 
+std::string composeKey(const char* prefix, std::string_view name);
+
 /// A family of keys: the prefix followed by a decimal index (no leading zeros) or by a name.
 template <class T>
 struct KeyEach {
     const char* prefix;
     typename DefaultOf<T>::type def;
-    std::string key(int index) const { return prefix + std::to_string(index); }
-    std::string key(std::string_view name) const { return std::string(prefix).append(name); }
+    std::string key(int index) const { return composeKey(prefix, std::to_string(index)); }
+    std::string key(std::string_view name) const { return composeKey(prefix, name); }
 };
 
 using Int = Key<int>;
@@ -122,6 +124,34 @@ public:
 
     /// Writes what is pending durably now (after a purchase); false when it could not be written.
     static bool save() { return eng::Settings::save(); }
+
+    // What more than one component does with the saved progress, written once.
+
+    /// Adds `coins` (a price is a negative amount) to the player's coins; the new balance.
+    static int addCoins(int coins);
+    /// After level `level` (zero-based) was won: opens the next one when it was the highest
+    /// open level, up to the roster's last.
+    static void openLevelAfter(int level);
+    /// Rewards: every level of the roster open; every truck; every train; all of it together
+    /// with every store offer granted.
+    static void unlockAllLevels();
+    static void unlockAllTrucks();
+    static void unlockAllTrains();
+    static void unlockEverything();
+    /// One rewarded video toward vehicle `index` (train i and truck i share the count); the
+    /// new count.
+    static int addUnlockVideo(int index);
+    /// Whether a vehicle's unlock flag is set, by the roster's unlock key.
+    static bool unlocked(const std::string& unlockKey) { return get(saved::unlockFlag, unlockKey) == 1; }
+    /// Whether an int flag is 1, by its stored key: for key lists a scene fills from the table
+    /// (`saved::item.key(2)`, `saved::everythingUnlocked.key`).
+    static bool flagSet(std::string_view storedKey) { return eng::Settings::getInt(storedKey, 0) == 1; }
+    /// The main menu's start: creates what a first run lacks (coins, the first level, train
+    /// and truck, the sound and steering settings) and takes back the consent hand-over.
+    static void createMissing();
+
+    /// Store offers "item" + n that unlocking everything grants, n from 0.
+    static constexpr int kStoreOffers = 4;
 
 private:
     template <class T, class D>

@@ -4,7 +4,10 @@
 #include "engine/core/scene.h"
 #include "engine/services/ads.h"
 #include "engine/services/analytics.h"
-#include "engine/storage/settings.h"
+#include "game/state/progress.h"
+
+using game::Progress;
+namespace saved = game::saved;
 
 namespace {
 void setActive(const eng::ObjRef& r, bool on) {
@@ -19,8 +22,8 @@ void UserConsentManager::initialiseAds() {
 void UserConsentManager::awake() {
     eng::Analytics::initialize();
     if (eng::scenes().activeBuildIndex() == 0) {
-        if (eng::Settings::getInt("TermsShown", 0) != 0) {
-            userConsent = eng::Settings::getInt("userConsent", 0) != 0;
+        if (Progress::get(saved::termsShown) != 0) {
+            userConsent = Progress::get(saved::userConsent) != 0;
             eng::log(std::string("User consent: ") + (userConsent ? "true" : "false"));
             initialiseAds();
             invoke("LoadNextScene", kStepDelay);
@@ -31,14 +34,14 @@ void UserConsentManager::awake() {
         setActive(Background, false);
         setActive(PrivacyButton, true);
         // A later scene hands over the answer in force, not a blank refusal.
-        if (eng::Settings::getInt("TermsShown", 0) != 0) userConsent = eng::Settings::getInt("userConsent", 0) != 0;
+        if (Progress::get(saved::termsShown) != 0) userConsent = Progress::get(saved::userConsent) != 0;
     }
     initialiseAds();
 }
 
 void UserConsentManager::answer(bool yes) {
-    eng::Settings::setInt("userConsent", yes ? 1 : 0);
-    eng::Settings::setInt("TermsShown", 1);
+    Progress::set(saved::userConsent, yes ? 1 : 0);
+    Progress::set(saved::termsShown, 1);
     userConsent = yes;
     initialiseAds();
     eng::log(std::string("User consent: ") + (userConsent ? "true" : "false"));

@@ -10,7 +10,11 @@ namespace {
 
 using Fill = eng::AdService::Fill;
 
-void allOf(const std::array<std::string, 4>& keys, int want, const std::string& label) {
+using Keys = std::vector<std::string>;
+const Keys kTruckFlags = {"t1", "t2", "t3", "t4"};
+const Keys kTrainFlags = {"c1", "c2", "c3", "c4"};
+
+void allOf(const Keys& keys, int want, const std::string& label) {
     for (auto& k : keys) EXPECT_EQ(Settings::getInt(k), want) << k << " " << label;
 }
 
@@ -22,13 +26,13 @@ struct Offer {
 };
 const std::vector<Offer> kOffers = {
     {"AllLevels", Store::AllLevels, [](const std::string& l) { EXPECT_EQ(Settings::getInt("unlockedlevel"), 10) << l; }},
-    {"AllTrucks", Store::AllTrucks, [](const std::string& l) { allOf(UI_Handler::unlockedTrucks, 1, l); }},
-    {"AllTrains", Store::AllTrains, [](const std::string& l) { allOf(UI_Handler::UnlockedCharacters, 1, l); }},
+    {"AllTrucks", Store::AllTrucks, [](const std::string& l) { allOf(kTruckFlags, 1, l); }},
+    {"AllTrains", Store::AllTrains, [](const std::string& l) { allOf(kTrainFlags, 1, l); }},
     {"Everything", Store::Everything,
      [](const std::string& l) {
          EXPECT_EQ(Settings::getInt("unlockedlevel"), 10) << l;
-         allOf(UI_Handler::unlockedTrucks, 1, l);
-         allOf(UI_Handler::UnlockedCharacters, 1, l);
+         allOf(kTruckFlags, 1, l);
+         allOf(kTrainFlags, 1, l);
          for (int n = 0; n <= 3; ++n) EXPECT_EQ(Settings::getInt("item" + std::to_string(n)), 1) << n << " " << l;
          EXPECT_EQ(Settings::getInt("everythingUnlocked"), 1) << l;
          EXPECT_EQ(Settings::getInt("w1"), 0) << "weapons are not touched";
@@ -146,10 +150,10 @@ TEST(Store, UnlockAllPanelsOfTheCarouselsGrantTheirOfferAndClose) {
     struct Case {
         const char* opener;
         const char* panel;
-        const std::array<std::string, 4>* keys;
+        const Keys* keys;
     };
-    for (Case c : {Case{"TruckSelection/UnlockAll", "UnlockAllTrucks", &UI_Handler::unlockedTrucks},
-                   Case{"TrainSelection/UnlockAll", "UnlockAllTrains", &UI_Handler::UnlockedCharacters}}) {
+    for (Case c : {Case{"TruckSelection/UnlockAll", "UnlockAllTrucks", &kTruckFlags},
+                   Case{"TrainSelection/UnlockAll", "UnlockAllTrains", &kTrainFlags}}) {
         MenuWorld w(Fill::None, [] { Settings::setInt("unlockedlevel", 5); });
         w.enterLevel(std::string(c.panel) == "UnlockAllTrucks" ? 0 : 1);
         EXPECT_EQ(w.click(kScreens + c.opener), "");
