@@ -264,8 +264,10 @@ static int runEngine(const Options& o, ReplayPlayer* replay) {
     const std::string first = !o.scene.empty() ? o.scene : o.level ? std::string("Gameplay") : std::string();
     bool ok = first.empty() ? engine.loadSceneNow(0) : engine.loadSceneNow(first);
     if (!ok) {
-        std::fprintf(stderr, "Unknown scene \"%s\"\n", o.scene.c_str());
-        return 2;
+        std::string names;
+        for (const auto& name : engine.sceneManager().sceneNames()) names += (names.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "Unknown scene \"%s\"; the scenes are: %s\n", o.scene.c_str(), names.c_str());
+        return 1;
     }
     Autopilot autopilot(o.autopilotIgnoresLimits);
     if (o.autopilot) autopilot.registerStateDump(engine);

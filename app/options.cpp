@@ -50,7 +50,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--render", o.render, "With --headless: render offscreen (for screenshots)");
     addNumber(cli, "--seconds", o.seconds, 1e-3, kMaxRunSeconds, "Stop after this many seconds of game time");
     addNumber(cli, "--frames", o.frames, uint64_t(1), kMaxRunFrames, "Stop after this many frames");
-    cli.add_option("--data-dir", o.dataDir, "Folder for saved progress, the log and analytics");
+    cli.add_option("--data-dir", o.dataDir, "Folder for saved progress, the log and analytics")
+        ->check([](const std::string& v) { return v.empty() ? std::string("an empty folder name is not a folder") : ""; });
     addNumber(cli, "--seed", o.seed, uint64_t(0), UINT64_MAX, "Seed of the random source");
     cli.add_option("--script", o.script, "Play the timed input of this script file");
     cli.add_option("--dump-state", o.dumpState, "Write the game state as JSON to this file at exit");

@@ -1,7 +1,10 @@
 #include "engine/render/bitmap.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include <stb/stb_image.h>
@@ -55,11 +58,25 @@ bool Bitmap::writePng(const std::string& path) const {
         log("screenshot: nothing to write to " + path);
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4)) {
-        log("screenshot: cannot write " + path);
+    // Encoded in memory and written here, where every write and the close are checked: the
+    // encoder's own file writing ignores a full disk.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4)) {
+        log("screenshot: cannot encode the picture for " + path);
         return false;
     }
-    return true;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    int err = errno;
+    if (f && std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) log("screenshot: cannot write " + path + " (" + std::strerror(err) + ")");
+    return ok;
 }
 
 Bitmap Bitmap::load(const std::string& path) {

@@ -74,6 +74,8 @@ TEST(HostileInput, AnUnwritableDumpNamesTheFileAndWhy) {
         {"--frames 1 --dump-state " + t / "no/such/folder.json",
          "cannot write the state dump to " + t / "no/such/folder.json" + ": No such file or directory"},
         {"--script " + t / "s.txt", ":1: cannot write the state dump to /dev/full: No space left on device"},
+        // The picture encoder's own writing took a full disk for success.
+        {"--render --frames 1 --screenshot /dev/full", "screenshot: cannot write /dev/full (No space left on device)"},
     };
     for (const auto& c : cases) {
         auto r = runTankline(data + c.args, 20);

@@ -83,8 +83,14 @@ TEST(Runner, AFailingStepExitsWithTheLineAndWhy) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << "stderr was: " << r.err;
     }
     RunResult r = runGame("--data-dir " + (t.path / "d").string() + " --scene NoSuchScene --frames 1");
-    EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("Unknown scene"), std::string::npos);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Unknown scene \"NoSuchScene\"; the scenes are: Startup, MainMenu, Gameplay"),
+              std::string::npos)
+        << r.err;
+    // An empty folder name would quietly mean the player's own data folder.
+    r = runGame("--data-dir '' --frames 1");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("--data-dir: an empty folder name is not a folder"), std::string::npos) << r.err;
 }
 
 // The README's example script, as printed, on a fresh data folder (its dump goes to a test folder).
