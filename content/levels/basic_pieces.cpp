@@ -34,7 +34,9 @@ eng::Object* ground(LevelBuild& b, eng::Object* parent, const Placement& p) {
 eng::Object* road(LevelBuild& b, eng::Object* parent, const Placement& p) {
     float length = 200.0f, width = 12.0f;
     // Bounded: its lane marks are one object every 10 units.
-    if (!readSetting(b, p, "length", length, {1, places::kMaxRoadLength}) || !readSetting(b, p, "width", width, {1, 100})) return nullptr;
+    if (!readSetting(b, p, "length", length, {1, places::kMaxRoadLength}) || !readSetting(b, p, "width", width, {1, 100}) ||
+        !b.spend(p.pointer, b.budget.roadLength, length, LevelBudget::kRoadLength, "units of road"))
+        return nullptr;
     eng::Object* o = eng::createObject("Road", parent);
     eng::createMeshObject("Asphalt", eng::meshes::box({width, 0.02f, length}), material("Asphalt", eng::Color::rgb8(64, 66, 72)), o)
         ->transform.setLocalPosition({0.0f, 0.01f, 0.0f});

@@ -4,6 +4,14 @@
 
 namespace content::levels {
 
+bool LevelBuild::spend(const std::string& pointer, double& used, double amount, double limit, const std::string& what) {
+    used += amount;
+    if (used <= limit) return true;
+    if (budget.spent.insert(what).second)
+        fail(pointer, "the level goes over its budget of " + std::to_string((long long)limit) + " " + what);
+    return false;
+}
+
 template <class T>
 bool readSetting(LevelBuild& b, const Placement& p, const char* key, T& out, const eng::FieldRange& range) {
     p.read.insert(key);

@@ -19,6 +19,21 @@ class WaypointContainer;
 
 namespace content::levels {
 
+/// What one level file may ask to be built, so that no file can make the game take gigabytes and
+/// minutes: each piece is bounded on its own, and these bound them all together. The shipped
+/// levels use a tenth of each or less.
+struct LevelBudget {
+    static constexpr double kPieces = 400;           ///< entries of every list, activities included
+    static constexpr double kLandscapeArea = 4.0e7;  ///< square units of landscape (one of the largest fits)
+    static constexpr double kTrees = 20000;          ///< trees on all the landscapes
+    static constexpr double kRoadLength = 40000;     ///< units of road, city streets included
+    static constexpr double kRailLength = 40000;     ///< units of route
+    static constexpr double kParticles = 20000;      ///< particles the level's effects may hold at once
+
+    double pieces = 0, landscapeArea = 0, trees = 0, roadLength = 0, railLength = 0, particles = 0;
+    std::set<std::string> spent; ///< budgets already gone over (each is reported once)
+};
+
 struct LevelBuild {
     LevelBuild(eng::Scene& s, int index, const LevelEntry& e) : scene(s), levelIndex(index), entry(e) {}
 
@@ -38,8 +53,14 @@ struct LevelBuild {
     std::vector<eng::Object*> parkedTrains;
     std::vector<std::string> messages;               ///< the mission's HUD messages, by index
 
+    LevelBudget budget;
+
     /// Records a problem at `pointer` of this level's file.
     void fail(const std::string& pointer, const std::string& why) { problems.add(file, pointer, why); }
+
+    /// Adds `amount` to `used`; false, with the problem at `pointer` the first time, once the
+    /// level goes over `limit` of what `what` names ("square units of landscape").
+    bool spend(const std::string& pointer, double& used, double amount, double limit, const std::string& what);
 };
 
 /// Where a piece or activity goes and what else its entry holds.

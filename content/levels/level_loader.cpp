@@ -6,6 +6,7 @@
 #include "content/levels/piece_registry.h"
 #include "content/levels/registrations.h"
 #include "engine/paths/waypoints.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/physics/collider.h"
 #include "game/level/level_manager.h"
 
@@ -34,6 +35,18 @@ bool readPose(LevelBuild& b, const json& e, const std::string& ptr, Placement& p
     return ok;
 }
 
+// Counts an entry against the level's budget of pieces; false once it is spent.
+bool countPiece(LevelBuild& b, const std::string& ptr) {
+    return b.spend(ptr, b.budget.pieces, 1, LevelBudget::kPieces, "pieces");
+}
+
+// What the built entry's effects may hold at once, against the level's particle budget.
+bool countParticles(LevelBuild& b, const std::string& ptr, const eng::Object* o) {
+    double n = 0;
+    for (const auto* e : o->getComponentsInChildren<eng::ParticleEmitter>(true)) n += e->maxParticles;
+    return n == 0 || b.spend(ptr, b.budget.particles, n, LevelBudget::kParticles, "particles");
+}
+
 void place(eng::Object* o, const Placement& p) {
     o->transform.setLocalPosition(p.position);
     o->transform.setLocalEulerAngles(p.rotation);
@@ -52,7 +65,7 @@ bool nameObject(LevelBuild& b, const json& e, const std::string& ptr, eng::Objec
 }
 
 eng::Object* buildPiece(LevelBuild& b, const json& e, const std::string& ptr, eng::Object* parent) {
-    if (!expectShape(b.problems, b.file, e, ptr, false)) return nullptr;
+    if (!expectShape(b.problems, b.file, e, ptr, false) || !countPiece(b, ptr)) return nullptr;
     std::string name;
     if (!readKey(b.problems, b.file, e, ptr, "piece", name, true)) return nullptr;
     const PieceBuilder* builder = pieces().find(name);
@@ -66,10 +79,13 @@ eng::Object* buildPiece(LevelBuild& b, const json& e, const std::string& ptr, en
     const size_t before = b.problems.lines.size();
     eng::Object* o = (*builder)(b, parent, p);
     if (!o) {
-        if (b.problems.lines.size() == before) b.fail(ptr, "the piece \"" + name + "\" could not be built");
+        // Past a spent budget every further piece is refused, and that was said once.
+        if (b.problems.lines.size() == before && b.budget.spent.empty())
+            b.fail(ptr, "the piece \"" + name + "\" could not be built");
         return nullptr;
     }
     place(o, p);
+    countParticles(b, ptr, o);
     for (auto it = e.begin(); it != e.end(); ++it)
         if (!p.read.count(it.key())) b.fail(ptr + "/" + it.key(), "unknown setting of the piece \"" + name + "\"");
     nameObject(b, e, ptr, o);
@@ -88,7 +104,7 @@ void buildPieces(LevelBuild& b, const json& doc, const char* key, eng::Object* p
 // An activity or a failure zone: an object with a trigger box standing on its position, the
 // kind's component and its fields set by name.
 eng::Object* buildActivity(LevelBuild& b, const json& e, const std::string& ptr, eng::Object* parent, bool activeByDefault) {
-    if (!expectShape(b.problems, b.file, e, ptr, false)) return nullptr;
+    if (!expectShape(b.problems, b.file, e, ptr, false) || !countPiece(b, ptr)) return nullptr;
     std::string kind;
     if (!readKey(b.problems, b.file, e, ptr, "kind", kind, true)) return nullptr;
     const bool marker = kind == "marker";
@@ -122,9 +138,11 @@ eng::Object* buildActivity(LevelBuild& b, const json& e, const std::string& ptr,
     const size_t before = b.problems.lines.size();
     eng::Component* c = (*builder)(b, o, p);
     if (!c) {
-        if (b.problems.lines.size() == before) b.fail(ptr + "/kind", "the kind \"" + kind + "\" could not be built");
+        if (b.problems.lines.size() == before && b.budget.spent.empty())
+            b.fail(ptr + "/kind", "the kind \"" + kind + "\" could not be built");
         return nullptr;
     }
+    countParticles(b, ptr, o);
     for (auto it = e.begin(); it != e.end(); ++it) {
         const std::string& k = it.key();
         if (poseKey(k) || k == "kind" || k == "name" || k == "active" || k == "tag" || k == "size") continue;
@@ -179,13 +197,18 @@ void buildRoutes(LevelBuild& b, const json& doc, eng::Object* parent) {
             b.fail(ptr + "/points", "expected a list of at least two points");
             continue;
         }
-        eng::Object* ro = eng::createObject("Route_" + name, parent);
+        std::vector<glm::vec3> points(pts->size(), glm::vec3(0.0f));
+        double length = 0;
         for (size_t k = 0; k < pts->size(); ++k) {
-            glm::vec3 v{0.0f};
-            const std::string why = eng::FieldCodec<glm::vec3>::read((*pts)[k], v, {-100000, 100000});
+            const std::string why = eng::FieldCodec<glm::vec3>::read((*pts)[k], points[k], {-100000, 100000});
             if (!why.empty()) b.fail(ptr + "/points/" + std::to_string(k), why);
-            eng::createObject("Waypoint" + std::to_string(k), ro)->transform.setLocalPosition(v);
+            if (k > 0) length += glm::distance(points[k - 1], points[k]);
         }
+        if (loop) length += glm::distance(points.back(), points.front());
+        if (!b.spend(ptr + "/points", b.budget.railLength, length, LevelBudget::kRailLength, "units of route")) continue;
+        eng::Object* ro = eng::createObject("Route_" + name, parent);
+        for (size_t k = 0; k < points.size(); ++k)
+            eng::createObject("Waypoint" + std::to_string(k), ro)->transform.setLocalPosition(points[k]);
         auto* c = ro->addComponent<eng::WaypointContainer>();
         c->loop = loop;
         b.routes[name] = c;

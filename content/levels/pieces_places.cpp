@@ -76,6 +76,11 @@ eng::Object* landscape(LevelBuild& b, eng::Object* parent, const Placement& p) {
         b.fail(p.pointer, "a landscape spans 50 to 3000 units each way in at most 400 cells, with at most 5000 trees");
         return nullptr;
     }
+    const double side = 2.0 * double(s.halfSize);
+    if (!b.spend(p.pointer, b.budget.landscapeArea, side * side, LevelBudget::kLandscapeArea,
+                 "square units of landscape") ||
+        !b.spend(p.pointer + "/trees", b.budget.trees, s.trees, LevelBudget::kTrees, "trees"))
+        return nullptr;
     eng::Object* o = eng::createObject("Landscape", parent);
     o->transform.setLocalPosition(p.position);
     auto* l = o->addComponent<places::Landscape>();
@@ -101,6 +106,8 @@ eng::Object* road(LevelBuild& b, eng::Object* parent, const Placement& p) {
         b.fail(p.pointer + "/points", "a road is at most " + std::to_string(int(places::kMaxRoadLength)) + " units long");
         return nullptr;
     }
+    if (!b.spend(p.pointer + "/points", b.budget.roadLength, length, LevelBudget::kRoadLength, "units of road"))
+        return nullptr;
     network(b).roads.push_back(line);
     return places::buildRoad(parent, line, width);
 }
@@ -115,10 +122,13 @@ eng::Object* cityGrid(LevelBuild& b, eng::Object* parent, const Placement& p) {
         b.fail(p.pointer, "a city has 1 to 64 blocks and streets 8 to 30 units wide");
         return nullptr;
     }
-    eng::Object* o = placed(eng::createObject("City", parent), p, 0.0f);
-    o->addComponent<places::Footprint>()->radius = 0.5f * places::kCityBlockSize * float(std::max(columns, rows)) + 40.0f;
     const float pitch = places::kCityBlockSize + street;
     const float w = pitch * float(columns), d = pitch * float(rows);
+    if (!b.spend(p.pointer, b.budget.roadLength, double(columns + 1) * d + double(rows + 1) * w,
+                 LevelBudget::kRoadLength, "units of road"))
+        return nullptr;
+    eng::Object* o = placed(eng::createObject("City", parent), p, 0.0f);
+    o->addComponent<places::Footprint>()->radius = 0.5f * places::kCityBlockSize * float(std::max(columns, rows)) + 40.0f;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             places::buildCityBlock(o, seed * 31 + r * columns + c)

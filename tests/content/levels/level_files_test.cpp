@@ -3,6 +3,7 @@
 #include "content/levels/level_catalogue.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_source.h"
+#include "tests/support/run_game.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -120,6 +121,88 @@ TEST(LevelFiles, ABrokenFileIsReportedWithItsFileAndPointer) {
                                        [&](const std::string& l) { return l.rfind(c.want, 0) == 0; });
         EXPECT_TRUE(found) << c.what << ": got " << problems.lines.front();
     }
+}
+
+// Each piece is bounded on its own; these bound a whole level, so no file can make the game take
+// gigabytes and minutes (499 copies of one landscape took 10 GB and 35 s to build).
+TEST(LevelFiles, ALevelThatAsksForTooMuchIsRefusedWhereItGoesOverItsBudget) {
+    const auto copies = [](json entry, int n) {
+        json list = json::array();
+        for (int i = 0; i < n; ++i) list.push_back(entry);
+        return list;
+    };
+    const json landscape = {{"piece", "landscape"}, {"halfSize", 1000}, {"cell", 5}}; // 4 million square units
+    const json longRoad = {{"piece", "road_path"}, {"points", {{0, 0}, {15000, 0}}}};
+    struct Case {
+        const char* what;
+        std::function<void(LevelFolder&)> breakIt;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"499 landscapes", [&](LevelFolder& f) { f.edit("level_03.json", [&](json& j) { j["terrain"] = copies(landscape, 499); }); },
+         "level_03.json: /terrain/10: the level goes over its budget of 40000000 square units of landscape"},
+        {"a forest", [&](LevelFolder& f) {
+             f.edit("level_03.json", [&](json& j) {
+                 json small = {{"piece", "landscape"}, {"halfSize", 100}, {"cell", 5}, {"trees", 5000}};
+                 j["terrain"] = copies(small, 5);
+             });
+         },
+         "level_03.json: /terrain/4/trees: the level goes over its budget of 20000 trees"},
+        {"thousands of crates", [&](LevelFolder& f) {
+             f.edit("level_03.json", [&](json& j) {
+                 j["terrain"] = json::array();
+                 j.erase("activities");
+                 j.erase("failZones");
+                 j["pieces"] = copies({{"piece", "crate"}}, 5000);
+             });
+         },
+         "level_03.json: /pieces/400: the level goes over its budget of 400 pieces"},
+        {"three long roads", [&](LevelFolder& f) { f.edit("level_03.json", [&](json& j) { j["pieces"] = copies(longRoad, 3); }); },
+         "level_03.json: /pieces/2/points: the level goes over its budget of 40000 units of road"},
+        {"three long routes", [&](LevelFolder& f) {
+             f.edit("level_03.json", [&](json& j) {
+                 j["routes"] = json::array();
+                 for (const char* name : {"a", "b", "c"})
+                     j["routes"].push_back({{"name", name}, {"points", {{0, 0, 0}, {19000, 0, 0}}}});
+             });
+         },
+         "level_03.json: /routes/2/points: the level goes over its budget of 40000 units of route"},
+        // Level 7 rains: each weather piece holds 2000 drops.
+        {"a storm of weather pieces", [&](LevelFolder& f) {
+             f.edit("level_07.json", [&](json& j) { j["pieces"] = copies({{"piece", "WeatherChange"}}, 12); });
+         },
+         "level_07.json: /pieces/10: the level goes over its budget of 20000 particles"},
+    };
+    for (const Case& c : cases) {
+        LevelFolder f;
+        c.breakIt(f);
+        const auto problems = checkLevels();
+        const std::string budget = c.want.substr(c.want.find("budget of"));
+        const auto said = std::count_if(problems.lines.begin(), problems.lines.end(),
+                                        [&](const std::string& l) { return l.find(budget) != std::string::npos; });
+        EXPECT_EQ(said, 1) << c.what << ": each budget is reported once";
+        for (const auto& line : problems.lines)
+            EXPECT_EQ(line.find("could not be built"), std::string::npos) << c.what << ": " << line;
+        const bool found = std::find(problems.lines.begin(), problems.lines.end(), c.want) != problems.lines.end();
+        EXPECT_TRUE(found) << c.what << ": got " << (problems.empty() ? "nothing" : problems.lines.front());
+    }
+}
+
+// The game's own loader refuses it the same way, at once, and says so on screen.
+TEST(LevelFiles, TheGameRefusesAnOverBudgetLevelBeforeBuildingIt) {
+    LevelFolder f;
+    f.edit("level_03.json", [](json& j) {
+        json list = json::array();
+        for (int i = 0; i < 499; ++i) list.push_back(j["terrain"][0]);
+        j["terrain"] = list;
+    });
+    const auto r = testing_support::runTankline("--levels-dir " + f.dir.path() + " --level 3 --frames 3 --data-dir " +
+                                                f.dir / "data" + " --dump-state " + f.dir / "out.json", 30);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("level_03.json: /terrain/400: the level goes over its budget of 400 pieces"), std::string::npos)
+        << r.err;
+    const auto dump = json::parse(testing_support::readFile(f.dir / "out.json"));
+    EXPECT_TRUE(dump["canvases"].contains("LevelErrorCanvas")) << dump["canvases"].dump();
 }
 
 } // namespace
