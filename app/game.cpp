@@ -19,6 +19,8 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_scope.h"
+#include "engine/ui/ui_system.h"
 #include "game/farming/farm_state_dump.h"
 #include "game/level/level_manager.h"
 #include "game/level/level_state_dump.h"
@@ -234,6 +236,15 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
             out[root->name] = std::move(paths);
         }
         return out;
+    });
+    engine.addStateSection("focus", [] {
+        // Where keyboard and gamepad focus is: its scope, the element, whether the ring shows.
+        auto* ui = eng::UiSystem::find();
+        eng::Object* f = ui ? ui->focused() : nullptr;
+        eng::FocusScope* s = ui ? ui->focusScope() : nullptr;
+        return nlohmann::json{{"scope", s ? nlohmann::json(s->object()->path()) : nlohmann::json()},
+                              {"focused", f ? nlohmann::json(f->path()) : nlohmann::json()},
+                              {"ring", ui && ui->focusRingShown()}};
     });
     game::registerRunStateDump(engine);
     game::registerLevelStateDump(engine);

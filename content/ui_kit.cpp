@@ -24,6 +24,10 @@ std::shared_ptr<eng::Sprite> circleSprite() {
 }
 
 Object* canvas(eng::Scene& scene, std::string name, int sortingOrder) {
+    // The focus ring: a gold band edged dark, so it reads on any panel and not by colour alone.
+    auto& ring = eng::UiSystem::get().focusRing;
+    ring.band = palette::gold;
+    ring.edge = Color::rgb8(0, 0, 0, 210);
     return eng::createCanvas(scene, std::move(name), sortingOrder);
 }
 
@@ -178,8 +182,23 @@ eng::Slider* bar(Object* parent, std::string name, vec2 anchor, vec2 size, vec2 
     return s;
 }
 
+eng::FocusScope* focusScope(Object* o, std::initializer_list<Object*> first) {
+    auto* s = o->getComponent<eng::FocusScope>();
+    if (!s) s = o->addComponent<eng::FocusScope>();
+    for (Object* f : first) s->firstFocus.push_back(eng::ObjRef(f));
+    return s;
+}
+
+void focusSteps(Object* scope, Object* previous, Object* next, bool arrows) {
+    eng::FocusScope* s = focusScope(scope);
+    s->previous = eng::ObjRef(previous);
+    s->next = eng::ObjRef(next);
+    s->arrowsStep = arrows;
+}
+
 Object* popup(Object* parent, std::string name, vec2 cardSize, const std::string& title) {
     Object* p = fill(parent, std::move(name));
+    focusScope(p);
     // The backdrop takes the pointer so nothing under the pop-up can be pressed.
     p->addComponent<eng::Image>(nullptr, palette::dim)->raycastTarget = true;
     Object* c = node(p, "Card", {0.5f, 0.5f}, cardSize);

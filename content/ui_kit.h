@@ -120,8 +120,18 @@ eng::Object* iconButton(eng::Object* parent, std::string name, std::shared_ptr<e
 eng::Slider* bar(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                  float min, float max, eng::Color fillColor);
 
+/// Makes `o` a place where keyboard and gamepad focus lives while it is the topmost one shown (a
+/// screen, a pop-up, a panel): focus starts on the first of `first` that can take it (else the
+/// first element in reading order) and stays inside until it closes. Adds to `o`'s scope when it
+/// has one.
+eng::FocusScope* focusScope(eng::Object* o, std::initializer_list<eng::Object*> first = {});
+/// A carousel's previous and next, pressed by the shoulder buttons and, with `arrows`, by Left
+/// and Right too.
+void focusSteps(eng::Object* scope, eng::Object* previous, eng::Object* next, bool arrows);
+
 /// A full-screen pop-up: a dimming backdrop that swallows the pointer and a centred card with a
-/// titled header. Returns the pop-up; the card is its child "Card".
+/// titled header; focus stays inside it while it is open. Returns the pop-up; the card is its
+/// child "Card".
 eng::Object* popup(eng::Object* parent, std::string name, glm::vec2 cardSize, const std::string& title);
 eng::Object* card(eng::Object* popup);
 

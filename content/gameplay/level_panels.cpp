@@ -15,6 +15,7 @@
 #include "game/level/mission_description.h"
 #include "game/level/mobile_controls_ui.h"
 #include "game/level/objective_banner.h"
+#include "game/level/pause_key.h"
 #include "game/level/touch_control.h"
 
 #include <cstdio>
@@ -47,9 +48,11 @@ eng::Text* bold(eng::Text* t) {
     return t;
 }
 
-/// A modal card centred on the screen: a coloured header with its title and a body.
+/// A modal card centred on the screen: a coloured header with its title and a body. Focus stays
+/// on it while it is the topmost shown.
 Object* card(Object* parent, std::string name, vec2 size, const std::string& title, Color head) {
     Object* c = panel(parent, std::move(name), {0.5f, 0.5f}, size, {0, 0}, palette::paper);
+    focusScope(c);
     Object* h = panel(c, "Header", {0.5f, 1.0f}, {size.x, 86}, {0, -43}, head);
     eng::Text* t = label(h, "Title", title, 40, {0.5f, 0.5f}, {size.x - 40, 70}, {0, 0}, palette::paper);
     t->bold = true;
@@ -214,6 +217,7 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     mask->setActive(false);
     lc.mask = eng::ObjRef(mask);
     Object* panels = fill(root, "Panels");
+    root->addComponent<PauseKey>()->panels = eng::ObjRef(panels);
     lc.panels.assign(9, eng::ObjRef());
     auto slot = [&](int i, Object* o) {
         lc.panels[size_t(i)] = eng::ObjRef(o);
@@ -239,16 +243,17 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         md->reward = reward;
         button(c, "Help", "?", {1, 1}, {60, 60}, {-50, -43}, Color::rgb8(255, 255, 255, 60),
                on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }), 30);
-        cardButton(c, "Ok", "START", {0, 60}, palette::good,
-                   [l = eng::Ref<Level_Changer>(&lc), c = eng::ObjRef(panels)] {
-                       if (Level_Changer* x = l.get()) x->OK_run(x->panels[Level_Changer::BriefingPanel]);
-                   });
+        focusScope(c, {cardButton(c, "Ok", "START", {0, 60}, palette::good,
+                                  [l = eng::Ref<Level_Changer>(&lc), c = eng::ObjRef(panels)] {
+                                      if (Level_Changer* x = l.get()) x->OK_run(x->panels[Level_Changer::BriefingPanel]);
+                                  })->object()});
         slot(Level_Changer::BriefingPanel, c);
     }
     // 0: pause.
     {
         Object* c = card(panels, "Pause", {560, 560}, "PAUSED", palette::secondary);
-        cardButton(c, "Resume", "RESUME", {0, 410}, palette::good, on(&lc, [](Level_Changer& x) { x.OnPauseClick(); }), 360);
+        focusScope(c, {cardButton(c, "Resume", "RESUME", {0, 410}, palette::good,
+                                  on(&lc, [](Level_Changer& x) { x.OnPauseClick(); }), 360)->object()});
         cardButton(c, "Restart", "RESTART", {0, 320}, palette::primary,
                    on(&lc, [](Level_Changer& x) { x.PauseClick_LogEvent("Restart"); x.OnRestartClick(true); }), 360);
         cardButton(c, "Menu", "MAIN MENU", {0, 230}, palette::muted,
@@ -274,6 +279,7 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     // 5: result frame, with 2/6 (complete) or 1/7 (failed) inside it.
     Object* frame = panel(panels, "Result", {0.5f, 0.5f}, {820, 520}, {0, 0}, palette::paper);
     slot(Level_Changer::ResultFrame, frame);
+    eng::FocusScope* result = focusScope(frame);
     {
         Object* c = fill(frame, "Complete");
         Object* head = panel(c, "Header", {0.5f, 1}, {820, 96}, {0, -48}, palette::good);
@@ -290,8 +296,11 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         eng::Button* next = cardButton(c, "Next", "NEXT LEVEL", {250, 50}, palette::good,
                                        on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Next"); x.OnNextCLilck(); }), 230);
         lc.Next = eng::ObjRef(next->object());
-        cardButton(c, "Restart", "RESTART", {0, 50}, palette::primary,
+        eng::Button* restart = cardButton(c, "Restart", "RESTART", {0, 50}, palette::primary,
                    on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Restart"); x.OnRestartClick(true); }), 230);
+        // NEXT on a completed level, RESTART where there is no next one.
+        result->firstFocus.push_back(eng::ObjRef(next->object()));
+        result->firstFocus.push_back(eng::ObjRef(restart->object()));
         cardButton(c, "Menu", "MENU", {-250, 50}, palette::muted,
                    on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("MainMenu"); x.OnMainMenuClick(true); }), 230);
         slot(Level_Changer::CompletePanel2, c);
@@ -314,8 +323,9 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     }
     {
         Object* c = fill(frame, "FailedButtons");
-        cardButton(c, "Restart", "TRY AGAIN", {-140, 50}, palette::primary,
+        eng::Button* retry = cardButton(c, "Restart", "TRY AGAIN", {-140, 50}, palette::primary,
                    on(&lc, [](Level_Changer& x) { x.LevelFail_LogEvent("Restart"); x.OnRestartClick(true); }));
+        result->firstFocus.push_back(eng::ObjRef(retry->object()));
         cardButton(c, "Menu", "MENU", {140, 50}, palette::muted,
                    on(&lc, [](Level_Changer& x) { x.LevelFail_LogEvent("MainMenu"); x.OnMainMenuClick(true); }));
         eng::Button* all = cardButton(c, "UnlockAll", "UNLOCK EVERYTHING", {0, 140}, palette::secondary,
@@ -328,8 +338,9 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         Object* c = card(panels, "TimeOver", {720, 400}, "TIME OVER", palette::bad);
         label(c, "Text", "Watch a video to get " + std::to_string(int(kTimeExtensionSeconds)) +
                              " more seconds, or give up this level.", 30, {0.5f, 1}, {640, 110}, {0, -160}, palette::ink);
-        cardButton(c, "Video", "+" + std::to_string(int(kTimeExtensionSeconds)) + "s VIDEO", {-150, 60}, palette::good,
-                   on(&lc, [](Level_Changer& x) { x.AddTime(kTimeExtensionSeconds); x.GiveReward(1); }), 260);
+        focusScope(c, {cardButton(c, "Video", "+" + std::to_string(int(kTimeExtensionSeconds)) + "s VIDEO", {-150, 60},
+                                  palette::good, on(&lc, [](Level_Changer& x) { x.AddTime(kTimeExtensionSeconds); x.GiveReward(1); }),
+                                  260)->object()});
         cardButton(c, "GiveUp", "GIVE UP", {150, 60}, palette::muted, on(&lc, [](Level_Changer& x) { x.TimeOverPanelCancel(); }), 260);
         c->setActive(false);
         lc.timeOverPanel = eng::ObjRef(c);
@@ -362,6 +373,7 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         bold(label(l, "Title", "LOADING", 56, {0.5f, 0.55f}, {800, 80}, {0, 0}, palette::paper));
         label(l, "Hint", "Next stop: the next level", 28, {0.5f, 0.45f}, {800, 50}, {0, 0}, palette::muted);
         l->setActive(false);
+        focusScope(l);
         lc.loadingImage = eng::ObjRef(l);
     }
 }
@@ -370,6 +382,7 @@ void showLevelProblems(eng::Scene& scene, Level_Changer& lc, const levels::Level
     lc.setEnabled(false);
     Object* root = canvas(scene, "LevelErrorCanvas", 50);
     Object* back = fillPanel(root, "LevelError", Color::rgb8(20, 26, 40, 240));
+    focusScope(back);
     back->getComponent<eng::Image>()->raycastTarget = true;
     Object* c = card(back, "Card", {1000, 560}, "THIS LEVEL CANNOT BE LOADED", palette::bad);
     std::string text;

@@ -196,9 +196,10 @@ Object* buildMainScreen(Menu& m) {
     ButtonStyle play;
     play.icon = icon(Icon::Play);
     play.fontSize = 54;
-    ui::button(s, "Play", "PLAY", {0.5f, 0.5f}, {380, 116}, {0, -20}, [ui = eng::Ref<UI_Handler>(m.ui)] {
+    Object* playButton = ui::button(s, "Play", "PLAY", {0.5f, 0.5f}, {380, 116}, {0, -20}, [ui = eng::Ref<UI_Handler>(m.ui)] {
         if (UI_Handler* h = ui.get()) h->OnPlayClicked(true);
     }, play);
+    ui::focusScope(s, {playButton});
 
     struct Entry {
         const char* name;
@@ -274,10 +275,10 @@ Object* buildLevelScreen(Menu& m) {
                    style(24, palette::textDim, false, eng::TextAlign::UpperLeft));
         m.ui->LevelImages.push_back(eng::ObjRef(card));
     }
-    ui::iconButton(preview, "Prev", icon(Icon::ArrowLeft), {0, 1}, 64, {48, -180}, [ui = eng::Ref<UI_Handler>(m.ui)] {
+    Object* prev = ui::iconButton(preview, "Prev", icon(Icon::ArrowLeft), {0, 1}, 64, {48, -180}, [ui = eng::Ref<UI_Handler>(m.ui)] {
         if (auto* h = ui.get()) h->Level_Next(-1);
     }, Color::rgb8(20, 30, 48, 210));
-    ui::iconButton(preview, "Next", icon(Icon::ArrowRight), {1, 1}, 64, {-48, -180}, [ui = eng::Ref<UI_Handler>(m.ui)] {
+    Object* next = ui::iconButton(preview, "Next", icon(Icon::ArrowRight), {1, 1}, 64, {-48, -180}, [ui = eng::Ref<UI_Handler>(m.ui)] {
         if (auto* h = ui.get()) h->Level_Next(+1);
     }, Color::rgb8(20, 30, 48, 210));
 
@@ -321,7 +322,9 @@ Object* buildLevelScreen(Menu& m) {
     sel.color = palette::good;
     sel.icon = icon(Icon::Check);
     sel.fontSize = 34;
-    ui::button(s, "Select", "SELECT", {0.5f, 0.5f}, {400, 82}, {390, -202}, bind(m.ui, &UI_Handler::Onlevel_select), sel);
+    Object* select = ui::button(s, "Select", "SELECT", {0.5f, 0.5f}, {400, 82}, {390, -202}, bind(m.ui, &UI_Handler::Onlevel_select), sel);
+    ui::focusScope(s, {select});
+    ui::focusSteps(s, prev, next, false); // Left and Right walk the level list
     return s;
 }
 
@@ -418,10 +421,12 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
         (trucks ? ui->trucks : ui->Cars).push_back(eng::ObjRef(slot));
     }
 
-    ui::iconButton(c.screen, "Prev", icon(Icon::ArrowLeft), {0, 0.5f}, 84, {80, -10},
-                    trucks ? bind(ui, &UI_Handler::PrevTruck) : bind(ui, &UI_Handler::PrevShip));
-    ui::iconButton(c.screen, "Next", icon(Icon::ArrowRight), {1, 0.5f}, 84, {-540, -10},
-                    trucks ? bind(ui, &UI_Handler::NextTruck) : bind(ui, &UI_Handler::NextShip));
+    Object* prev = ui::iconButton(c.screen, "Prev", icon(Icon::ArrowLeft), {0, 0.5f}, 84, {80, -10},
+                                  trucks ? bind(ui, &UI_Handler::PrevTruck) : bind(ui, &UI_Handler::PrevShip));
+    Object* next = ui::iconButton(c.screen, "Next", icon(Icon::ArrowRight), {1, 0.5f}, 84, {-540, -10},
+                                  trucks ? bind(ui, &UI_Handler::NextTruck) : bind(ui, &UI_Handler::NextShip));
+    ui::focusScope(c.screen, {c.select});
+    ui::focusSteps(c.screen, prev, next, true);
 
     // Position indicator under the model (an indicator only: it takes no input).
     Object* ind = ui::node(c.screen, "Indicator", {0, 0}, {300, 16}, {400, 96}, {0.5f, 0.5f});
@@ -472,7 +477,8 @@ Object* buildUpgradeScreen(Menu& m) {
     ui::label(cardObj, "Text", "Tanker upgrades are on their way.", {0.5f, 0.5f}, {560, 50}, {0, -10}, style(28));
     ButtonStyle sel;
     sel.color = palette::good;
-    ui::button(cardObj, "Select", "SELECT", {0.5f, 0}, {260, 74}, {0, 64}, bind(m.ui, &UI_Handler::OnWeaponSelect), sel);
+    ui::focusScope(s, {ui::button(cardObj, "Select", "SELECT", {0.5f, 0}, {260, 74}, {0, 64},
+                                  bind(m.ui, &UI_Handler::OnWeaponSelect), sel)});
     return s;
 }
 
@@ -510,11 +516,12 @@ Object* buildStoreScreen(Menu& m) {
         w.icon = icon(Icon::Video);
         w.fontSize = 24;
         const int reward = int(i) + 1;
-        ui::button(card, "Watch", "WATCH VIDEO", {0.5f, 0}, {232, 66}, {0, 54},
+        Object* watch = ui::button(card, "Watch", "WATCH VIDEO", {0.5f, 0}, {232, 66}, {0, 54},
                     [st = eng::Ref<Store>(m.store), ui = eng::Ref<UI_Handler>(m.ui), c = eng::ObjRef(card), reward] {
                         if (Store* x = st.get()) x->DisableButton(c);
                         if (UI_Handler* h = ui.get()) h->GiveReward(reward);
                     }, w);
+        ui::focusScope(s, {watch}); // the first offer still open
         m.store->buttons.push_back(eng::ObjRef(card));
     }
     ui::label(s, "Note", "Offers you take stay unlocked for good.", {0.5f, 0}, {800, 40}, {0, 104}, style(26, palette::textDim));
@@ -546,6 +553,7 @@ Object* buildSettingsScreen(Menu& m) {
                                   bind(m.ui, &UI_Handler::ToggleSound), palette::secondary);
     // The button shows one of two icons: replace the generic one with the on and off states.
     if (Object* generic = btn->find("Icon")) generic->setActive(false);
+    ui::focusScope(s, {btn});
     Object* on = ui::fill(btn, "On", {26, 26, 26, 26});
     ui::image(on, icon(Icon::Speaker), palette::text);
     Object* off = ui::fill(btn, "Off", {26, 26, 26, 26});
@@ -657,9 +665,9 @@ Object* vehicleLockPopup(Menu& m, const char* name, const char* title, int rewar
     ui::label(c, "Caption", "FREE UNLOCK", {0.5f, 1}, {220, 36}, {-160, -198}, style(24, palette::text, true));
     lock->videoCountText = eng::Ref<eng::Text>(ui::label(c, "Count", game::videoCounterText(0), {0.5f, 1}, {300, 50},
                                                           {110, -198}, style(30, palette::gold, true)));
-    watchButton(c, {0.5f, 0}, {-150, 64}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
+    ui::focusScope(p, {watchButton(c, {0.5f, 0}, {-150, 64}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
         if (auto* h = ui.get()) h->GiveReward(reward);
-    });
+    })});
     ButtonStyle buy;
     buy.color = palette::primary;
     buy.icon = coinSprite();
@@ -691,9 +699,9 @@ Object* noCoinsPopup(Menu& m, const char* name, int reward, Lock* lock, bool tra
     ui::label(c, "Caption", "FREE UNLOCK", {0.5f, 1}, {220, 36}, {-160, -248}, style(24, palette::text, true));
     lock->videoCountNotEnoughCash = eng::Ref<eng::Text>(
         ui::label(c, "Count", game::videoCounterText(0), {0.5f, 1}, {300, 50}, {110, -248}, style(30, palette::gold, true)));
-    watchButton(c, {0.5f, 0}, {0, 64}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
+    ui::focusScope(p, {watchButton(c, {0.5f, 0}, {0, 64}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
         if (auto* h = ui.get()) h->GiveReward(reward);
-    }, 300);
+    }, 300)});
     eng::ObjRef self(p);
     if (train) closeX(p, [ui = eng::Ref<UI_Handler>(m.ui), self] { if (auto* h = ui.get()) h->OnOk_Click(self); });
     else closeX(p, [ui = eng::Ref<UI_Handler>(m.ui), self] { if (auto* h = ui.get()) h->OnOk_Click_Car(self); });
@@ -705,9 +713,9 @@ Object* unlockAllPopup(Menu& m, const char* name, const char* title, const char*
     Object* p = ui::popup(m.popups, name, {640, 360}, title);
     Object* c = ui::card(p);
     bodyText(c, text, -100, 70);
-    watchButton(c, {0.5f, 0}, {0, 66}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
+    ui::focusScope(p, {watchButton(c, {0.5f, 0}, {0, 66}, [ui = eng::Ref<UI_Handler>(m.ui), reward] {
         if (auto* h = ui.get()) h->GiveReward(reward);
-    }, 300);
+    }, 300)});
     closeX(p, [ui = eng::Ref<UI_Handler>(m.ui), self = eng::ObjRef(p)] { if (auto* h = ui.get()) h->OnOk_Click_Car(self); });
     return p;
 }
@@ -716,7 +724,9 @@ Object* messagePopup(Menu& m, const char* name, const char* title, const char* t
     Object* p = ui::popup(m.popups, name, {600, 330}, title);
     Object* c = ui::card(p);
     bodyText(c, text, -112, 90);
-    okButton(c, [ui = eng::Ref<UI_Handler>(m.ui), self = eng::ObjRef(p)] { if (auto* h = ui.get()) h->OnOk_Click_Car(self); });
+    ui::focusScope(p, {okButton(c, [ui = eng::Ref<UI_Handler>(m.ui), self = eng::ObjRef(p)] {
+        if (auto* h = ui.get()) h->OnOk_Click_Car(self);
+    })});
     return p;
 }
 
@@ -733,7 +743,8 @@ void buildExitDialog(Menu& m) {
                style(26, palette::textDim));
     ButtonStyle no;
     no.color = palette::secondary;
-    ui::button(dialog, "No", "NO", {0.5f, 0}, {220, 70}, {-130, 60}, bind(m.ui, &UI_Handler::OnNo), no);
+    // Focus starts on the answer that keeps the player in the game.
+    ui::focusScope(dialog, {ui::button(dialog, "No", "NO", {0.5f, 0}, {220, 70}, {-130, 60}, bind(m.ui, &UI_Handler::OnNo), no)});
     ButtonStyle yes;
     yes.color = palette::bad;
     ui::button(dialog, "Yes", "YES", {0.5f, 0}, {220, 70}, {130, 60}, bind(m.ui, &UI_Handler::OnYes), yes);
@@ -755,6 +766,7 @@ void buildLoading(Menu& m, Object* canvas) {
     });
     ui::label(l, "Tip", "Tip: keep under the speed limit and stop fully at stations.", {0.5f, 0}, {900, 40}, {0, 90},
                style(24, palette::textDim));
+    ui::focusScope(l); // nothing to press while loading, and nothing under it either
     m.ui->loadingImage = eng::ObjRef(l);
     m.ui->loadingSlider = {eng::Ref<eng::Slider>(bar)};
 }

@@ -28,8 +28,9 @@ UserConsentManager* buildConsent(eng::Scene& scene) {
           "just with ads that are not personalised. You can change your answer at any time "
           "with the Privacy button.",
           26, {0.5f, 0.55f}, {720, 220}, {0, 0}, palette::ink, eng::TextAlign::MiddleCenter);
-    button(card, "Accept", "Accept", {0.5f, 0.0f}, {300, 80}, {170, 75}, palette::good,
-           eng::call(manager, &UserConsentManager::OnClickYes));
+    eng::Button* accept = button(card, "Accept", "Accept", {0.5f, 0.0f}, {300, 80}, {170, 75}, palette::good,
+                                 eng::call(manager, &UserConsentManager::OnClickYes));
+    focusScope(dialog, {accept->object()});
     button(card, "Decline", "Decline", {0.5f, 0.0f}, {300, 80}, {-170, 75}, palette::muted,
            eng::call(manager, &UserConsentManager::OnClickNo));
     dialog->setActive(false);

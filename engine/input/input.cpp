@@ -45,8 +45,7 @@ const ButtonDef kButtons[] = {
     // The horn. Not on a mouse button: the mouse works the on-screen controls.
     {"Fire1", {Key::H, Key::Unknown}, GamepadButton::East, -1},
     {"Mount", {Key::E, Key::Unknown}, GamepadButton::North, -1},
-    {"Submit", {Key::Return, Key::Unknown}, GamepadButton::Start, -1},
-    {"Cancel", {Key::Escape, Key::Unknown}, GamepadButton::Back, -1},
+    {"Pause", {Key::P, Key::Escape}, GamepadButton::Start, -1},
 };
 
 struct State {

@@ -63,6 +63,7 @@ void AdOverlay::build(Scene& scene) {
         p->addComponent<Image>(nullptr, Color::rgb8(8, 10, 16, 235));
         Object* card = solid(p, "Card", {0.5f, 0.5f}, {760, 430}, {0, 10}, kPaper);
         text(card, "Title", title, 40, {0.5f, 1.0f}, {700, 70}, {0, -60}, kInk, true);
+        p->addComponent<FocusScope>(); // an ad holds focus, as it holds the pointer, until closed
         return std::pair{p, card};
     };
 

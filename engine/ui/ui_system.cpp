@@ -231,6 +231,7 @@ void UiSystem::afterFixedSteps() {
         else pointerUp(toScreen(e.pointer));
     }
     if (Input::getMouseButton(0)) pointerMove(toScreen(Input::pointerPosition()));
+    updateFocus();
 }
 
 void UiSystem::draw(UiDrawList& out) {
@@ -246,6 +247,7 @@ void UiSystem::draw(UiDrawList& out) {
             if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->isActiveAndEnabled())
                 g->populate(out, e.frame, e.alpha, g->stateTint());
     }
+    drawFocusRing(out);
 }
 
 // ---- automation --------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/color.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
@@ -14,7 +15,18 @@
 namespace eng {
 
 class Canvas;
+class FocusScope;
 class Graphic;
+
+/// How the focused element is marked: a bright band around it, edged dark on both sides so it
+/// reads on light and dark alike (canvas units of a 1.0 scale).
+struct FocusRingStyle {
+    Color band = Color::rgb8(255, 255, 255);
+    Color edge = Color::rgb8(0, 0, 0, 200);
+    float bandWidth = 5.0f;
+    float edgeWidth = 2.0f;
+    float gap = 4.0f; ///< between the element and the ring
+};
 
 class UiSystem : public System {
 public:
@@ -58,6 +70,22 @@ public:
     /// Clicks the top-most interactable element showing `text` (exact, else ignoring case and blanks).
     std::string clickText(std::string_view text);
 
+    // Focus: one element of the topmost shown focus scope, moved by Tab, the arrows, the D-pad
+    // and the left stick, pressed by Enter, Space and the gamepad's A.
+    void addScope(FocusScope* s);
+    void removeScope(FocusScope* s);
+    /// The focused element; null outside every focus scope.
+    Object* focused() const { return focused_.get(); }
+    /// The scope focus is in; null when none is shown.
+    FocusScope* focusScope() const;
+    /// Whether the ring shows: the mouse hides it, the next focus key or button shows it.
+    bool focusRingShown() const { return ringShown_ && focused_.get(); }
+    /// Moves focus to `element` when it can take it (in the current scope, shown, interactable).
+    bool setFocus(Object* element);
+    FocusRingStyle focusRing;
+    /// Whether keys and the gamepad move focus (off lets tests drive the UI alone).
+    bool readFocusKeys = true;
+
     void afterFixedSteps() override;
     void draw(UiDrawList& out);
 
@@ -72,6 +100,16 @@ private:
     void visit(Object* o, const UiFrame& parent, float alpha, bool interactable, bool blocks, bool root);
     Component* handlerFor(Object* o) const;
     void collectCanvases(std::vector<Canvas*>& out) const;
+    // Focus (focus.cpp).
+    void updateFocus();
+    FocusScope* topScope() const;
+    void collectFocusable(const FocusScope* scope);
+    bool canFocus(Object* o) const;
+    Object* firstFocusOf(FocusScope* scope);
+    Object* nextInReadingOrder(int step);
+    Object* nearestInDirection(glm::vec2 dir);
+    void pressFocused();
+    void drawFocusRing(UiDrawList& out);
 
     std::vector<Canvas*> canvases_;
     std::vector<Entry> entries_;
@@ -79,6 +117,12 @@ private:
     Ref<Component> pressTarget_;
     PointerEventData press_;
     bool pressed_ = false;
+    std::vector<FocusScope*> scopes_;
+    Ref<Component> scope_;
+    ObjRef focused_;
+    std::vector<const Entry*> focusable_; // of the current scope, reused every frame
+    bool ringShown_ = true;
+    glm::ivec2 stick_{0, 0}; // the left stick's last direction, to move once per push
 };
 
 } // namespace eng

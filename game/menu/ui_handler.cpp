@@ -162,7 +162,10 @@ void UI_Handler::start() {
 void UI_Handler::update() {
     if (eng::Input::getKeyUp(eng::Key::Escape)) {
         if (screenActive(MainScreen)) {
-            OnExitClick();
+            // The dialog already open answers the key like its No, rather than opening again
+            // behind a second interstitial.
+            if (eng::Object* d = exitDialog.get(); d && d->activeSelf()) OnNo();
+            else OnExitClick();
         } else if (screenActive(LevelScreen)) {
             if (eng::Object* p = lockPanel.get(); p && p->activeSelf()) p->setActive(false);
             else OnBackLevelClicked();

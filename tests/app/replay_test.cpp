@@ -24,7 +24,7 @@ std::string busyScript() {
     for (int i = 0; i < 25; ++i) {
         s += "axis Vertical " + std::to_string(std::sin(i * 0.4) * 0.9) + "\n";
         s += i % 3 == 0 ? "key down d\n" : "key up d\n";
-        if (i % 7 == 0) s += "key tap space\n";
+        if (i % 7 == 0) s += "key tap h\n"; // the horn: Space would press the focused button
         s += "wait 0.25\n"; // at least one frame even at the longest window frame
     }
     return s + "click MenuCanvas/Screens/Main/Play\nwait 1\naxis Vertical off\nwait 0.2\nquit\n";

@@ -200,6 +200,19 @@ TEST(ExitDialog, ShowsAnInterstitialEachTimeAndQuitsOnYes) {
     eng::Application::clearQuitRequest();
 }
 
+TEST(ExitDialog, TheBackKeyWhileItIsOpenAnswersNo) {
+    MenuWorld w;
+    w.tap(eng::Key::Escape);
+    ASSERT_TRUE(w.active(kPopups + "ExitDialog"));
+    w.seconds(2.1); // the interstitial it opened with keeps the back key while it is up
+    w.tap(eng::Key::Escape);
+    EXPECT_FALSE(w.active(kPopups + "ExitDialog"));
+    EXPECT_FALSE(w.active(kPopups + "Mask"));
+    EXPECT_EQ(w.adCount("interstitial 6"), 1);
+    EXPECT_EQ(w.screen(), UI_Handler::MainScreen);
+    EXPECT_FALSE(eng::Application::quitRequested());
+}
+
 TEST(Settings, SoundFollowsTheListenerAndTheSavedFlag) {
     MenuWorld w;
     EXPECT_EQ(w.click(kScreens + "Main/Settings"), "");
