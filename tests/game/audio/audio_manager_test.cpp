@@ -1,3 +1,4 @@
+#include "tests/support/case_name.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/zombie_sounds.h"
 
@@ -120,6 +121,7 @@ TEST(AudioToggle, FlipsTheSettingSpriteAndListener) {
 // sound off it is silent from the scene's start and after each toggle; with sound on it is the
 // master volume.
 struct ListenerCase {
+    const char* name;
     int soundStatus;
     std::optional<float> master;
     float atStart, afterToggle, afterSecondToggle;
@@ -139,10 +141,11 @@ TEST_P(AudioListenerVolume, SilentWithSoundOffElseTheMasterVolume) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AudioListenerVolume,
-                         ::testing::Values(ListenerCase{1, std::nullopt, 0.0f, 1.0f, 0.0f},
-                                           ListenerCase{1, 0.6f, 0.0f, 0.6f, 0.0f},
-                                           ListenerCase{0, 0.6f, 0.6f, 0.0f, 0.6f},
-                                           ListenerCase{0, std::nullopt, 1.0f, 0.0f, 1.0f}));
+                         ::testing::Values(ListenerCase{"SoundOffWithoutAMasterVolume", 1, std::nullopt, 0.0f, 1.0f, 0.0f},
+                                           ListenerCase{"SoundOffWithAMasterVolume", 1, 0.6f, 0.0f, 0.6f, 0.0f},
+                                           ListenerCase{"SoundOnWithAMasterVolume", 0, 0.6f, 0.6f, 0.0f, 0.6f},
+                                           ListenerCase{"SoundOnWithoutAMasterVolume", 0, std::nullopt, 1.0f, 0.0f, 1.0f}),
+                         test_support::caseName);
 
 // The train's engine loop on its own source.
 struct Train {

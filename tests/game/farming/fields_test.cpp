@@ -1,3 +1,4 @@
+#include "tests/support/case_name.h"
 #include "tests/game/farming/farm_world.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ TEST(Field, StartUpGivesEveryPatchTheLookOfTheFieldsStatus) {
 }
 
 struct WorkCase {
+    const char* name;
     CropStatus found;
     const char* decorationAfter; // "" for none
     const char* groundAfter;     // the material the status's look gave, when unchanged
@@ -64,15 +66,17 @@ TEST_P(PatchWorked, TakesTheNextLookCountsAndSwitchesOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PatchWorked,
-                         ::testing::Values(WorkCase{CropStatus::Plained, "", "plowed"},
-                                           WorkCase{CropStatus::Plowed, "seededDeco", "seeded"},
-                                           WorkCase{CropStatus::SowedSeeds, "wateredDeco", "watered"},
-                                           WorkCase{CropStatus::Waterd, "sprayedDeco", "watered"},
-                                           WorkCase{CropStatus::Pesticide_Sprayed, "sprayedDeco", "sprayed"},
-                                           WorkCase{CropStatus::Riped, "cultivatedDeco", "riped"},
-                                           WorkCase{CropStatus::Cultivated, "", "cleared"}));
+                         ::testing::Values(WorkCase{"Plained", CropStatus::Plained, "", "plowed"},
+                                           WorkCase{"Plowed", CropStatus::Plowed, "seededDeco", "seeded"},
+                                           WorkCase{"SowedSeeds", CropStatus::SowedSeeds, "wateredDeco", "watered"},
+                                           WorkCase{"Watered", CropStatus::Waterd, "sprayedDeco", "watered"},
+                                           WorkCase{"PesticideSprayed", CropStatus::Pesticide_Sprayed, "sprayedDeco", "sprayed"},
+                                           WorkCase{"Ripe", CropStatus::Riped, "cultivatedDeco", "riped"},
+                                           WorkCase{"Cultivated", CropStatus::Cultivated, "", "cleared"}),
+                         test_support::caseName);
 
 struct ProgressCase {
+    const char* name;
     int patches, border, worked;
     float progress;
 };
@@ -88,11 +92,12 @@ TEST_P(FieldProgress, IsTheShareOfPatchesAndStaysWithin100) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldProgress,
-                         ::testing::Values(ProgressCase{100, 30, 50, 50.0f},  // 130 children: 100 patches
-                                           ProgressCase{100, 30, 100, 100.0f},
-                                           ProgressCase{10, 25, 10, 100.0f},  // 35 - 30 = 5 would give 200
-                                           ProgressCase{10, 20, 5, 50.0f / 3},  // 30 children: each counts, no zero divisor
-                                           ProgressCase{4, 0, 1, 25.0f}));    // fewer than 30: each child counts
+                         ::testing::Values(ProgressCase{"HalfOfAHundredPatches", 100, 30, 50, 50.0f},  // 130 children: 100 patches
+                                           ProgressCase{"AllOfAHundredPatches", 100, 30, 100, 100.0f},
+                                           ProgressCase{"BorderLeavesFewerThanThePatches", 10, 25, 10, 100.0f},  // 35 - 30 = 5 would give 200
+                                           ProgressCase{"ThirtyChildrenEachCount", 10, 20, 5, 50.0f / 3},  // 30 children: each counts, no zero divisor
+                                           ProgressCase{"FewerThanThirtyChildrenEachCount", 4, 0, 1, 25.0f}),
+                         test_support::caseName);    // fewer than 30: each child counts
 
 TEST(Field, SetStatusGivesEveryPatchTheNewLookWorkedOrNot) {
     FarmWorld w;

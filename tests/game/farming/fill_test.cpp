@@ -1,3 +1,4 @@
+#include "tests/support/case_name.h"
 #include "tests/game/farming/farm_world.h"
 
 #include "game/farming/storage_scripts.h"
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         FarmingCase{"SeederCleared", MachineType::Seeding_Machine, FarmType::Corn, CropStatus::Plained, false, false},
         FarmingCase{"TrolleyRipe", MachineType::Trolly, FarmType::Wheat, CropStatus::Riped, false, false},
         FarmingCase{"TractorCleared", MachineType::Tractor, FarmType::Wheat, CropStatus::Plained, false, false},
-        FarmingCase{"NoneRipe", MachineType::None, FarmType::Wheat, CropStatus::Riped, false, false}));
+        FarmingCase{"NoneRipe", MachineType::None, FarmType::Wheat, CropStatus::Riped, false, false}),
+    test_support::caseName);
 
 TEST(FarmingTrigger, FullCollectorAndEmptySpenderLeavePatchesAlone) {
     FarmWorld w;
@@ -125,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"LargeFactorStopsAtItsMark", 50, 9.0f, 52.25f, 3},
                       StepCase{"LargeDrainStopsAtItsMark", 50, -9.0f, 47.75f, 3},
                       StepCase{"FullStaysFull", 100, 1.0f, 100.0f, 3},
-                      StepCase{"NearEmptyDrainsToZero", 0.1f, -1.0f, 0.0f, 3}));
+                      StepCase{"NearEmptyDrainsToZero", 0.1f, -1.0f, 0.0f, 3}),
+                         test_support::caseName);
 
 TEST(FillLevel, SetMainFillHoldsTheNewLevelUntilTheNextRequest) {
     FarmWorld w;
@@ -215,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StoragePoint,
                                            StorageCase{"DrainHarvester", false, "CombineHarvestor", true, -0.2f},
                                            StorageCase{"DrainTractor", false, "Tractor", true, -0.2f},
                                            StorageCase{"ParkedStaysStill", true, "Tractor", false, 0.0f},
-                                           StorageCase{"OtherTagIgnored", true, "Player", true, 0.0f}));
+                                           StorageCase{"OtherTagIgnored", true, "Player", true, 0.0f}),
+                         test_support::caseName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/support/case_name.h"
 #include "tests/game/farming/farm_world.h"
 
 #include "engine/core/math.h"
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MachineStatus,
                                            StatusCase{"Plough", MachineType::Plowing_Machine, true},
                                            StatusCase{"Seeder", MachineType::Seeding_Machine, true},
                                            StatusCase{"Trolley", MachineType::Trolly, false},
-                                           StatusCase{"Harvester", MachineType::Harvestor_Wheat, true}));
+                                           StatusCase{"Harvester", MachineType::Harvestor_Wheat, true}),
+                         test_support::caseName);
 
 TEST(ConstructionControls, SwapShowsTheDrivenVehiclesToolsAndSwapsBack) {
     FarmWorld w;

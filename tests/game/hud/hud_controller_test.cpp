@@ -1,3 +1,4 @@
+#include "tests/support/case_name.h"
 #include "game/hud/hud_controller.h"
 
 #include "engine/core/engine.h"
@@ -192,6 +193,7 @@ TEST(HudCounter, HideAndClearAll) {
 }
 
 struct SpeedCase {
+    const char* name;
     float speed, limit;
     const char* shown;
     const char* limitShown;
@@ -216,14 +218,15 @@ TEST_P(HudSpeed, FormatColourAndWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HudSpeed,
-                         ::testing::Values(SpeedCase{31, 30, "031", "030", true},
+                         ::testing::Values(SpeedCase{"OverTheLimit", 31, 30, "031", "030", true},
                                            // At the limit the speed check already fails: the HUD warns there too.
-                                           SpeedCase{30, 30, "030", "030", true},
-                                           SpeedCase{7.6f, 30, "008", "030", false},
-                                           SpeedCase{30.4f, 30, "030", "030", true}, // over, though it reads the same
-                                           SpeedCase{0.4f, 0, "000", "000", true},
-                                           SpeedCase{12.5f, 80, "013", "080", false},
-                                           SpeedCase{1234, 999.5f, "1234", "1000", true}));
+                                           SpeedCase{"AtTheLimit", 30, 30, "030", "030", true},
+                                           SpeedCase{"UnderTheLimitRoundsUp", 7.6f, 30, "008", "030", false},
+                                           SpeedCase{"JustOverReadsAsTheLimit", 30.4f, 30, "030", "030", true}, // over, though it reads the same
+                                           SpeedCase{"CreepingAtAZeroLimit", 0.4f, 0, "000", "000", true},
+                                           SpeedCase{"HalfRoundsUp", 12.5f, 80, "013", "080", false},
+                                           SpeedCase{"MoreDigitsThanThePattern", 1234, 999.5f, "1234", "1000", true}),
+                         test_support::caseName);
 
 TEST(HudSpeed, OverspeedWarningClearsWhenBackUnderTheLimit) {
     Hud h;

@@ -40,6 +40,44 @@ TEST(LevelFlow, TheBriefingHoldsTimeUntilItsOkAndALevelWithoutOneRunsAtOnce) {
     }
 }
 
+// Every level's own briefing and pay, against the texts, rewards and limits the levels were
+// written with: a briefing that always showed level 1's objective would fail here.
+TEST(LevelFlow, EachLevelBriefsItsOwnObjectiveRewardAndTimeLimitAndPaysItsReward) {
+    struct Case {
+        const char* objective;
+        const char* reward;
+        const char* timeLimit;
+        const char* earned; // a completed level with the mission score 500
+    };
+    const char* const station = "Take These Oil Tankers to Other Station";
+    const char* const city = "Take These Oil Tankers to Other Station and Transport them to City";
+    const char* const camps = "Take These Oil Tankers to Other Station and Transport them to Army Camps";
+    const std::vector<Case> cases = {
+        {"Fill the tank from Refinery and take the Oil to Railway Station", "0200", "04:00", "0700"},
+        {station, "0300", "05:00", "0800"},
+        {station, "0400", "06:00", "0900"},
+        {city, "0500", "07:00", "1000"},
+        {city, "0500", "07:00", "1000"},
+        {"Take Oil from Station to Army Base Camp", "0600", "05:00", "1100"},
+        {station, "0700", "05:30", "1200"},
+        {station, "0700", "06:00", "1200"},
+        {camps, "0800", "08:00", "1300"},
+        {camps, "0900", "08:00", "1400"},
+    };
+    for (size_t level = 0; level < cases.size(); ++level) {
+        const Case& c = cases[level];
+        SCOPED_TRACE("level index " + std::to_string(level));
+        LevelWorld w{int(level)};
+        EXPECT_EQ(w.text(kPanels + "Briefing/Objective"), c.objective);
+        EXPECT_EQ(w.text(kPanels + "Briefing/Facts/Reward"), c.reward);
+        EXPECT_EQ(w.text(kPanels + "Briefing/Facts/Time"), c.timeLimit);
+        w.start();
+        w.lm().Send_LeveComplete(500, true, -1);
+        w.seconds(2.1);
+        EXPECT_EQ(w.text(kPanels + "Result/Complete/Earned"), c.earned);
+    }
+}
+
 TEST(LevelFlow, TheTimerShowsMinutesAndSecondsAndEntersTimeOverOnce) {
     LevelWorld w(0);
     w.start();
@@ -222,12 +260,20 @@ TEST(LevelFlow, NextRestartAndMenuLoadTheRightSceneAndLevel) {
         {"Gameplay", 9, "Pause/Restart", 0.1, "Gameplay", 9},
         {"Gameplay_city", 3, "Result/CompleteButtons/Restart", 0.1, "Gameplay_city", 3},
         {"Gameplay", 5, "Result/CompleteButtons/Menu", 0.1, "MainMenu", 5},
+        // The last Next on offer leads to level 10, not back into level 9.
+        {"Gameplay", 8, "Result/CompleteButtons/Next", 4.6, "Gameplay", 9},
+        {"Gameplay", 4, "Result/FailedButtons/Restart", 0.1, "Gameplay", 4},
+        {"Gameplay", 6, "Result/FailedButtons/Menu", 0.1, "MainMenu", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.button);
         LevelWorld w(c.level, eng::AdService::Fill::Ready, {}, c.scene);
         w.start();
-        if (std::string(c.button).rfind("Result", 0) == 0) {
+        const std::string button = c.button;
+        if (button.rfind("Result/Failed", 0) == 0) {
+            w.lc().LevelCompleted(0, false, 1);
+            w.frame();
+        } else if (button.rfind("Result", 0) == 0) {
             w.lc().LevelCompleted(500, true, -1);
             w.frame();
         } else {

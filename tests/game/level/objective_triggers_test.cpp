@@ -1,5 +1,6 @@
 // The objective triggers: what completes each member, the completion's steps (sound, event,
 // marker, arrows, switch-off), the station stop's standing test, the trash zone and groups.
+#include "tests/support/case_name.h"
 #include "trigger_world.h"
 
 #include "engine/core/time.h"
@@ -188,6 +189,7 @@ struct Station {
 };
 
 struct StandCase {
+    const char* name;
     float speed; // route units per second through the volume
     double fps;
     bool completes;
@@ -205,10 +207,11 @@ TEST_P(StationStop, StandingIsASpeedNotADistanceAFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StationStop,
-                         ::testing::Values(StandCase{0, 60, true}, StandCase{6, 30, true}, StandCase{6, 60, true},
-                                           StandCase{6, 144, true}, StandCase{11, 144, true},
-                                           StandCase{15, 30, false}, StandCase{15, 60, false},
-                                           StandCase{15, 144, false}, StandCase{40, 60, false}));
+                         ::testing::Values(StandCase{"Speed0At60FpsDocks", 0, 60, true}, StandCase{"Speed6At30FpsDocks", 6, 30, true}, StandCase{"Speed6At60FpsDocks", 6, 60, true},
+                                           StandCase{"Speed6At144FpsDocks", 6, 144, true}, StandCase{"Speed11At144FpsDocks", 11, 144, true},
+                                           StandCase{"Speed15At30FpsPassesThrough", 15, 30, false}, StandCase{"Speed15At60FpsPassesThrough", 15, 60, false},
+                                           StandCase{"Speed15At144FpsPassesThrough", 15, 144, false}, StandCase{"Speed40At60FpsPassesThrough", 40, 60, false}),
+                         test_support::caseName);
 
 TEST(StationStopWatch, SlowDriveThroughCompletesAndDocksTheTrain) {
     Station s;
@@ -351,6 +354,7 @@ struct Row {
 };
 
 struct GroupCase {
+    const char* name;
     std::vector<int> entered; // 1-based, in order
     std::vector<bool> done;
     bool groupDone;
@@ -373,10 +377,11 @@ TEST_P(Group, LaterEntryCompletesTheSkippedOnesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Group,
-    ::testing::Values(GroupCase{{2}, {true, true, false}, false, {"T1 done", "T2 done"}},
-                      GroupCase{{3}, {true, true, true}, true, {"T1 done", "T2 done", "T3 done"}},
-                      GroupCase{{1, 3}, {true, true, true}, true, {"T1 done", "T2 done", "T3 done"}},
-                      GroupCase{{1, 2}, {true, true, false}, false, {"T1 done", "T2 done"}}));
+    ::testing::Values(GroupCase{"SecondCompletesTheFirst", {2}, {true, true, false}, false, {"T1 done", "T2 done"}},
+                      GroupCase{"LastCompletesTheGroup", {3}, {true, true, true}, true, {"T1 done", "T2 done", "T3 done"}},
+                      GroupCase{"FirstThenLastCompletesTheGroup", {1, 3}, {true, true, true}, true, {"T1 done", "T2 done", "T3 done"}},
+                      GroupCase{"FirstTwoLeaveTheGroupOpen", {1, 2}, {true, true, false}, false, {"T1 done", "T2 done"}}),
+    test_support::caseName);
 
 // Passing over a failure zone in a group only marks it done: it never ends the level there.
 TEST(GroupPassOver, SkippedFailZoneDoesNotEndTheLevel) {

@@ -1,3 +1,4 @@
+#include "tests/support/case_name.h"
 #include "game/util/aim_manager.h"
 #include "game/util/class_extensions.h"
 #include "game/util/cutscene_activity.h"
@@ -70,6 +71,7 @@ TEST(EnableDisableHooks, RunEachTime) {
 }
 
 struct WeatherCase {
+    const char* name;
     int level;
     size_t renderers, materials; // the arrays may be short
     bool on;
@@ -105,10 +107,11 @@ TEST_P(Weather, SwitchesFromTheSixthLevelAndSwapsWhatIsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Weather,
-                         ::testing::Values(WeatherCase{4, 2, 2, false, 0}, WeatherCase{5, 2, 2, true, 2},
-                                           WeatherCase{9, 3, 1, true, 1},  // fewer materials than renderers
-                                           WeatherCase{5, 0, 2, true, 0}, WeatherCase{5, 2, 0, true, 0},
-                                           WeatherCase{0, 0, 0, false, 0}));
+                         ::testing::Values(WeatherCase{"FifthLevelStaysDry", 4, 2, 2, false, 0}, WeatherCase{"SixthLevelSwapsBoth", 5, 2, 2, true, 2},
+                                           WeatherCase{"FewerMaterialsThanRenderers", 9, 3, 1, true, 1},  // fewer materials than renderers
+                                           WeatherCase{"NoRenderers", 5, 0, 2, true, 0}, WeatherCase{"NoMaterials", 5, 2, 0, true, 0},
+                                           WeatherCase{"FirstLevelWithNothingListed", 0, 0, 0, false, 0}),
+                         test_support::caseName);
 
 TEST(Weather, WithoutAnEffectObjectItStillSwapsTheMaterials) {
     World w;
@@ -126,6 +129,7 @@ TEST(Weather, WithoutAnEffectObjectItStillSwapsTheMaterials) {
 }
 
 struct ShotCase {
+    const char* name;
     std::vector<int> present;
     int expected;
     int next; // the capture after it (nothing renders here, so the first leaves no file)
@@ -152,8 +156,10 @@ TEST_P(Screenshots, GoToTheDataFolderUnderTheNextFreeNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Screenshots,
-                         ::testing::Values(ShotCase{{}, 1, 2}, ShotCase{{1, 2}, 3, 4}, ShotCase{{2}, 1, 3},
-                                           ShotCase{{1, 3}, 2, 4}));
+                         ::testing::Values(ShotCase{"EmptyFolder", {}, 1, 2}, ShotCase{"AfterTwo", {1, 2}, 3, 4},
+                                           ShotCase{"FillsTheGapAtOne", {2}, 1, 3},
+                                           ShotCase{"FillsTheGapAtTwo", {1, 3}, 2, 4}),
+                         test_support::caseName);
 
 TEST(Cutscene, StartsEveryListedLayerAndSkipsWhatIsMissing) {
     for (size_t names : {0u, 1u, 2u, 3u}) {
