@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/build_info.h"
 #include "app/presentation.h"
 #include "app/replay.h"
 #include "app/window.h"
@@ -31,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -63,7 +65,20 @@ std::optional<content::SaveNoticeText> saveNotice() {
 nlohmann::json noticeJson(const std::optional<content::SaveNoticeText>& n) {
     return n ? nlohmann::json{{"title", n->title}, {"body", n->body}} : nlohmann::json(nullptr);
 }
+
+// The first lines of each run in the log file: which build, when, asked how, on which folder.
+std::vector<std::string> runHeader(const Options& given, const std::string& dir) {
+    char when[64] = "?";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", &local);
+    return {"", "==== " + versionLine() + ", run started " + when,
+            "options: " + (given.commandLine.empty() ? std::string("(none)") : given.commandLine),
+            "data folder: " + dir};
+}
 } // namespace
+
+bool stopRequested() { return g_stop || eng::Application::quitRequested(); }
 
 bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     const Options& o = ctx.opts;
@@ -94,8 +109,7 @@ bool stepFrame(RunContext& ctx, double dt, uint64_t& frames) {
     if (ctx.script && ctx.script->finished() && !o.frames && !o.seconds) return false;
     // A headless autopilot run without other bounds ends once the result has been up a while.
     if (ctx.autopilot && o.headless && !ctx.script && !o.frames && !o.seconds && ctx.autopilot->finished()) return false;
-    if (g_stop || eng::Application::quitRequested()) return false;
-    return true;
+    return !stopRequested();
 }
 
 static int runHeadless(RunContext& ctx) {
@@ -113,7 +127,7 @@ static int runHeadless(RunContext& ctx) {
     return ctx.exitCode;
 }
 
-static int runEngine(const Options& o, ReplayPlayer* replay);
+static int runEngine(Options o, ReplayPlayer* replay);
 
 /// Prints every problem of the level files; 1 when there is one.
 static int checkLevelFiles() {
@@ -174,9 +188,15 @@ int runGame(const Options& given) {
     std::signal(SIGTERM, onSignal);
     eng::setDataDir(o.dataDir);
     std::string dir = eng::dataDir();
-    if (!eng::setLogFile(dir + "/tankline.log"))
+    if (!eng::setLogFile(dir + "/tankline.log", runHeader(given, dir)))
         eng::log("Cannot write the log file in " + dir + "; logging to stderr only");
     eng::Random::seed(o.seed);
+    // Without a display the run is a headless one, with every option meaning what it means there
+    // (an autopilot run ends at its result, sounds are silent, ads close by themselves).
+    if (!o.headless && !displayAvailable(&why)) {
+        eng::log(why + "; running headless");
+        o.headless = true;
+    }
 
     // Headless runs promise no sound device: their sounds keep state but make no output.
     if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
@@ -199,6 +219,9 @@ int runGame(const Options& given) {
 void setUpEngine(eng::Engine& engine, const Options& o) {
     engine.addEndOfFrameHook([] { eng::Settings::commitFrame(); });
     engine.addSceneChangeHook([] { eng::Analytics::flush(); });
+    engine.addStateSection("build", [] {
+        return nlohmann::json{{"name", gameName()}, {"version", gameVersion()}, {"commit", buildCommit()}};
+    });
     engine.addStateSection("saved", [] {
         nlohmann::json saved = nlohmann::json::object();
         for (const auto& e : eng::Settings::entries()) {
@@ -257,7 +280,7 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     registerPresentationSteps();
 }
 
-static int runEngine(const Options& o, ReplayPlayer* replay) {
+static int runEngine(Options o, ReplayPlayer* replay) {
     eng::Engine engine;
     setUpEngine(engine, o);
     std::optional<ReplayRecorder> recorder;
@@ -286,6 +309,12 @@ static int runEngine(const Options& o, ReplayPlayer* replay) {
                    recorder ? &*recorder : nullptr, replay};
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
+    if (code < 0 && !o.headless) {
+        // A display without a window for us: the rest of the run is headless (ctx sees `o`).
+        o.headless = true;
+        eng::Application::setHeadless(true);
+        if (auto* ads = eng::AdService::instance()) ads->setAutoClose(true);
+    }
     if (code < 0) {
         OffscreenPresentation offscreen(ctx);
         code = runHeadless(ctx);

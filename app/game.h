@@ -30,6 +30,9 @@ int runGame(const Options& opts);
 /// the script steps. Benchmarks use it to measure the frames the game really runs.
 void setUpEngine(eng::Engine& engine, const Options& opts);
 
+/// A signal or the game asked the run to end.
+bool stopRequested();
+
 /// One frame of the shared loop body (script step, frame, bounds); false when the run ends.
 bool stepFrame(RunContext& ctx, double frameSeconds, uint64_t& frames);
 

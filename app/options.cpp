@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/build_info.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -46,6 +48,7 @@ CLI::Option* addNumber(CLI::App& cli, const std::string& name, Target& target, T
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tankline: drive the tanker truck and the oil train through ten levels."};
+    cli.set_version_flag("--version", versionLine(), "Print the name, version and commit of this build and exit");
     cli.add_flag("--headless", o.headless, "Run without a window, GPU or sound device, with a fixed step");
     cli.add_flag("--render", o.render, "With --headless: render offscreen (for screenshots)");
     addNumber(cli, "--seconds", o.seconds, 1e-3, kMaxRunSeconds, "Stop after this many seconds of game time");
@@ -86,7 +89,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                                          "Play a recorded run back headless (it brings its own options)");
     // A replay is the recorded run: only where its dump and picture go may be chosen.
     for (CLI::Option* other : cli.get_options())
-        if (other != replay && other->get_name() != "--help" && other->get_name() != "--headless" &&
+        if (other != replay && other->get_name() != "--help" && other->get_name() != "--version" &&
+            other->get_name() != "--headless" &&
             other->get_name() != "--dump-state" &&
             other->get_name() != "--screenshot")
             replay->excludes(other);
@@ -96,6 +100,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         // Help and version exit 0; every refused command line exits 1.
         return cli.exit(e) == 0 ? 0 : 1;
     }
+    for (int i = 1; i < argc; ++i) o.commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
     return std::nullopt;
 }

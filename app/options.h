@@ -33,6 +33,7 @@ struct Options {
     int width = 1280, height = 720; // the window's first size, or the offscreen picture's
     std::string record; // write a replay of this run here
     std::string replay; // play this replay back headless (its options replace the others)
+    std::string commandLine; // the arguments as given, for the log's run header
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, bad option).

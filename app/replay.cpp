@@ -100,8 +100,6 @@ bool refuse(std::string* why, const std::string& text) {
 
 } // namespace
 
-std::string gameVersion() { return TANKLINE_VERSION; }
-
 std::map<std::string, std::string> dataFingerprints() {
     std::map<std::string, std::string> out;
     for (const std::string& name : content::levels::builtInLevelFiles()) {

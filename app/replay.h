@@ -5,6 +5,7 @@
 // headless, it reaches the same state dump byte for byte.
 //
 // The file is two lines: the recording as one line of JSON, then "checksum <hex>" over that line.
+#include "app/build_info.h"
 #include "app/options.h"
 #include "engine/input/input.h"
 
@@ -19,7 +20,6 @@ namespace app {
 
 /// Which build and data a recording belongs to; a replay is refused when either differs.
 inline constexpr int kReplayFormat = 2;
-std::string gameVersion();
 /// Name -> hash of every data file a run reads (the level files), as this build sees them now.
 std::map<std::string, std::string> dataFingerprints();
 

@@ -111,7 +111,7 @@ struct Window {
     std::unique_ptr<eng::GlContext> gl;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     SDL_JoystickID sensorPad = -1;
-    bool focused = true, minimised = false, paused = false;
+    bool focused = true, minimised = false, hidden = false, paused = false;
     bool quit = false;
     bool fullScreen = false;
 
@@ -252,6 +252,8 @@ struct Window {
             case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
             case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+            case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
+            case SDL_WINDOWEVENT_SHOWN: hidden = false; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -323,24 +325,32 @@ struct Window {
 
 } // namespace
 
-int runWindowLoop(RunContext& ctx) {
+bool displayAvailable(std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        eng::log(std::string("No window (") + SDL_GetError() + "); running headless");
-        return -1;
+        *why = std::string("No window (") + SDL_GetError() + ")";
+        return false;
     }
     // Without a display SDL falls back to drivers that show nothing; run headless then, unless
     // such a driver was asked for by name (to try the window loop on a machine without one).
     const std::string driver = eng::GlContext::videoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
-        eng::log("No display (SDL video driver \"" + driver + "\"); running headless");
+        *why = "No display (SDL video driver \"" + driver + "\")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        return false;
+    }
+    return true; // the subsystems stay up for the window loop
+}
+
+int runWindowLoop(RunContext& ctx) {
+    std::string why;
+    if (!displayAvailable(&why)) {
+        eng::log(why + "; running headless");
         return -1;
     }
     // Touch screens drive the same pointer as the mouse (SDL turns touches into mouse events).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     Window w;
-    std::string why;
     // The window's shaders come from the last run's binaries: its first frame skips the compiler.
     eng::setProgramCacheDir(eng::cacheDir() + "/programs");
     const eng::GlContextOptions options{.width = ctx.opts.width, .height = ctx.opts.height, .title = "Tankline",
@@ -373,6 +383,14 @@ int runWindowLoop(RunContext& ctx) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) w.handle(e);
         if (w.quit) break;
+        if (w.minimised || w.hidden) {
+            // Out of sight the game waits, as a phone app does in the background: no frame is
+            // run or drawn until the window is back (or the run is asked to end).
+            if (SDL_WaitEventTimeout(&e, 250)) w.handle(e);
+            if (stopRequested()) break;
+            last = clock::now();
+            continue;
+        }
         if (eng::Screen::fullScreen() != w.fullScreen) w.setFullScreen(eng::Screen::fullScreen());
         if (eng::Input::cursorVisible() != cursorShown) {
             cursorShown = eng::Input::cursorVisible();
@@ -384,10 +402,9 @@ int runWindowLoop(RunContext& ctx) {
         // A stall (a dragged window, a breakpoint) must not become one giant step.
         dt = std::clamp(dt, 0.0, 0.25);
         if (!stepFrame(ctx, dt, frames)) break;
-        // Without vsync (a minimised window, an offscreen driver, a refusing driver) keep to
-        // about 60 frames a second instead of spinning.
-        if (w.minimised) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        else if (!w.gl->vsync()) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+        // Without vsync (an offscreen driver, a refusing driver) keep to about 60 frames a second
+        // instead of spinning.
+        if (!w.gl->vsync()) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
     }
 
     auto* rs = eng::RenderSystem::find();

@@ -26,6 +26,9 @@ public:
     /// Creates the service for the current engine.
     static AdService& install(Fill fill, bool autoClose);
 
+    /// Panels close by themselves once they may (headless runs, where no one can press close).
+    void setAutoClose(bool on) { autoClose_ = on; }
+
     void initialize(bool consent);
     bool initialized() const { return initialized_; }
     bool consent() const { return consent_; }
