@@ -44,15 +44,22 @@ eng::Object* buildCameraRig(eng::Scene& scene, eng::Object* truck) {
     camera->farClipPlane = 900.0f;
     cam->addComponent<eng::AudioListener>();
     auto* chase = cam->addComponent<eng::VehicleCamera>();
+    // The truck sits above the speed read-out, with the road ahead over it.
     chase->distance = 13.0f;
     chase->height = 5.0f;
-    chase->lookAtHeight = 2.0f;
+    chase->lookAtHeight = 0.8f;
     cam->addComponent<eng::OrbitCamera>();
+    // The train's rig, on the locomotive: from above the first wagons, looking past the
+    // locomotive down the line, turning with it through curves. Orbiting stays above the wagons
+    // and clear of the locomotive.
     auto* controller = cam->addComponent<CameraController>();
     controller->smoothFollowSettings.distance = 30.0f;
-    controller->smoothFollowSettings.height = 14.0f;
+    controller->smoothFollowSettings.height = 12.5f;
     controller->smoothFollowSettings.viewHeightRatio = 0.1f;
-    controller->orbitSettings.distance = 24.0f;
+    controller->smoothFollowSettings.lookAhead = 22.0f;
+    controller->orbitSettings.distance = 26.0f;
+    controller->orbitSettings.minDistance = 16.0f;
+    controller->orbitSettings.minVerticalAngle = 12.0f;
     return cam;
 }
 

@@ -54,8 +54,12 @@ Object* card(Object* parent, std::string name, vec2 size, const std::string& tit
     Object* c = panel(parent, std::move(name), {0.5f, 0.5f}, size, {0, 0}, palette::paper);
     focusScope(c);
     Object* h = panel(c, "Header", {0.5f, 1.0f}, {size.x, 86}, {0, -43}, head);
-    eng::Text* t = label(h, "Title", title, 40, {0.5f, 0.5f}, {size.x - 40, 70}, {0, 0}, palette::paper);
+    // Clear of a corner button on either side; a long title shrinks to one line.
+    eng::Text* t = label(h, "Title", title, 40, {0.5f, 0.5f}, {size.x - 180, 70}, {0, 0}, palette::paper);
     t->bold = true;
+    t->bestFit = true;
+    t->minSize = 22;
+    t->maxSize = 40;
     t->shadowColor = Color(0, 0, 0, 0.3f);
     return c;
 }
@@ -198,10 +202,10 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
            on(&lc, [](Level_Changer& c) { c.OnPauseClick(); }), 28);
     button(top, "Help", "?", {1, 1}, {64, 64}, {-111, -32}, palette::secondary,
            on(&lc, [](Level_Changer& c) { c.OnHelpClick(); }), 32);
-    Object* timePlate = panel(top, "Time", {1, 0}, {160, 56}, {-85, 28}, kGlass);
-    label(timePlate, "Caption", "TIME", 16, {0, 0.5f}, {50, 30}, {30, 0}, palette::primary)->bold = true;
-    lc.timeText = bold(label(timePlate, "Clock", clock(entry.levelTime), 30, {1, 0.5f}, {100, 50}, {-55, 0}, palette::paper));
-    Object* coinPlate = panel(top, "Coins", {1, 0}, {180, 56}, {-265, 28}, kGlass);
+    Object* timePlate = panel(top, "Time", {1, 0}, {180, 56}, {-95, 28}, kGlass);
+    label(timePlate, "Caption", "TIME", 16, {0, 0.5f}, {50, 30}, {34, 0}, palette::primary)->bold = true;
+    lc.timeText = bold(label(timePlate, "Clock", clock(entry.levelTime), 30, {1, 0.5f}, {100, 50}, {-58, 0}, palette::paper));
+    Object* coinPlate = panel(top, "Coins", {1, 0}, {180, 56}, {-285, 28}, kGlass);
     label(coinPlate, "Caption", "COINS", 16, {0, 0.5f}, {60, 30}, {35, 0}, palette::primary)->bold = true;
     lc.scoreText = bold(label(coinPlate, "Amount", "0000", 30, {1, 0.5f}, {110, 50}, {-60, 0}, palette::paper));
 

@@ -229,10 +229,11 @@ HudCanvas buildHud(eng::Scene& scene) {
     hud->vehicleSprites = {hud_icons::truck(), hud_icons::train()};
     const char* names[] = {"Truck", "Train"};
     for (int i = 0; i < 2; ++i) {
-        eng::Object* mark = node(root, std::string("Selected") + names[i], {0, 0.5f}, {64, 26}, {76, -24});
+        eng::Object* mark = node(root, std::string("Selected") + names[i], {0, 0.5f}, {76, 26}, {76, -24});
         passive(mark->addComponent<eng::Image>(eng::sprites::roundedRect("hud-mark", 32, 16, 8), palette::primary))->type =
             eng::ImageType::Sliced;
-        text(mark, "Text", i == 0 ? "TRUCK" : "TRAIN", 15, {0.5f, 0.5f}, {60, 26}, {0, 0}, palette::ink)->shadowColor =
+        // Room to spare: on a small screen the glyphs round up and must not wrap.
+        text(mark, "Text", i == 0 ? "TRUCK" : "TRAIN", 15, {0.5f, 0.5f}, {76, 26}, {0, 0}, palette::ink)->shadowColor =
             eng::Color::clear();
         hud->vehicleSelection.push_back(mark);
     }

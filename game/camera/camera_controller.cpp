@@ -16,6 +16,11 @@ CameraController::Mode CameraController::next(Mode md) {
     }
 }
 
+CameraController::Mode CameraController::cycled() const {
+    const Mode m = next(mode);
+    return m == Mode::Fixed && !targetFixedPosition ? next(m) : m;
+}
+
 void CameraController::describe(eng::Ops<CameraController>& ops) {
     ops.op("ChangeCamera", &CameraController::ChangeCamera);
     ops.op("ResetCamera", &CameraController::ResetCamera);
@@ -44,7 +49,7 @@ void CameraController::runModeStep() {
 void CameraController::lateUpdate() {
     // A stopped clock is the pause: hold the camera and ignore the key.
     if (eng::Time::timeScale() <= 0.0f || eng::Time::deltaTime() <= 0.0f) return;
-    if (eng::Input::getKeyDown(changeCameraKey)) mode = next(mode);
+    if (eng::Input::getKeyDown(changeCameraKey)) mode = cycled();
     if (mode != m_prevMode) {
         ResetSmoothFollow();
         m_prevMode = mode;
@@ -53,7 +58,7 @@ void CameraController::lateUpdate() {
 }
 
 void CameraController::ChangeCamera() {
-    mode = next(mode);
+    mode = cycled();
     if (mode != m_prevMode) {
         ResetSmoothFollow();
         m_prevMode = mode;
@@ -92,10 +97,11 @@ void CameraController::DoSmoothFollow() {
     const float yaw = m::lerpAngle(c->eulerAngles().y, m_smoothTargetAngle, s.rotationDamping * dt);
     const float y = m::lerp(c->position().y, targetPos.y + s.height, s.heightDamping * dt);
 
-    glm::vec3 pos = targetPos - (m::euler({0.0f, yaw, 0.0f}) * glm::vec3(0, 0, 1)) * s.distance;
+    const glm::vec3 heading = m::euler({0.0f, yaw, 0.0f}) * glm::vec3(0, 0, 1);
+    glm::vec3 pos = targetPos - heading * s.distance;
     pos.y = y;
     c->setPosition(pos);
-    c->lookAt(targetPos + glm::vec3(0.0f, s.height * s.viewHeightRatio, 0.0f), glm::vec3(0, 1, 0));
+    c->lookAt(targetPos + heading * s.lookAhead + glm::vec3(0.0f, s.height * s.viewHeightRatio, 0.0f), glm::vec3(0, 1, 0));
 }
 
 void CameraController::DoMouseOrbit() {

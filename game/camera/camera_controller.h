@@ -26,6 +26,7 @@ struct CameraSmoothFollowSettings {
     float distance = 10.0f;        ///< horizontal distance behind the target
     float height = 5.0f;           ///< height above the target
     float viewHeightRatio = 0.5f;  ///< the camera looks at this fraction of `height` above the target
+    float lookAhead = 0.0f;        ///< ...and this far ahead of it along the camera's heading
     float heightDamping = 2.0f;
     float rotationDamping = 3.0f;
     bool followVelocity = true;    ///< trail the direction of travel (true) or the target's own heading
@@ -70,6 +71,9 @@ public:
     void InitializeMouseOrbit();
 
     static Mode next(Mode m);
+    /// The mode the key or a button moves to: the successor, passing over Fixed while there is
+    /// no marker to fix to (copying the target's own pose would put the camera inside it).
+    Mode cycled() const;
 
     static void describe(eng::Ops<CameraController>& ops);
 

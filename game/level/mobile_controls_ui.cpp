@@ -20,10 +20,17 @@ void MobileControlsUI::describe(eng::Ops<MobileControlsUI>& ops) {
 }
 
 void MobileControlsUI::update() {
-    float throttle = 0.0f;
-    if (eng::Object* s = speedSlider.get(); s && s->activeInHierarchy())
-        if (auto* slider = s->getComponent<eng::Slider>()) throttle = slider->value();
-    eng::Input::setTouchAxis("Vertical", throttle);
+    eng::Object* s = speedSlider.get();
+    eng::Slider* slider = s && s->activeInHierarchy() ? s->getComponent<eng::Slider>() : nullptr;
+    // A value other than the one shown was put there by the finger.
+    if (slider && slider->value() != shown_) lever_ = slider->value();
+    eng::Input::setTouchAxis("Vertical", slider ? lever_ : 0.0f);
+    if (slider && !held(speedSlider)) {
+        shown_ = eng::Input::getAxis("Vertical");
+        slider->setValueWithoutNotify(shown_);
+    } else if (slider) {
+        shown_ = slider->value();
+    }
     eng::Input::setTouchButton("Jump", held(Brake));
 
     float steer = 0.0f;
@@ -44,6 +51,9 @@ void MobileControlsUI::onDisable() {
     eng::Input::setTouchAxis("Horizontal", 0.0f);
     eng::Input::setTouchButton("Jump", false);
     padHeld_ = false;
+    lever_ = shown_ = 0.0f;
+    if (eng::Object* s = speedSlider.get())
+        if (auto* slider = s->getComponent<eng::Slider>()) slider->setValueWithoutNotify(0.0f);
 }
 
 void MobileControlsUI::DisableAllControls() {

@@ -1,6 +1,8 @@
 #pragma once
 // The train's on-screen controls: the speed slider is the throttle ("Vertical", -1..1), the
-// brake button holds "Jump" and a drag on the touch pad steers ("Horizontal").
+// brake button holds "Jump" and a drag on the touch pad steers ("Horizontal"). While the finger
+// is off it, the lever shows the throttle that drives the train, keys and gamepad included, and
+// goes back to where the finger left it when they let go.
 #include "engine/core/object.h"
 #include "engine/render/texture.h"
 
@@ -32,4 +34,6 @@ public:
 private:
     bool padHeld_ = false;
     float padStartX_ = 0.0f;
+    float lever_ = 0.0f; // where the finger left the lever
+    float shown_ = 0.0f; // what the lever was last set to show
 };

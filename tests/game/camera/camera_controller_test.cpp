@@ -193,6 +193,7 @@ TEST(CameraOrbit, ResetCamToForwardPutsItBehindAlongWorldZ) {
 TEST(CameraModes, KeyCyclesThreeTimesBackAndEachChangeResets) {
     Rig r(Mode::SmoothFollow, {0, 5, -10});
     r.targetObj->transform.setEulerAngles({0, 90, 0});
+    r.cc->targetFixedPosition = eng::createObject("Trackside");
     r.enable();
     const Mode expected[] = {Mode::MouseOrbit, Mode::Fixed, Mode::SmoothFollow};
     for (Mode m : expected) {
@@ -222,13 +223,28 @@ TEST(CameraModes, PauseIgnoresTheKeyButChangeCameraStillPlaces) {
     EXPECT_EQ(r.cc->mode, Mode::SmoothFollow);
     EXPECT_EQ(r.cam().position(), held);
 
+    eng::Object* trackside = eng::createObject("Trackside");
+    trackside->transform.setPosition({30, 4, -20});
+    r.cc->targetFixedPosition = trackside;
     r.cc->ChangeCamera(); // -> orbit
-    r.cc->ChangeCamera(); // -> fixed: lands on the target at once
+    r.cc->ChangeCamera(); // -> fixed: lands on the marker at once
     EXPECT_EQ(r.cc->mode, Mode::Fixed);
-    EXPECT_NEAR(glm::distance(r.cam().position(), glm::vec3(30, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(r.cam().position(), glm::vec3(30, 4, -20)), 0.0f, 1e-5f);
     r.cc->ChangeCamera(); // -> smooth follow, placed 10 behind without a time step
     EXPECT_NEAR(horizontalDistance(r.cam().position(), r.tpos()), 10.0f, 1e-4f);
     EXPECT_TRUE(std::isfinite(r.cc->m_smoothVelocity.x));
+}
+
+// Without a marker the Fixed mode would copy the target's pose and look out from inside the
+// vehicle: the key and the button pass over it.
+TEST(CameraModes, CyclingPassesOverFixedWithoutAMarker) {
+    Rig r(Mode::SmoothFollow, {0, 5, -10});
+    r.enable();
+    r.cc->ChangeCamera();
+    EXPECT_EQ(r.cc->mode, Mode::MouseOrbit);
+    r.cc->ChangeCamera();
+    EXPECT_EQ(r.cc->mode, Mode::SmoothFollow);
+    EXPECT_NEAR(horizontalDistance(r.cam().position(), r.tpos()), 10.0f, 1e-4f);
 }
 
 } // namespace
