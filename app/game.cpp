@@ -27,6 +27,7 @@
 #include "game/level/level_state_dump.h"
 #include "game/train/route_checks_state_dump.h"
 #include "game/menu/ui_handler.h"
+#include "game/state/progress.h"
 #include "game/state/run_state.h"
 
 #include <nlohmann/json.hpp>
@@ -202,6 +203,7 @@ int runGame(const Options& given) {
     if (o.headless) eng::AudioSystem::setDefaultOutput(eng::optionsFor(eng::AudioOutputKind::Silent));
     eng::Application::setHeadless(o.headless);
     eng::Settings::open(dir);
+    game::Progress::keepWrongTypes();
     // Starting in a level skips the start-up scene, which is where analytics begins.
     if (o.level) eng::Analytics::initialize();
     if (g_replaying) replay.prepare();

@@ -26,9 +26,17 @@ std::string localDate(std::int64_t unixSeconds) {
     return text;
 }
 
-} // namespace
+const char* typeWords(eng::Settings::Type t) {
+    switch (t) {
+    case eng::Settings::Type::Int: return "a whole number";
+    case eng::Settings::Type::Float: return "a number";
+    case eng::Settings::Type::String: return "text";
+    }
+    return "a value";
+}
 
-std::optional<SaveNoticeText> saveNoticeText(const eng::Settings::OpenReport& r) {
+// What the store found at start, before the values it had to keep aside.
+std::optional<SaveNoticeText> openNoticeText(const eng::Settings::OpenReport& r) {
     const std::string backupKept =
         r.backupMovedTo.empty() ? "" : " The damaged backup was kept as " + r.backupMovedTo + ".";
     if (!r.movedTo.empty()) {
@@ -48,6 +56,21 @@ std::optional<SaveNoticeText> saveNoticeText(const eng::Settings::OpenReport& r)
                               "Your saved progress is fine, but its backup could not be read; a new one will be "
                               "made." + backupKept};
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SaveNoticeText> saveNoticeText(const eng::Settings::OpenReport& r) {
+    std::optional<SaveNoticeText> text = openNoticeText(r);
+    if (r.keptAside.empty()) return text;
+    std::string kept;
+    for (const auto& k : r.keptAside)
+        kept += " \"" + k.key + "\" held " + typeWords(k.found) + " where " + typeWords(k.expected) +
+                " belongs; it was kept as \"" + k.sideName + "\" and starts again from its default.";
+    if (text) text->body += kept;
+    else text = SaveNoticeText{r.keptAside.size() == 1 ? "SAVED VALUE KEPT ASIDE" : "SAVED VALUES KEPT ASIDE",
+                               "Part of your saved progress could not be used." + kept};
+    return text;
 }
 
 void addSaveNotice(eng::Scene& scene, const SaveNoticeText& text, std::function<void()> onClose) {

@@ -626,6 +626,26 @@ std::string Settings::getString(std::string_view key, std::string def) {
 
 bool Settings::hasKey(std::string_view key) { return store().values.contains(key); }
 
+std::string Settings::keepAside(std::string_view key, Type expected) {
+    auto& s = store();
+    const auto it = s.values.find(key);
+    if (it == s.values.end() || it->second.value.index() == size_t(expected)) return "";
+    const Value value = it->second.value;
+    const Type found = Type(value.index());
+    const std::string base = std::string(key) + "." + toString(found);
+    std::string side = base;
+    for (int n = 2;; ++n) {
+        const auto at = s.values.find(side);
+        if (at == s.values.end() || sameValue(at->second.value, value)) break;
+        side = base + "-" + std::to_string(n);
+    }
+    std::visit([&](const auto& v) { setValue(side, v); }, value);
+    s.report.keptAside.push_back({std::string(key), side, found, expected});
+    log("settings: \"" + std::string(key) + "\" holds a " + toString(found) + ", not a " + toString(expected) +
+        "; kept it as \"" + side + "\"");
+    return side;
+}
+
 void Settings::setInt(std::string_view key, int value) { setValue(key, value); }
 void Settings::setFloat(std::string_view key, float value) { setValue(key, value); }
 void Settings::setString(std::string_view key, std::string_view value) { setValue(key, std::string(value)); }

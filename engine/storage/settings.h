@@ -39,6 +39,14 @@ public:
         InMemory, ///< the folder cannot be written; values live in memory and saving is retried
     };
 
+    /// A saved value of another type than its readers expect, copied aside by keepAside().
+    struct KeptValue {
+        std::string key;      ///< where it was
+        std::string sideName; ///< where it is kept
+        Type found;           ///< the type it held
+        Type expected;        ///< the type its readers want
+    };
+
     /// What the last open() found and did, for telling the player (not only the log).
     struct OpenReport {
         OpenStatus status = OpenStatus::Created;
@@ -46,6 +54,7 @@ public:
         std::string movedTo;         ///< where the damaged store was set aside; empty when it was not
         std::string backupMovedTo;   ///< where a damaged backup was set aside; empty when none was
         std::int64_t restoredFrom = 0; ///< the restored backup's modification time (Unix seconds); 0 when none
+        std::vector<KeptValue> keptAside; ///< values copied aside since open(), by keepAside()
     };
 
     /// Why the values in memory are not reaching the disk now, for telling the player.
@@ -72,6 +81,12 @@ public:
     static float getFloat(std::string_view key, float def = 0.0f);
     static std::string getString(std::string_view key, std::string def = "");
     static bool hasKey(std::string_view key);
+
+    /// When `key` holds another type than `expected`, copies its value to a side name ("money"
+    /// holding text goes to "money.string"; a taken side name gets "-2", "-3", ...), so that a
+    /// value of the expected type can be written over it without losing the old one, and lists
+    /// it in lastOpen().keptAside. The side name, or "" when the key is missing or fine.
+    static std::string keepAside(std::string_view key, Type expected);
 
     /// Writing a key replaces its value and its type.
     static void setInt(std::string_view key, int value);

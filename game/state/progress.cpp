@@ -64,6 +64,33 @@ int Progress::addUnlockVideo(int index) {
     return count;
 }
 
+void Progress::keepWrongTypes() {
+    const auto fix = [](const std::string& key, const eng::Settings::Value& def) {
+        if (eng::Settings::keepAside(key, eng::Settings::Type(def.index())).empty()) return;
+        std::visit([&](const auto& v) { write(key, v); }, def);
+    };
+    std::vector<std::string> familyKeys;
+    for (const auto& e : eng::Settings::entries()) familyKeys.push_back(e.key);
+    for (const SavedValue& row : savedValues()) {
+        if (!row.family) {
+            fix(row.key, row.def);
+            continue;
+        }
+        const std::string_view prefix = row.key;
+        if (prefix.empty()) {
+            // The vehicles' unlock flags are named by the roster.
+            for (const auto* keys : {&roster().truckKeys, &roster().trainKeys})
+                for (const std::string& k : *keys) fix(k, row.def);
+            continue;
+        }
+        // A family's keys are its prefix and a decimal index.
+        for (const std::string& key : familyKeys)
+            if (key.size() > prefix.size() && key.starts_with(prefix) &&
+                std::all_of(key.begin() + long(prefix.size()), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                fix(key, row.def);
+    }
+}
+
 void Progress::createMissing() {
     if (get(saved::money, -1) == -1) set(saved::money, 0);
     if (get(saved::unlockedLevels) == 0) set(saved::unlockedLevels, 1);

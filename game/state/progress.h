@@ -149,6 +149,10 @@ public:
     /// The main menu's start: creates what a first run lacks (coins, the first level, train
     /// and truck, the sound and steering settings) and takes back the consent hand-over.
     static void createMissing();
+    /// Right after the store opens: every saved value of the table that holds another type
+    /// than its row's is kept under a side name (eng::Settings::keepAside) and set to its
+    /// default, so no reader takes it for the default and writes over it unseen.
+    static void keepWrongTypes();
 
     /// Store offers "item" + n that unlocking everything grants, n from 0.
     static constexpr int kStoreOffers = 4;

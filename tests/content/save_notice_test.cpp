@@ -23,17 +23,24 @@ TEST(SaveNotice, SaysWhatWasRestoredAndWhereTheDamagedFilesAre) {
         const char* title;
         std::vector<std::string> says;
     } cases[] = {
-        {{Status::Restored, "not a database", "/d/settings.db.damaged-1", "", newYear},
+        {{Status::Restored, "not a database", "/d/settings.db.damaged-1", "", newYear, {}},
          "SAVED PROGRESS DAMAGED",
          {"could not be read", "backup of 01 January 2026, 00:00 was restored", "kept as /d/settings.db.damaged-1"}},
-        {{Status::Reset, "truncated", "/d/settings.db.damaged-1", "/d/settings.db.bak.damaged-1", 0},
+        {{Status::Reset, "truncated", "/d/settings.db.damaged-1", "/d/settings.db.bak.damaged-1", 0, {}},
          "SAVED PROGRESS DAMAGED",
          {"starts fresh", "kept as /d/settings.db.damaged-1", "damaged backup was kept as /d/settings.db.bak.damaged-1"}},
-        {{Status::Reset, "truncated", "/d/settings.db.damaged-1", "", 0}, "SAVED PROGRESS DAMAGED", {"starts fresh"}},
-        {{Status::Restored, "", "", "", newYear}, "SAVED PROGRESS RESTORED", {"was missing", "01 January 2026"}},
-        {{Status::Opened, "", "", "/d/settings.db.bak.damaged-1", 0},
+        {{Status::Reset, "truncated", "/d/settings.db.damaged-1", "", 0, {}}, "SAVED PROGRESS DAMAGED", {"starts fresh"}},
+        {{Status::Restored, "", "", "", newYear, {}}, "SAVED PROGRESS RESTORED", {"was missing", "01 January 2026"}},
+        {{Status::Opened, "", "", "/d/settings.db.bak.damaged-1", 0, {}},
          "BACKUP DAMAGED",
          {"progress is fine", "kept as /d/settings.db.bak.damaged-1"}},
+        {{Status::Opened, "", "", "", 0, {{"money", "money.string", Settings::Type::String, Settings::Type::Int}}},
+         "SAVED VALUE KEPT ASIDE",
+         {"\"money\" held text where a whole number belongs; it was kept as \"money.string\""}},
+        {{Status::Reset, "truncated", "/d/settings.db.damaged-1", "", 0,
+          {{"Sound", "Sound.int", Settings::Type::Int, Settings::Type::Float}}},
+         "SAVED PROGRESS DAMAGED",
+         {"starts fresh", "\"Sound\" held a whole number where a number belongs; it was kept as \"Sound.int\""}},
     };
     for (const auto& c : cases) {
         auto text = content::saveNoticeText(c.report);
@@ -42,7 +49,7 @@ TEST(SaveNotice, SaysWhatWasRestoredAndWhereTheDamagedFilesAre) {
         for (const auto& part : c.says) EXPECT_NE(text->body.find(part), std::string::npos) << text->body;
     }
     for (Status quiet : {Status::Opened, Status::Created, Status::InMemory})
-        EXPECT_FALSE(content::saveNoticeText({quiet, "", "", "", 0})) << eng::toString(quiet);
+        EXPECT_FALSE(content::saveNoticeText({quiet, "", "", "", 0, {}})) << eng::toString(quiet);
 }
 
 TEST(SaveNotice, ShowsOnTheNextScreenAndEveryOneAfterUntilClosed) {
@@ -118,6 +125,32 @@ TEST(SavingNotice, ShowsOverTheMenuAndOverALevelAndGoesToTheLog) {
             << r.err;
         EXPECT_EQ(std::filesystem::read_symlink(data + "/" + Settings::kFileName), Settings::kFileName);
     }
+}
+
+// Coins stored as text (an old or hand-edited file) read as 0, and the menu's first-run step
+// wrote 0 over them without a word.
+TEST(SaveNotice, AWrongTypedValueIsKeptAsideAndNamedBeforeTheMenuWritesItsDefault) {
+    testing_support::TempFolder t;
+    const std::string data = t / "d";
+    Settings::open(data);
+    Settings::setString("money", "5000");
+    Settings::setInt("TermsShown", 1);
+    Settings::close();
+
+    const std::string args = "--scene MainMenu --frames 5 --data-dir " + data + " --dump-state " + t / "out.json";
+    auto r = testing_support::runTankline(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto dump = nlohmann::json::parse(testing_support::readFile(t / "out.json"));
+    EXPECT_EQ(dump["saved"]["money.string"]["value"], "5000");
+    EXPECT_EQ(dump["saved"]["money"]["value"], 0);
+    EXPECT_TRUE(dump["canvases"].contains("SaveNotice")) << dump["canvases"].dump();
+    EXPECT_NE(r.err.find("\"money\" holds a string, not a int; kept it as \"money.string\""), std::string::npos)
+        << r.err;
+    r = testing_support::runTankline(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    dump = nlohmann::json::parse(testing_support::readFile(t / "out.json"));
+    EXPECT_FALSE(dump["canvases"].contains("SaveNotice")) << "told once";
+    EXPECT_EQ(dump["saved"]["money.string"]["value"], "5000");
 }
 
 } // namespace

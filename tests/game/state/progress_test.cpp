@@ -74,4 +74,41 @@ TEST(Progress, ReadsAndWritesGoToTheStoredKeys) {
     eng::Settings::close();
 }
 
+// A value of the wrong type would read as the default and the first writer would put the default
+// over it: it is kept under a side name first.
+TEST(Progress, WrongTypedSavedValuesAreKeptAsideAndSetToTheirDefault) {
+    eng::Settings::openInMemory();
+    eng::Settings::setString("money", "5000");
+    eng::Settings::setString("money.string", "an older one"); // the side name is taken
+    eng::Settings::setInt("Sound", 3);
+    eng::Settings::setString("unlockCount2", "two");
+    eng::Settings::setString("t1", "yes"); // an unlock flag, named by the roster
+    eng::Settings::setInt("israted", 1);
+    eng::Settings::setInt("c1", 1);            // fine as it is
+    eng::Settings::setString("notes", "mine"); // no row: left alone
+    Progress::keepWrongTypes();
+
+    EXPECT_EQ(eng::Settings::getString("money.string-2"), "5000");
+    EXPECT_EQ(eng::Settings::getString("money.string"), "an older one");
+    EXPECT_EQ(eng::Settings::getInt("money", -1), 0);
+    EXPECT_EQ(eng::Settings::getInt("Sound.int"), 3);
+    EXPECT_EQ(eng::Settings::getFloat("Sound"), 1.0f);
+    EXPECT_EQ(eng::Settings::getString("unlockCount2.string"), "two");
+    EXPECT_EQ(eng::Settings::getString("t1.string"), "yes");
+    EXPECT_EQ(eng::Settings::getInt("israted.int"), 1);
+    EXPECT_EQ(eng::Settings::getString("israted"), "no");
+    EXPECT_EQ(eng::Settings::getInt("c1"), 1);
+    EXPECT_EQ(eng::Settings::getString("notes"), "mine");
+    std::map<std::string, std::string> kept;
+    for (const auto& k : eng::Settings::lastOpen().keptAside) kept[k.key] = k.sideName;
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{{"money", "money.string-2"},
+                                                        {"Sound", "Sound.int"},
+                                                        {"unlockCount2", "unlockCount2.string"},
+                                                        {"t1", "t1.string"},
+                                                        {"israted", "israted.int"}}));
+    Progress::keepWrongTypes();
+    EXPECT_EQ(eng::Settings::lastOpen().keptAside.size(), 5u) << "nothing is kept twice";
+    eng::Settings::close();
+}
+
 } // namespace
