@@ -155,8 +155,9 @@ eng::Object* cityGrid(LevelBuild& b, eng::Object* parent, const Placement& p) {
 eng::Object* parkedTrain(LevelBuild& b, eng::Object* parent, const Placement& p) {
     int train = 0, wagons = 3;
     if (!readSetting(b, p, "train", train) || !readSetting(b, p, "wagons", wagons)) return nullptr;
-    if (train < 0 || train >= vehicles::kTrainCount || wagons < 0 || wagons > 8) {
-        b.fail(p.pointer + "/train", "expected a train from 0 to 3 with up to 8 wagons");
+    if (train < 0 || train >= game::trainCount() || wagons < 0 || wagons > 8) {
+        b.fail(p.pointer + "/train",
+               "expected a train from 0 to " + std::to_string(game::trainCount() - 1) + " with up to 8 wagons");
         return nullptr;
     }
     return placed(places::buildParkedTrain(parent, train, wagons), p, 0.0f);

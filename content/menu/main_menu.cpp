@@ -405,8 +405,10 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
     // The stage: the models stand on the turntable; each carries its own name plate.
     c.stage = eng::createObject("Stage", c.screen);
     buildDisc(c.stage);
-    const auto& stats = trucks ? vehicles::truckStats() : vehicles::trainStats();
-    for (int i = 0; i < 4; ++i) {
+    const auto& models = trucks ? game::roster().trucks : game::roster().trains;
+    std::vector<WeaponDetails> stats;
+    for (const game::RosterVehicle& v : models) stats.push_back(vehicles::detailsOf(v));
+    for (int i = 0; i < int(models.size()); ++i) {
         Object* slot = eng::createObject((trucks ? "Truck" : "Train") + two(i + 1), c.stage);
         slot->setActive(false); // the handler shows one slot at a time
         slot->addComponent<CarouselSlot>()->build = [trucks, i](Object* at) {

@@ -50,7 +50,7 @@ eng::Object* buildParkedTrain(eng::Object* parent, int index, int wagons) {
 
 std::vector<eng::Object*> buildParkedTrains(eng::Object* parent) {
     std::vector<eng::Object*> out;
-    for (int i = 0; i < vehicles::kTrainCount; ++i) out.push_back(buildParkedTrain(parent, i));
+    for (int i = 0; i < game::trainCount(); ++i) out.push_back(buildParkedTrain(parent, i));
     return out;
 }
 

@@ -26,7 +26,9 @@ eng::Object* selfDrivingTrain(LevelBuild& b, eng::Object* parent, const Placemen
     if (!readSetting(b, p, "train", train) || !readSetting(b, p, "wagons", wagons) || !readSetting(b, p, "speed", speed) ||
         !readSetting(b, p, "size", size) || !readSetting(b, p, "radius", radius) || !readSetting(b, p, "track", track))
         return nullptr;
-    if (train < 0 || train >= vehicles::kTrainCount) return b.fail(p.pointer + "/train", "expected a train from 0 to 3"), nullptr;
+    const int trains = game::trainCount();
+    if (train < 0 || train >= trains)
+        return b.fail(p.pointer + "/train", "expected a train from 0 to " + std::to_string(trains - 1)), nullptr;
     if (wagons < 0 || wagons > 8) return b.fail(p.pointer + "/wagons", "expected 0 to 8 wagons"), nullptr;
     if (!(speed > 0.0f && speed <= 60.0f)) return b.fail(p.pointer + "/speed", "expected a speed above 0, at most 60"), nullptr;
     if (!(size.x >= 30.0f && size.z >= 30.0f && size.x <= 2000.0f && size.z <= 2000.0f))
@@ -42,7 +44,7 @@ eng::Object* selfDrivingTrain(LevelBuild& b, eng::Object* parent, const Placemen
 } // namespace
 
 void registerTrainPieces(PieceRegistry& r) {
-    for (int i = 0; i < vehicles::kTrainCount; ++i)
+    for (int i = 0; i < game::trainCount(); ++i)
         r.add("train_" + std::to_string(i + 1),
               [i](LevelBuild&, eng::Object* parent, const Placement&) { return trains::buildPlayerTrain(i, parent); });
     r.add("self_driving_train", selfDrivingTrain);

@@ -1,40 +1,35 @@
 #include "content/trains/train_tuning.h"
 
 #include "content/audio/sounds.h"
-#include "content/vehicles/vehicle_models.h"
 #include "game/audio/zombie_sounds.h"
+#include "game/state/roster.h"
 
 #include <algorithm>
-#include <array>
+#include <map>
 
 namespace content::trains {
 
-namespace {
-int clamped(int index) { return std::clamp(index, 0, vehicles::kTrainCount - 1); }
-
-// The switcher is the easy starter; the express is quick but long to stop; the steam engine is
-// slow to pull away and brakes hard; the freight titan is strong and heavy.
-const std::array<TrainTuning, vehicles::kTrainCount> kTuning = {{
-    {10.0f, 1.0f, 1.0f, 3, {0.7f, 0.85f}, {0.95f, 1.05f}},
-    {14.0f, 1.4f, 0.8f, 3, {0.7f, 0.8f}, {1.12f, 1.2f}},
-    {9.0f, 0.8f, 1.3f, 3, {0.8f, 0.9f}, {0.8f, 0.86f}},
-    {12.0f, 1.2f, 1.1f, 4, {0.85f, 0.95f}, {0.7f, 0.76f}},
-}};
-} // namespace
-
-const TrainTuning& tuning(int index) { return kTuning[size_t(clamped(index))]; }
+const TrainTuning& tuning(int index) {
+    static const TrainTuning standIn;
+    const auto& trains = game::roster().trains;
+    if (trains.empty()) return standIn;
+    return trains[size_t(std::clamp(index, 0, int(trains.size()) - 1))].tuning;
+}
 
 std::shared_ptr<Zombie_Sounds> soundSet(int index) {
-    static std::array<std::shared_ptr<Zombie_Sounds>, vehicles::kTrainCount> sets;
-    auto& s = sets[size_t(clamped(index))];
-    if (!s) {
+    // One set per train, shared by every copy of it; made again when another roster retuned it.
+    static std::map<int, std::shared_ptr<Zombie_Sounds>> sets;
+    const TrainTuning& t = tuning(index);
+    auto& s = sets[index];
+    auto same = [](const RangedFloat& a, const RangedFloat& b) { return a.minValue == b.minValue && a.maxValue == b.maxValue; };
+    if (!s || !same(s->volume, t.volume) || !same(s->pitch, t.pitch)) {
         s = std::make_shared<Zombie_Sounds>();
         s->idle = sounds::trainIdle();
         s->running = sounds::trainRunning();
         s->brake = sounds::trainBrake();
         s->horn = sounds::trainHorn();
-        s->volume = tuning(index).volume;
-        s->pitch = tuning(index).pitch;
+        s->volume = t.volume;
+        s->pitch = t.pitch;
     }
     return s;
 }

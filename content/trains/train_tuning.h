@@ -1,6 +1,6 @@
 #pragma once
-// The four trains' own driving and sound: in the order of the carousel and its keys "c1".."c4".
-#include "game/audio/ranged_float.h"
+// Each train's own driving and sound, as the roster's vehicles file gives them.
+#include "game/state/roster.h"
 
 #include <memory>
 
@@ -8,16 +8,9 @@ class Zombie_Sounds;
 
 namespace content::trains {
 
-struct TrainTuning {
-    float maxSpeed;     ///< route units per second
-    float acceleration; ///< per second at full throttle
-    float brakeAccel;   ///< braking factor per second
-    int wagons;         ///< tank wagons behind the locomotive
-    RangedFloat volume; ///< the engine loops' volume range
-    RangedFloat pitch;  ///< and pitch range: each train has its own voice
-};
+using game::TrainTuning;
 
-/// Tuning of train `index` (0..3; clamped).
+/// Tuning of train `index` of the roster (brought into range).
 const TrainTuning& tuning(int index);
 /// The engine sound set of train `index`, shared by every copy of that train.
 std::shared_ptr<Zombie_Sounds> soundSet(int index);

@@ -9,11 +9,13 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/state/roster.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 
 namespace content::vehicles {
@@ -248,17 +250,48 @@ void buildFox(Shape& s, glm::mat4& tankAt) {
     tankAt = glm::translate(glm::mat4(1.0f), vec3(0, 2.45f, -1.9f));
 }
 
+// The registered truck models: a vehicles file's "model" names one of them.
 struct TruckDesign {
-    const char* model; ///< the name the vehicles file gives the builder
+    const char* model;
     void (*build)(Shape&, glm::mat4&);
-    float rx, ry, length;
+    float rx, ry, length; ///< the tank's radii and length
+    const char* livery;   ///< the tank's painted texture
+    Paint paint;
 };
-const std::array<TruckDesign, kTruckCount> kTrucks = {{
-    {"hauler", buildHauler, 1.05f, 1.05f, 5.6f},
-    {"ranger", buildRanger, 1.0f, 1.0f, 4.9f},
-    {"titan", buildTitan, 1.22f, 1.18f, 5.8f},
-    {"desert_fox", buildFox, 1.1f, 0.95f, 4.6f},
-}};
+const TruckDesign kTrucks[] = {
+    {"hauler", buildHauler, 1.05f, 1.05f, 5.6f, "LiveryHauler", liveryHauler},
+    {"ranger", buildRanger, 1.0f, 1.0f, 4.9f, "LiveryRanger", liveryRanger},
+    {"titan", buildTitan, 1.22f, 1.18f, 5.8f, "LiveryTitan", liveryTitan},
+    {"desert_fox", buildFox, 1.1f, 0.95f, 4.6f, "LiveryDesertFox", liveryFox},
+};
+
+template <class Design, size_t N>
+const Design* designNamed(const Design (&designs)[N], std::string_view model) {
+    for (const Design& d : designs)
+        if (model == d.model) return &d;
+    return nullptr;
+}
+
+/// The roster's vehicle `index` (brought into range), or null when the list is empty.
+const game::RosterVehicle* rosterEntry(const std::vector<game::RosterVehicle>& list, int index) {
+    if (list.empty()) return nullptr;
+    return &list[size_t(std::clamp(index, 0, int(list.size()) - 1))];
+}
+
+/// The model that draws truck `index` of the roster (the first one when the roster names none:
+/// the roster refuses a model it does not know, so that is a roster still being read).
+const TruckDesign& truckDesign(int index) {
+    const game::RosterVehicle* v = rosterEntry(game::roster().trucks, index);
+    const TruckDesign* d = v ? designNamed(kTrucks, v->model) : nullptr;
+    return d ? *d : kTrucks[0];
+}
+
+std::shared_ptr<eng::Texture> liveryOf(const TruckDesign& d) {
+    static std::map<const TruckDesign*, std::shared_ptr<eng::Texture>> painted;
+    auto& t = painted[&d];
+    if (!t) t = paintLivery(d.livery, d.paint);
+    return t;
+}
 
 // ---- trains ------------------------------------------------------------------------------------
 
@@ -384,72 +417,70 @@ void buildFreightTitan(Shape& s) {
     bogie(s, -3.6f, 3, 1.5f, kChassis, Color::rgb8(92, 92, 98));
 }
 
-struct TrainDesign {
-    const char* model; ///< the name the vehicles file gives the builder
-    void (*build)(Shape&);
+// Each train's wagons carry its colours: tank, underframe and the accent of its stripe and dome.
+struct WagonColours {
+    Color tank, frame, accent;
 };
-const std::array<TrainDesign, kTrainCount> kTrains = {{{"red_diesel", buildRedDiesel},
-                                                      {"blue_express", buildBlueExpress},
-                                                      {"steam_king", buildSteamKing},
-                                                      {"freight_titan", buildFreightTitan}}};
-const std::array<const char*, kTruckCount> kTruckNames = {"Truck1_Hauler", "Truck2_Ranger", "Truck3_Titan", "Truck4_DesertFox"};
-const std::array<const char*, kTrainCount> kTrainNames = {"Train1_RedDiesel", "Train2_BlueExpress", "Train3_SteamKing",
-                                                          "Train4_FreightTitan"};
+
+// The registered train models: a vehicles file's "model" names one of them.
+struct TrainDesign {
+    const char* model;
+    void (*build)(Shape&);
+    WagonColours wagons;
+    float length; ///< buffer to buffer along z
+};
+const TrainDesign kTrains[] = {
+    {"red_diesel", buildRedDiesel, {Color::rgb8(40, 40, 46), Color::rgb8(58, 60, 66), Color::rgb8(196, 34, 30)}, 11.2f},
+    {"blue_express", buildBlueExpress, {Color::rgb8(206, 212, 222), Color::rgb8(30, 34, 44), Color::rgb8(28, 76, 168)}, 11.0f},
+    {"steam_king", buildSteamKing, {Color::rgb8(34, 34, 38), Color::rgb8(34, 34, 38), Color::rgb8(206, 164, 60)}, 13.2f},
+    {"freight_titan", buildFreightTitan, {Color::rgb8(118, 124, 136), Color::rgb8(40, 42, 48), Color::rgb8(248, 196, 30)}, 12.8f},
+};
+
+const TrainDesign& trainDesign(int index) {
+    const game::RosterVehicle* v = rosterEntry(game::roster().trains, index);
+    const TrainDesign* d = v ? designNamed(kTrains, v->model) : nullptr;
+    return d ? *d : kTrains[0];
+}
+
+std::string trainName(int index) {
+    const game::RosterVehicle* v = rosterEntry(game::roster().trains, index);
+    return v ? v->name : "Train";
+}
 
 } // namespace
 
-bool hasTruckModel(std::string_view model) {
-    return std::any_of(kTrucks.begin(), kTrucks.end(), [&](const TruckDesign& d) { return model == d.model; });
-}
-bool hasTrainModel(std::string_view model) {
-    return std::any_of(kTrains.begin(), kTrains.end(), [&](const TrainDesign& d) { return model == d.model; });
+bool hasTruckModel(std::string_view model) { return designNamed(kTrucks, model) != nullptr; }
+bool hasTrainModel(std::string_view model) { return designNamed(kTrains, model) != nullptr; }
+
+WeaponDetails detailsOf(const game::RosterVehicle& v) {
+    return {v.title, v.tag, v.stats[0], v.stats[1], v.stats[2], v.stats[3]};
 }
 
-const std::array<WeaponDetails, kTruckCount>& truckStats() {
-    static const std::array<WeaponDetails, kTruckCount> s = {{
-        {"RED HAULER", "Reliable cab-over tanker", 60, 45, 70, 78},
-        {"BLUE RANGER", "Long-nose highway cruiser", 70, 55, 86, 66},
-        {"YELLOW TITAN", "Four-axle heavy hauler", 92, 84, 62, 52},
-        {"DESERT FOX", "Armoured six-wheel drive", 86, 96, 76, 72},
-    }};
-    return s;
-}
-
-const std::array<WeaponDetails, kTrainCount>& trainStats() {
-    static const std::array<WeaponDetails, kTrainCount> s = {{
-        {"RED DIESEL", "Classic road switcher", 60, 50, 55, 62},
-        {"BLUE EXPRESS", "Streamlined fast runner", 64, 56, 92, 74},
-        {"STEAM KING", "Heritage steam power", 82, 72, 66, 54},
-        {"FREIGHT TITAN", "Twin-cab heavy freight", 96, 90, 78, 68},
-    }};
-    return s;
-}
-
-const std::vector<std::shared_ptr<eng::Texture>>& truckLiveries() {
-    static const std::vector<std::shared_ptr<eng::Texture>> t = {
-        paintLivery("LiveryHauler", liveryHauler), paintLivery("LiveryRanger", liveryRanger),
-        paintLivery("LiveryTitan", liveryTitan), paintLivery("LiveryDesertFox", liveryFox)};
-    return t;
+std::vector<std::shared_ptr<eng::Texture>> truckLiveries() {
+    std::vector<std::shared_ptr<eng::Texture>> out;
+    for (int i = 0; i < int(game::roster().trucks.size()); ++i) out.push_back(liveryOf(truckDesign(i)));
+    return out;
 }
 
 std::shared_ptr<eng::Material> playerTruckLivery() {
     static const std::shared_ptr<eng::Material> m = [] {
         auto mat = eng::Material::create("PlayerTruckTank", Color::white());
-        mat->mainTexture = truckLiveries()[0];
+        mat->mainTexture = liveryOf(truckDesign(0));
         return mat;
     }();
     return m;
 }
 
 eng::Object* buildTruck(int index, eng::Object* parent) {
-    const TruckDesign& d = kTrucks[size_t(std::clamp(index, 0, kTruckCount - 1))];
-    eng::Object* root = eng::createObject(kTruckNames[size_t(std::clamp(index, 0, kTruckCount - 1))], parent);
+    const TruckDesign& d = truckDesign(index);
+    const game::RosterVehicle* v = rosterEntry(game::roster().trucks, index);
+    eng::Object* root = eng::createObject(v ? v->name : "Truck", parent);
     Shape body("Vehicle");
     glm::mat4 tankAt(1.0f);
     d.build(body, tankAt);
     meshChild("Body", body.mesh, bodyMaterial("TruckBody"), root);
     auto tankMat = eng::Material::create("TruckTank", Color::white());
-    tankMat->mainTexture = truckLiveries()[size_t(std::clamp(index, 0, kTruckCount - 1))];
+    tankMat->mainTexture = liveryOf(d);
     eng::Object* tank = meshChild("Tank", tankMesh(d.rx, d.ry, d.length, 0.28f), tankMat, root);
     tank->transform.setLocalPosition(vec3(tankAt[3]));
     return root;
@@ -457,17 +488,6 @@ eng::Object* buildTruck(int index, eng::Object* parent) {
 
 namespace {
 
-// Each train's wagons carry its colours: tank, underframe and the accent of its stripe and dome.
-struct WagonColours {
-    Color tank, frame, accent;
-};
-const std::array<WagonColours, kTrainCount> kWagonColours = {{
-    {Color::rgb8(40, 40, 46), Color::rgb8(58, 60, 66), Color::rgb8(196, 34, 30)},
-    {Color::rgb8(206, 212, 222), Color::rgb8(30, 34, 44), Color::rgb8(28, 76, 168)},
-    {Color::rgb8(34, 34, 38), Color::rgb8(34, 34, 38), Color::rgb8(206, 164, 60)},
-    {Color::rgb8(118, 124, 136), Color::rgb8(40, 42, 48), Color::rgb8(248, 196, 30)},
-}};
-const std::array<float, kTrainCount> kLocomotiveLengths = {11.2f, 11.0f, 13.2f, 12.8f};
 constexpr float kWagonLength = 11.0f;
 
 void buildTankWagonShape(Shape& s, const WagonColours& c) {
@@ -487,46 +507,45 @@ void buildTankWagonShape(Shape& s, const WagonColours& c) {
     bogie(s, -3.7f, 2, 1.8f, kChassis, Color::rgb8(90, 90, 96));
 }
 
-// Built once per train and shared by every copy, in the menu and in play.
-const std::shared_ptr<eng::Mesh>& locomotiveMesh(int i) {
-    static std::array<std::shared_ptr<eng::Mesh>, kTrainCount> meshes;
-    if (!meshes[size_t(i)]) {
+// Built once per model and shared by every copy, in the menu and in play.
+const std::shared_ptr<eng::Mesh>& locomotiveMesh(const TrainDesign& d) {
+    static std::map<const TrainDesign*, std::shared_ptr<eng::Mesh>> meshes;
+    auto& m = meshes[&d];
+    if (!m) {
         Shape body("Vehicle");
-        kTrains[size_t(i)].build(body);
-        meshes[size_t(i)] = body.mesh;
+        d.build(body);
+        m = body.mesh;
     }
-    return meshes[size_t(i)];
+    return m;
 }
 
-const std::shared_ptr<eng::Mesh>& tankWagonMesh(int i) {
-    static std::array<std::shared_ptr<eng::Mesh>, kTrainCount> meshes;
-    if (!meshes[size_t(i)]) {
+const std::shared_ptr<eng::Mesh>& tankWagonMesh(const TrainDesign& d) {
+    static std::map<const TrainDesign*, std::shared_ptr<eng::Mesh>> meshes;
+    auto& m = meshes[&d];
+    if (!m) {
         Shape body("TankWagon");
-        buildTankWagonShape(body, kWagonColours[size_t(i)]);
-        meshes[size_t(i)] = body.mesh;
+        buildTankWagonShape(body, d.wagons);
+        m = body.mesh;
     }
-    return meshes[size_t(i)];
+    return m;
 }
-
-int trainIndex(int index) { return std::clamp(index, 0, kTrainCount - 1); }
 
 } // namespace
 
 Color lampColor() { return kLamp; }
 
-float locomotiveLength(int index) { return kLocomotiveLengths[size_t(trainIndex(index))]; }
+float locomotiveLength(int index) { return trainDesign(index).length; }
 float tankWagonLength() { return kWagonLength; }
 
 eng::Object* buildLocomotive(int index, eng::Object* parent) {
-    const int i = trainIndex(index);
-    eng::Object* root = eng::createObject(kTrainNames[size_t(i)], parent);
-    meshChild("Body", locomotiveMesh(i), bodyMaterial("TrainBody"), root);
+    eng::Object* root = eng::createObject(trainName(index), parent);
+    meshChild("Body", locomotiveMesh(trainDesign(index)), bodyMaterial("TrainBody"), root);
     return root;
 }
 
 eng::Object* buildTankWagon(int index, eng::Object* parent) {
     eng::Object* root = eng::createObject("TankWagon", parent);
-    meshChild("Body", tankWagonMesh(trainIndex(index)), bodyMaterial("WagonBody"), root);
+    meshChild("Body", tankWagonMesh(trainDesign(index)), bodyMaterial("WagonBody"), root);
     return root;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The four trucks and four trains of the game as low-poly models, in the order of their unlock
-// keys ("t1".."t4", "c1".."c4"), with their stats and the truck liveries. The menu shows them on
-// its turntables; the gameplay scene can build the chosen one the same way.
+// The trucks and trains of the roster as low-poly models, by their index in the roster, drawn by
+// the model builder each one names, with the truck liveries. The menu shows them on its
+// turntables; the gameplay scene builds the chosen one the same way. A new model is one more
+// entry in the builders' table in vehicle_models.cpp.
 #include "engine/render/color.h"
 #include "game/menu/weapon_selection.h"
+#include "game/state/roster.h"
 
 #include <array>
 #include <memory>
@@ -18,25 +20,21 @@ class Texture;
 
 namespace content::vehicles {
 
-inline constexpr int kTruckCount = 4;
-inline constexpr int kTrainCount = 4;
-
 /// Whether a model builder of that name is registered (the vehicles file names them).
 bool hasTruckModel(std::string_view model);
 bool hasTrainModel(std::string_view model);
 
-/// Name, tag line and the four stats (0..100) of each model, by index.
-const std::array<WeaponDetails, kTruckCount>& truckStats();
-const std::array<WeaponDetails, kTrainCount>& trainStats();
+/// The carousel's title, tag line and four stats (0..100) of a roster vehicle.
+WeaponDetails detailsOf(const game::RosterVehicle& v);
 
-/// The livery painted on each truck's tank, by truck index (shared across scenes).
-const std::vector<std::shared_ptr<eng::Texture>>& truckLiveries();
+/// The livery painted on each truck's tank, by truck index (the textures are shared across scenes).
+std::vector<std::shared_ptr<eng::Texture>> truckLiveries();
 /// The tank material of the player's truck in play; the truck texture selection paints it.
 std::shared_ptr<eng::Material> playerTruckLivery();
 
-/// Builds truck `index` (0..3) standing on y = 0, facing +z, under `parent`; returns its root.
+/// Builds truck `index` of the roster standing on y = 0, facing +z, under `parent`; returns its root.
 eng::Object* buildTruck(int index, eng::Object* parent);
-/// Builds train `index` (0..3), a locomotive on a short piece of track, under `parent`.
+/// Builds train `index` of the roster, a locomotive on a short piece of track, under `parent`.
 eng::Object* buildTrain(int index, eng::Object* parent);
 /// The locomotive of train `index` alone (standing on y = 0, facing +z, centred), as the menu shows it.
 eng::Object* buildLocomotive(int index, eng::Object* parent);

@@ -8,6 +8,9 @@
 // The roster is read by the content layer (which knows the files and the model builders) and
 // handed over with `setRoster`; the first read of `roster()` before that asks the registered
 // loader, so a view read early still sees the files.
+#include "game/audio/ranged_float.h"
+
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -28,11 +31,25 @@ struct RosterLevel {
     std::string shape;       ///< the mission shape's name ("L1".."L5", "free")
 };
 
+/// A train's driving and engine voice.
+struct TrainTuning {
+    float maxSpeed = 10.0f;    ///< route units per second
+    float acceleration = 1.0f; ///< per second at full throttle
+    float brakeAccel = 1.0f;   ///< braking factor per second
+    int wagons = 3;            ///< tank wagons behind the locomotive
+    RangedFloat volume{0.7f, 0.85f}; ///< the engine loops' volume range
+    RangedFloat pitch{0.95f, 1.05f}; ///< and pitch range: each train has its own voice
+};
+
 struct RosterVehicle {
     std::string name;      ///< the model's object name in the scenes ("Truck1_Hauler")
     int price = 0;         ///< coins in the carousel's lock
     std::string unlockKey; ///< the saved flag that unlocks it ("t1")
     std::string model;     ///< the registered model builder that draws it
+    std::string title;     ///< the carousel's name plate ("RED HAULER")
+    std::string tag;       ///< and its tag line
+    std::array<float, 4> stats{}; ///< durability, armour, speed, handling (0..100)
+    TrainTuning tuning;    ///< trains only
 };
 
 struct Roster {
@@ -50,6 +67,9 @@ struct Roster {
 
 /// The roster of this process (read through the loader on first use).
 const Roster& roster();
+inline int levelCount() { return int(roster().levels.size()); }
+inline int truckCount() { return int(roster().trucks.size()); }
+inline int trainCount() { return int(roster().trains.size()); }
 /// Replaces the roster (its columns are filled here).
 void setRoster(Roster r);
 /// The loader `roster()` calls when nothing was set yet.

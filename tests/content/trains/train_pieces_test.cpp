@@ -46,7 +46,7 @@ TEST(TrainPieces, EachTrainIsTheMenuModelWithATaggedLocomotiveWagonsAndItsOwnTun
     Scene s;
     std::set<std::tuple<float, float, float>> tunings;
     std::set<float> pitches;
-    for (int i = 0; i < content::vehicles::kTrainCount; ++i) {
+    for (int i = 0; i < 4; ++i) { // the four shipped trains
         SCOPED_TRACE(i);
         eng::Object* root = content::trains::buildPlayerTrain(i, nullptr);
         auto* train = root->getComponent<Train>();

@@ -14,7 +14,13 @@ TEST(Roster, CountsAndTablesFollowTheRosterTheyView) {
     for (int i = 0; i < 11; ++i)
         r.levels.push_back({.title = "L", .objective = "goal " + std::to_string(i), .reward = 10 * i,
                             .vehicles = {i != 3, i == 3}, .shape = "free"});
-    r.trains = {{"A", 0, "c1", "red_diesel"}, {"B", 5, "c2", "steam_king"}};
+    auto train = [](const char* key, int price) {
+        game::RosterVehicle v;
+        v.unlockKey = key;
+        v.price = price;
+        return v;
+    };
+    r.trains = {train("c1", 0), train("c2", 5)};
     game::setRoster(r);
     EXPECT_EQ(Level_Manager::Total_Levels, 11);
     EXPECT_EQ(Level_Manager::Total_Trains, 2);
