@@ -112,6 +112,32 @@ eng::Object* road(LevelBuild& b, eng::Object* parent, const Placement& p) {
     return places::buildRoad(parent, line, width);
 }
 
+eng::Object* river(LevelBuild& b, eng::Object* parent, const Placement& p) {
+    Polyline pts;
+    float width = 24.0f;
+    if (!readPoints(b, p, "points", pts, 2) || !readSetting(b, p, "width", width)) return nullptr;
+    if (width < 4 || width > 120) {
+        b.fail(p.pointer + "/width", "a river is 4 to 120 units wide");
+        return nullptr;
+    }
+    const Polyline line = places::roundCorners(pts, 60.0f, 6.0f);
+    if (places::length(line) > places::kMaxRoadLength) {
+        b.fail(p.pointer + "/points", "a river is at most " + std::to_string(int(places::kMaxRoadLength)) + " units long");
+        return nullptr;
+    }
+    return places::buildRiver(parent, line, width);
+}
+
+eng::Object* bridge(LevelBuild& b, eng::Object* parent, const Placement& p) {
+    float length = 40.0f, width = 8.0f;
+    if (!readSetting(b, p, "length", length) || !readSetting(b, p, "width", width)) return nullptr;
+    if (length < 4 || length > 300 || width < 3 || width > 40) {
+        b.fail(p.pointer, "a bridge is 4 to 300 units long and 3 to 40 wide");
+        return nullptr;
+    }
+    return placed(places::buildBridge(parent, length, width), p, 0.0f);
+}
+
 eng::Object* cityGrid(LevelBuild& b, eng::Object* parent, const Placement& p) {
     int columns = 3, rows = 3, seed = 1;
     float street = 12.0f;
@@ -180,9 +206,13 @@ void registerPlacePieces(PieceRegistry& r) {
     r.add("refinery", [](LevelBuild&, eng::Object* parent, const Placement& p) {
         return placed(places::buildRefinery(parent), p, 70.0f);
     });
-    r.add("station", [](LevelBuild&, eng::Object* parent, const Placement& p) {
-        return placed(places::buildStation(parent), p, 60.0f);
+    r.add("station", [](LevelBuild& b, eng::Object* parent, const Placement& p) -> eng::Object* {
+        std::string label;
+        if (!readSetting(b, p, "label", label)) return nullptr;
+        return placed(places::buildStation(parent, label, b.entry.weather == "snow"), p, 60.0f);
     });
+    r.add("river", river);
+    r.add("bridge", bridge);
     r.add("fuel_station", [](LevelBuild&, eng::Object* parent, const Placement& p) {
         return placed(places::buildFuelStation(parent), p, 22.0f);
     });

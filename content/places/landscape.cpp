@@ -30,6 +30,7 @@ void Landscape::awake() {
         s.flats.push_back({local(line), 12.0f});
         buildRails(object(), local(line));
     }
+    for (auto* f : root->getComponentsInChildren<FlatStrip>(true)) s.flats.push_back({local(f->line), f->halfWidth});
     for (auto* f : root->getComponentsInChildren<Footprint>(true))
         s.flats.push_back({{f->object()->transform.position() - centre}, f->radius});
     buildTerrain(object(), s);

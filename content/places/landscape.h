@@ -13,6 +13,13 @@ public:
     float radius = 30.0f;
 };
 
+/// Marks a strip of flat ground (a river and its banks) of `halfWidth` along `line`, in world space.
+class FlatStrip : public eng::Behaviour<FlatStrip> {
+public:
+    Polyline line;
+    float halfWidth = 20.0f;
+};
+
 class Landscape : public eng::Behaviour<Landscape> {
 public:
     TerrainShape shape;  ///< everything but the flats, which are collected

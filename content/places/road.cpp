@@ -1,6 +1,7 @@
 #include "content/places/road.h"
 
 #include "content/model_kit.h"
+#include "content/places/landscape.h"
 #include "engine/core/object.h"
 #include "engine/render/mesh_builders.h"
 
@@ -26,7 +27,11 @@ const eng::meshes::RailsOptions kRails = [] {
 }();
 
 const Color kAsphalt = Color::rgb8(70, 72, 78);
-const Color kShoulder = Color::rgb8(150, 140, 118);
+const Color kShoulder = Color::rgb8(128, 122, 108);
+const Color kWater = Color::rgb8(46, 78, 104);
+const Color kBank = Color::rgb8(112, 100, 80);
+const Color kSteel = Color::rgb8(92, 98, 108);
+const Color kStone = Color::rgb8(150, 146, 138);
 const Color kPaint = Color::rgb8(236, 234, 224);
 const Color kCentre = Color::rgb8(240, 196, 40);
 
@@ -90,7 +95,8 @@ eng::Object* buildRoad(eng::Object* parent, const Polyline& c, float width) {
     float dashCarry = 0.0f; // distance along the line where the next dash starts
     for (auto [from, to] : chunks(c)) {
         model::Shape s("Road");
-        band(*s.mesh, c, r, from, to, -h - 0.8f, h + 0.8f, kRoadSurface * 0.5f, kShoulder);
+        // The gravel edge lies close under the asphalt: low over the ground it flickered with it.
+        band(*s.mesh, c, r, from, to, -h - 0.7f, h + 0.7f, kRoadSurface * 0.75f, kShoulder);
         band(*s.mesh, c, r, from, to, -h, h, kRoadSurface, kAsphalt);
         for (float side : {-1.0f, 1.0f})
             band(*s.mesh, c, r, from, to, side * (h - 0.45f), side * (h - 0.25f), kRoadSurface + 0.005f, kPaint);
@@ -113,6 +119,38 @@ eng::Object* buildRoad(eng::Object* parent, const Polyline& c, float width) {
         }
         model::meshObject("RoadPiece", s.mesh, root, model::hiddenInFog());
     }
+    return root;
+}
+
+eng::Object* buildRiver(eng::Object* parent, const Polyline& c, float width) {
+    eng::Object* root = eng::createObject("River", parent);
+    if (c.size() < 2) return root;
+    auto* flat = root->addComponent<FlatStrip>();
+    flat->line = c;
+    flat->halfWidth = width * 0.5f + 14.0f;
+    const auto r = rights(c);
+    const float h = width * 0.5f;
+    for (auto [from, to] : chunks(c)) {
+        model::Shape s("River");
+        band(*s.mesh, c, r, from, to, -h - 3.0f, h + 3.0f, 0.01f, kBank);
+        band(*s.mesh, c, r, from, to, -h, h, 0.02f, kWater);
+        model::meshObject("RiverPiece", s.mesh, root, model::hiddenInFog());
+    }
+    return root;
+}
+
+eng::Object* buildBridge(eng::Object* parent, float length, float width) {
+    eng::Object* root = eng::createObject("Bridge", parent);
+    model::Shape s("Bridge");
+    const float hx = width * 0.5f, hz = length * 0.5f;
+    s.box({0, 0.017f, 0}, {width, 0.034f, length}, Color::rgb8(96, 94, 90)); // just under what crosses
+    for (float side : {-1.0f, 1.0f}) {
+        s.box({side * (hx + 0.35f), 0.45f, 0}, {0.5f, 1.1f, length}, kSteel); // girder
+        s.box({side * (hx + 0.35f), 1.35f, 0}, {0.12f, 0.1f, length}, kSteel); // hand rail
+        for (float z = -hz; z <= hz + 0.01f; z += 2.5f) s.box({side * (hx + 0.35f), 1.1f, z}, {0.1f, 0.6f, 0.1f}, kSteel);
+        for (float end : {-1.0f, 1.0f}) s.box({side * (hx + 0.6f), 0.6f, end * (hz + 1.0f)}, {1.4f, 1.2f, 2.4f}, kStone);
+    }
+    model::meshObject("BridgeMesh", s.mesh, root);
     return root;
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/model_kit.h"
 #include "content/places/lamps.h"
+#include "content/places/name_board.h"
 #include "content/places/road.h"
 #include "engine/core/object.h"
 
@@ -21,12 +22,14 @@ const Color kTrim = Color::rgb8(120, 70, 50);
 const Color kGlass = Color::rgb8(60, 90, 120);
 const Color kAsphalt = Color::rgb8(84, 86, 92);
 
-void building(model::Shape& s, vec3 c) {
+const Color kSnow = Color::rgb8(236, 240, 246);
+
+void building(model::Shape& s, vec3 c, Color roof) {
     s.box(c + vec3(0, 4.0f, 0), {12.0f, 8.0f, 28.0f}, kWall);
     s.box(c + vec3(0, 0.4f, 0), {12.4f, 0.8f, 28.4f}, kTrim);
-    s.prism(c + vec3(0, 8.0f, 0), {13.0f, 3.5f, 29.0f}, kRoof);
+    s.prism(c + vec3(0, 8.0f, 0), {13.0f, 3.5f, 29.0f}, roof);
     s.box(c + vec3(0, 11.0f, 0), {3.0f, 4.0f, 3.0f}, kWall); // clock tower
-    s.prism(c + vec3(0, 13.0f, 0), {3.6f, 2.0f, 3.6f}, kRoof);
+    s.prism(c + vec3(0, 13.0f, 0), {3.6f, 2.0f, 3.6f}, roof);
     for (float side : {-1.0f, 1.0f}) {
         s.cylX(c + vec3(side * 1.52f, 11.6f, 0), 0.9f, 0.05f, Color::rgb8(246, 246, 240), 16);
         for (int i = 0; i < 6; ++i) {
@@ -41,8 +44,9 @@ void building(model::Shape& s, vec3 c) {
 
 } // namespace
 
-eng::Object* buildStation(eng::Object* parent) {
+eng::Object* buildStation(eng::Object* parent, const std::string& name, bool snowOnRoofs) {
     eng::Object* root = eng::createObject("Station", parent);
+    const Color roof = snowOnRoofs ? kSnow : kRoof;
     model::Shape s("Station");
     const float L = kPlatformHalfLength;
     // Platform beside the main line, its edge clear of the widest train.
@@ -54,7 +58,7 @@ eng::Object* buildStation(eng::Object* parent) {
         s.box({5.5f, 3.5f, z}, {0.3f, 5.0f, 0.3f}, kPost);
         model::solidBox(root, {5.5f, 3.5f, z}, {0.3f, 5.0f, 0.3f});
     }
-    s.box({5.0f, 6.1f, 0}, {7.0f, 0.3f, 64.0f}, kRoof);
+    s.box({5.0f, 6.1f, 0}, {7.0f, 0.3f, 64.0f}, roof);
     s.box({1.6f, 5.9f, 0}, {0.2f, 0.6f, 64.0f}, kPost);
     // Lamps and benches along the open ends.
     for (float z : {-48.0f, -40.0f, 40.0f, 48.0f}) {
@@ -68,7 +72,17 @@ eng::Object* buildStation(eng::Object* parent) {
     // Station sign on two posts.
     s.box({6.0f, 4.2f, -36.0f}, {0.1f, 1.0f, 5.0f}, Color::rgb8(30, 60, 140));
     s.box({6.0f, 4.2f, -36.0f}, {0.12f, 0.6f, 4.4f}, Color::rgb8(240, 240, 240));
-    building(s, {14.0f, 0, 0});
+    building(s, {14.0f, 0, 0}, roof);
+    if (!name.empty()) {
+        // The name faces the line on the building and the platform's sign, and hangs from both
+        // ends of the canopy for a train coming in or pulling out.
+        buildNameBoard(root, name, {14.0f - 6.36f, 7.0f, 0}, 90.0f, 9.6f, 0.9f);
+        buildNameBoard(root, name, {5.93f, 4.2f, -36.0f}, 90.0f, 4.4f, 0.6f);
+        for (float end : {-1.0f, 1.0f}) {
+            s.box({4.2f, 5.55f, end * 32.1f}, {4.6f, 1.1f, 0.08f}, Color::rgb8(30, 60, 140));
+            buildNameBoard(root, name, {4.2f, 5.55f, end * 32.16f}, end < 0 ? 0.0f : 180.0f, 4.4f, 0.9f);
+        }
+    }
     model::solidBox(root, {14.0f, 4.0f, 0}, {12.0f, 8.0f, 28.0f});
     // Forecourt for trucks behind the building.
     s.box({32.0f, 0.02f, 0}, {20.0f, 0.03f, 60.0f}, kAsphalt);

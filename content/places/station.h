@@ -4,6 +4,8 @@
 // line runs along z through the origin; everything else lies to its +x side except the sidings.
 #include <glm/vec3.hpp>
 
+#include <string>
+
 namespace eng {
 class Object;
 }
@@ -17,6 +19,7 @@ inline constexpr glm::vec3 kSidingParking{-5.5f, 0.0f, 30.0f};
 /// The forecourt where trucks stop and start, in the station's space (facing +z).
 inline constexpr glm::vec3 kStationForecourt{32.0f, 0.0f, 0.0f};
 
-eng::Object* buildStation(eng::Object* parent);
+/// A station whose boards carry `name` (none: plain boards); `snowOnRoofs` whitens its roofs.
+eng::Object* buildStation(eng::Object* parent, const std::string& name = {}, bool snowOnRoofs = false);
 
 } // namespace content::places
