@@ -101,7 +101,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         return cli.exit(e) == 0 ? 0 : 1;
     }
     for (int i = 1; i < argc; ++i) o.commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height);
+    if (!size.empty()) o.sizeGiven = std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) == 2;
     return std::nullopt;
 }
 

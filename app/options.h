@@ -31,6 +31,7 @@ struct Options {
     std::optional<int> level;    // 1..levels of the roster: start this level directly
     std::optional<int> train;    // 1..trains of the roster: with this train
     int width = 1280, height = 720; // the window's first size, or the offscreen picture's
+    bool sizeGiven = false;         // --size was given (a window then opens at it, not at the saved size)
     std::string record; // write a replay of this run here
     std::string replay; // play this replay back headless (its options replace the others)
     std::string commandLine; // the arguments as given, for the log's run header

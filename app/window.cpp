@@ -1,6 +1,9 @@
 #include "app/window.h"
 
 #include "app/script.h"
+#include "app/window_place.h"
+#include "content/app_icon.h"
+#include "game/state/progress.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -114,6 +117,14 @@ struct Window {
     bool focused = true, minimised = false, hidden = false, paused = false;
     bool quit = false;
     bool fullScreen = false;
+    Rect windowed; // the last place neither full screen, maximised nor minimised: what is kept
+
+    void notePlace() {
+        const Uint32 f = SDL_GetWindowFlags(gl->window());
+        if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+        SDL_GetWindowPosition(gl->window(), &windowed.x, &windowed.y);
+        SDL_GetWindowSize(gl->window(), &windowed.w, &windowed.h);
+    }
 
     glm::vec2 toPixels(float x, float y) const {
         // Mouse events come in window points; the UI works in drawable pixels (they differ on HiDPI).
@@ -259,8 +270,10 @@ struct Window {
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 glm::ivec2 d = gl->drawableSize();
                 eng::Screen::setSize(d.x, d.y);
+                notePlace();
                 break;
             }
+            case SDL_WINDOWEVENT_MOVED: notePlace(); break;
             default: break;
             }
             updatePause();
@@ -323,6 +336,52 @@ struct Window {
     }
 };
 
+// Displays that show nothing (the offscreen driver of tests and CI) have no place worth keeping.
+bool placesAreKept() {
+    const std::string driver = eng::GlContext::videoDriver();
+    return driver != "offscreen" && driver != "dummy";
+}
+
+// The saved place, when a window was ever closed on a display that shows things.
+std::optional<WindowPlace> savedPlace() {
+    using game::Progress;
+    namespace saved = game::saved;
+    if (!placesAreKept() || Progress::get(saved::windowWidth) <= 0) return std::nullopt;
+    return WindowPlace{{Progress::get(saved::windowX), Progress::get(saved::windowY), Progress::get(saved::windowWidth),
+                        Progress::get(saved::windowHeight)},
+                       Progress::get(saved::windowFullScreen) == 1};
+}
+
+void keepPlace(const Window& w) {
+    using game::Progress;
+    namespace saved = game::saved;
+    if (!placesAreKept() || w.windowed.w <= 0) return;
+    Progress::set(saved::windowX, w.windowed.x);
+    Progress::set(saved::windowY, w.windowed.y);
+    Progress::set(saved::windowWidth, w.windowed.w);
+    Progress::set(saved::windowHeight, w.windowed.h);
+    Progress::set(saved::windowFullScreen, w.fullScreen ? 1 : 0);
+}
+
+std::vector<Rect> usableDisplays() {
+    std::vector<Rect> out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+void setIcon(SDL_Window* window) {
+    eng::Bitmap icon = content::appIcon(64);
+    if (icon.empty()) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                        icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s); // SDL keeps its own copy
+    SDL_FreeSurface(s);
+}
+
 } // namespace
 
 bool displayAvailable(std::string* why) {
@@ -353,8 +412,14 @@ int runWindowLoop(RunContext& ctx) {
     Window w;
     // The window's shaders come from the last run's binaries: its first frame skips the compiler.
     eng::setProgramCacheDir(eng::cacheDir() + "/programs");
-    const eng::GlContextOptions options{.width = ctx.opts.width, .height = ctx.opts.height, .title = "Tankline",
-                                        .offscreen = false, .resizable = true, .visible = true, .vsync = true};
+    // The place it was closed at, or one that fits the display; --size asks for a size anew.
+    const std::optional<Rect> asked =
+        ctx.opts.sizeGiven ? std::optional<Rect>(Rect{0, 0, ctx.opts.width, ctx.opts.height}) : std::nullopt;
+    const WindowPlace place = chooseWindowPlace(savedPlace(), asked, usableDisplays());
+    const eng::GlContextOptions options{.width = place.rect.w, .height = place.rect.h, .title = "Tankline",
+                                        .offscreen = false, .resizable = true, .visible = true, .vsync = true,
+                                        .position = glm::ivec2(place.rect.x, place.rect.y),
+                                        .fullScreen = place.fullScreen};
     w.gl = eng::RenderSystem::get().openContext(options, &why);
     if (!w.gl || !eng::RenderSystem::get().attach(w.gl.get(), true)) {
         eng::log("No window (" + (why.empty() ? std::string("renderer did not start") : why) + "); running headless");
@@ -364,6 +429,15 @@ int runWindowLoop(RunContext& ctx) {
         return -1;
     }
     eng::log("Window open (" + eng::GlContext::videoDriver() + ") on " + w.gl->description());
+    SDL_SetWindowMinimumSize(w.gl->window(), kMinWindowWidth, kMinWindowHeight);
+    setIcon(w.gl->window());
+    w.windowed = place.rect;
+    w.fullScreen = place.fullScreen;
+    eng::Screen::setFullScreen(place.fullScreen);
+    {
+        const glm::ivec2 d = w.gl->drawableSize();
+        eng::Screen::setSize(d.x, d.y);
+    }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) w.openPad(i);
     setScriptInputSink({[&w](Key k, bool down) { w.pushKey(k, down); },
                         [&w](eng::GamepadButton b, bool down) { w.pushVirtual(kSdlButtons[size_t(b)], down); },
@@ -415,6 +489,7 @@ int runWindowLoop(RunContext& ctx) {
         else if (!ctx.exitCode) ctx.exitCode = 1;
     }
     if (rs) rs->detach();
+    keepPlace(w);
     setScriptInputSink({});
     for (auto& [id, pad] : w.pads) SDL_GameControllerClose(pad);
     w.pads.clear();

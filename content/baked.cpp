@@ -8,8 +8,19 @@
 namespace content::baked {
 namespace {
 
+// An installed game has its baked files under the prefix its binary is in
+// (<prefix>/bin/tankline, <prefix>/share/tankline/baked); a build reads the build's own folder.
+std::string defaultFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "tankline" / "baked";
+        if (std::filesystem::exists(installed / "stamp", ec)) return installed.string();
+    }
+    return TANKLINE_BAKED_DIR;
+}
 std::string& readFolder() {
-    static std::string f = TANKLINE_BAKED_DIR;
+    static std::string f = defaultFolder();
     return f;
 }
 std::string& bakeFolder() {

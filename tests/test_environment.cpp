@@ -35,6 +35,8 @@ class FreshProcessState : public testing::EmptyTestEventListener {
         eng::Application::setHeadless(true);
         eng::Application::clearQuitRequest();
         eng::AudioListener::setVolume(1.0f);
+        eng::setGroupVolume(eng::AudioGroup::Music, 1.0f);
+        eng::setGroupVolume(eng::AudioGroup::Effects, 1.0f);
         content::levels::setLevelsDir("");
         Level_Manager::levels = Level_Manager::truck = Level_Manager::train = 0;
         Level_Manager::character = Level_Manager::weapons = 0;

@@ -2,12 +2,14 @@
 // on, so each procedural picture and sound is written into the folder given. A stamp file
 // written last tells the build the folder is complete.
 #include "app/headless_game.h"
+#include "content/app_icon.h"
 #include "content/audio/sounds.h"
 #include "content/baked.h"
 #include "content/scenes/scenes.h"
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -30,6 +32,14 @@ int main(int argc, char** argv) {
         game.frames(2);
     }
     content::sounds::all();
+    for (int size : content::kAppIconSizes) {
+        const std::string path = folder + "/" + content::appIconPath(size);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (!content::paintAppIcon(size).writePng(path)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
     std::ofstream(folder + "/stamp") << "baked\n";
     return 0;
 }

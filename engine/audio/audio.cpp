@@ -19,6 +19,9 @@ AudioOutputOptions& defaultOptions() {
 
 // The listener volume when no engine exists yet to hold it.
 float g_detachedListenerVolume = 1.0f;
+float g_groupVolume[2] = {1.0f, 1.0f};
+
+float clampedVolume(float v) { return std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f); }
 
 AudioSystem* audioSystem(bool create) {
     if (!Engine::exists()) return nullptr;
@@ -28,12 +31,15 @@ AudioSystem* audioSystem(bool create) {
 
 } // namespace
 
+void setGroupVolume(AudioGroup group, float volume) { g_groupVolume[int(group)] = clampedVolume(volume); }
+float groupVolume(AudioGroup group) { return g_groupVolume[int(group)]; }
+
 // ---- AudioSource ----------------------------------------------------------------
 
 AudioSource::AudioSource(const AudioSource& o)
     : Behaviour<AudioSource>(o), clip(o.clip), loop(o.loop), volume(o.volume), pitch(o.pitch),
       spatialBlend(o.spatialBlend), priority(o.priority), playOnAwake(o.playOnAwake), mute(o.mute),
-      minDistance(o.minDistance), maxDistance(o.maxDistance) {}
+      minDistance(o.minDistance), maxDistance(o.maxDistance), group(o.group) {}
 
 AudioSource::~AudioSource() {
     stop();
@@ -43,7 +49,7 @@ AudioSource::~AudioSource() {
 
 VoiceParams AudioSource::params(float volumeScale, bool withLoop) const {
     VoiceParams p;
-    p.volume = mute ? 0.0f : volume * volumeScale;
+    p.volume = mute ? 0.0f : volume * volumeScale * groupVolume(group);
     p.pitch = pitch;
     p.spatialBlend = spatialBlend;
     p.loop = withLoop && loop;
@@ -128,7 +134,7 @@ void AudioListener::setVolume(float v) {
     if (AudioSystem* sys = audioSystem(true))
         sys->setListenerVolume(v);
     else
-        g_detachedListenerVolume = std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f);
+        g_detachedListenerVolume = clampedVolume(v);
 }
 
 float AudioListener::volume() {
@@ -190,7 +196,7 @@ AudioOutputOptions AudioSystem::defaultOutput() {
 }
 
 void AudioSystem::setListenerVolume(float v) {
-    listenerVolume_ = std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f);
+    listenerVolume_ = clampedVolume(v);
 }
 
 void AudioSystem::add(AudioSource* s) {

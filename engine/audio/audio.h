@@ -14,6 +14,12 @@ namespace eng {
 class AudioSource;
 class AudioListener;
 
+/// What a source plays, for the player's volume of each kind: music, or effects (everything else).
+enum class AudioGroup { Effects, Music };
+/// The volume of a group, 0..1 (clamped), for every source of it; 1 until set.
+void setGroupVolume(AudioGroup group, float volume);
+float groupVolume(AudioGroup group);
+
 /// Plays clips from a scene object. The fields are plain data read every frame; changes
 /// reach a playing sound at the end of the frame.
 class AudioSource : public Behaviour<AudioSource> {
@@ -28,6 +34,7 @@ class AudioSource : public Behaviour<AudioSource> {
     bool mute = false;
     float minDistance = 1.0f;   ///< world units of full volume (3D)
     float maxDistance = 500.0f; ///< world units where the fall-off stops (3D)
+    AudioGroup group = AudioGroup::Effects; ///< whose volume scales it
 
     AudioSource() = default;
     /// A copy has the settings, not the playing sounds.

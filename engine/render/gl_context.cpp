@@ -41,8 +41,10 @@ std::unique_ptr<GlContext> GlContext::create(const GlContextOptions& options, st
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (!options.visible || ctx->offscreen_) flags |= SDL_WINDOW_HIDDEN;
-    ctx->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
+    if (options.fullScreen && !ctx->offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int x = options.position ? options.position->x : int(SDL_WINDOWPOS_CENTERED);
+    const int y = options.position ? options.position->y : int(SDL_WINDOWPOS_CENTERED);
+    ctx->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!ctx->window_) return fail(std::string("SDL window: ") + SDL_GetError());
     ctx->context_ = SDL_GL_CreateContext(ctx->window_);
     if (!ctx->context_) return fail(std::string("GL 3.3 core context: ") + SDL_GetError());

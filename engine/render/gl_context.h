@@ -4,6 +4,7 @@
 // so frames can be rendered and captured on a machine without a display.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -21,6 +22,10 @@ struct GlContextOptions {
     bool resizable = true;
     bool visible = true;
     bool vsync = true;
+    /// The window's top-left corner in desktop coordinates; centred when unset.
+    std::optional<glm::ivec2> position = std::nullopt;
+    /// Open filling the display (the desktop's resolution, not a mode change).
+    bool fullScreen = false;
 };
 
 class GlContext {

@@ -24,6 +24,9 @@ eng::AudioSource* AudioManager::own() {
 void AudioManager::awake() { SetVolume(); }
 
 void AudioManager::SetVolume() {
+    // The player's music and effects volumes sit under the sound switch, which silences both.
+    eng::setGroupVolume(eng::AudioGroup::Music, game::Progress::get(game::saved::musicVolume));
+    eng::setGroupVolume(eng::AudioGroup::Effects, game::Progress::get(game::saved::effectsVolume));
     // Sound off silences everything that plays through the listener, effects and horn included.
     if (soundStatus() == 1) {
         eng::AudioListener::setVolume(0.0f);
@@ -41,6 +44,7 @@ void AudioManager::start() {
         src->loop = true;
         src->volume = musicVolume;
         src->spatialBlend = 0.0f;
+        src->group = eng::AudioGroup::Music;
         src->play();
         BGMusic = music;
         BGsource = src;

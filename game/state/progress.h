@@ -83,7 +83,16 @@ using StringEach = KeyEach<std::string>;
     X(String,  isRated,            "israted",            "no") /* "yes" once reviewed */          \
     X(Int,     fromConsent,        "fromConsent",        0)    /* hand-over from the consent */   \
     X(Int,     termsShown,         "TermsShown",         0)    /* consent answered once */        \
-    X(Int,     userConsent,        "userConsent",        0)    /* 1 accepted, 0 declined */
+    X(Int,     userConsent,        "userConsent",        0)    /* 1 accepted, 0 declined */       \
+    X(Int,     windowX,            "windowX",            0)    /* the window as last closed */    \
+    X(Int,     windowY,            "windowY",            0)                                       \
+    X(Int,     windowWidth,        "windowWidth",        0)    /* 0: never closed yet */          \
+    X(Int,     windowHeight,       "windowHeight",       0)                                       \
+    X(Int,     windowFullScreen,   "windowFullScreen",   0)    /* 1: fills the display */         \
+    X(Float,   musicVolume,        "musicVolume",        1.0f) /* 0..1, under the sound switch */ \
+    X(Float,   effectsVolume,      "effectsVolume",      1.0f) /* 0..1, under the sound switch */ \
+    X(Int,     cameraChoice,       "cameraChoice",       -1)   /* -1 each vehicle's own rig,   */ \
+                                                               /* else the CameraType to use   */
 // clang-format on
 
 #define TANKLINE_SAVED_CONSTANT(kind, name, text, def) inline constexpr kind name{text, def};

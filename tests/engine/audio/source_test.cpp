@@ -226,3 +226,41 @@ TEST(AudioListener, HearsFromItsObjectAndScalesEverything) {
     auto [l3, r3] = levels();
     EXPECT_LT(l3 + r3, 1e-4);
 }
+
+// The player's music and effects volumes scale their own sources only, playing or started later.
+TEST(AudioGroups, EachGroupVolumeScalesItsOwnSourcesOnly) {
+    World w(eng::AudioOutputKind::Loopback);
+    auto& dev = w.engine->system<eng::AudioSystem>().device();
+    if (dev.silent()) GTEST_SKIP() << "OpenAL loopback rendering is not available";
+    eng::createObject("Camera")->addComponent<eng::AudioListener>();
+    auto* music = w.source();
+    music->group = eng::AudioGroup::Music;
+    auto* effect = w.source();
+    for (auto* s : {music, effect}) {
+        s->clip = tone(2.0f);
+        s->loop = true;
+    }
+    auto level = [&] {
+        w.frames(1, 0.0);
+        dev.render(4096); // let OpenAL's parameter fade settle
+        const auto out = dev.render(4096);
+        double sum = 0;
+        for (float v : out) sum += double(v) * v;
+        return std::sqrt(sum / double(out.size()));
+    };
+    music->play();
+    const double full = level();
+    ASSERT_GT(full, 1e-3);
+    eng::setGroupVolume(eng::AudioGroup::Effects, 0.0f);
+    EXPECT_NEAR(level(), full, full * 0.02) << "the effects volume leaves music alone";
+    eng::setGroupVolume(eng::AudioGroup::Music, 0.5f);
+    EXPECT_NEAR(level(), full * 0.5, full * 0.05);
+    effect->play(); // started while its group is silent
+    EXPECT_NEAR(level(), full * 0.5, full * 0.05);
+    eng::setGroupVolume(eng::AudioGroup::Music, 0.0f);
+    eng::setGroupVolume(eng::AudioGroup::Effects, 1.0f);
+    EXPECT_NEAR(level(), full, full * 0.02) << "the effect alone, at full volume";
+    eng::setGroupVolume(eng::AudioGroup::Effects, 7.0f);
+    EXPECT_EQ(eng::groupVolume(eng::AudioGroup::Effects), 1.0f) << "clamped";
+    eng::setGroupVolume(eng::AudioGroup::Music, 1.0f);
+}

@@ -147,6 +147,23 @@ INSTANTIATE_TEST_SUITE_P(Table, AudioListenerVolume,
                                            ListenerCase{"SoundOnWithoutAMasterVolume", 0, std::nullopt, 1.0f, 0.0f, 1.0f}),
                          test_support::caseName);
 
+// The saved music and effects volumes take hold when the manager sets the volume; the music plays as music.
+TEST(AudioVolumes, TheSavedMusicAndEffectsVolumesApplyUnderTheSoundSwitch) {
+    Sound s(0);
+    EXPECT_EQ(eng::groupVolume(eng::AudioGroup::Music), 1.0f) << "none saved: full volume";
+    eng::Settings::setFloat("musicVolume", 0.3f);
+    eng::Settings::setFloat("effectsVolume", 0.7f);
+    s.am->SetVolume(); // what the manager does when it is made
+    EXPECT_FLOAT_EQ(eng::groupVolume(eng::AudioGroup::Music), 0.3f);
+    EXPECT_FLOAT_EQ(eng::groupVolume(eng::AudioGroup::Effects), 0.7f);
+    ASSERT_NE(s.am->BGsource.get(), nullptr);
+    EXPECT_EQ(s.am->BGsource->group, eng::AudioGroup::Music);
+    EXPECT_EQ(s.am->getComponent<eng::AudioSource>()->group, eng::AudioGroup::Effects);
+    s.am->ToggleSound(); // the switch still silences everything, and keeps the volumes
+    EXPECT_EQ(eng::AudioListener::volume(), 0.0f);
+    EXPECT_FLOAT_EQ(eng::groupVolume(eng::AudioGroup::Music), 0.3f);
+}
+
 // The train's engine loop on its own source.
 struct Train {
     Sound s{0, false};

@@ -29,6 +29,10 @@ TEST(Progress, TheTableHoldsEverySavedKeyWithItsStoredTextTypeAndDefault) {
         {"fromConsent", {Type::Int, false, 0}},    {"TermsShown", {Type::Int, false, 0}},
         {"userConsent", {Type::Int, false, 0}},    {"w", {Type::Int, true, 0}},
         {"", {Type::Int, true, 0}}, // vehicle unlock flags, by the roster's keys ("t1", "c1")
+        {"windowX", {Type::Int, false, 0}},        {"windowY", {Type::Int, false, 0}},
+        {"windowWidth", {Type::Int, false, 0}},    {"windowHeight", {Type::Int, false, 0}},
+        {"windowFullScreen", {Type::Int, false, 0}}, {"musicVolume", {Type::Float, false, 1.0f}},
+        {"effectsVolume", {Type::Float, false, 1.0f}}, {"cameraChoice", {Type::Int, false, -1}},
     };
     std::set<std::string> seen;
     for (const game::SavedValue& row : game::savedValues()) {
