@@ -19,7 +19,9 @@
 #include "game/farming/farming_machinery_part.h"
 #include "game/farming/field_manager.h"
 #include "game/farming/storage_scripts.h"
+#include "game/farming/fill_percentage.h"
 #include "game/hud/hud_controller.h"
+#include "game/hud/truck_speed_text.h"
 #include "game/level/level_manager.h"
 #include "game/util/take_screenshot.h"
 
@@ -31,14 +33,17 @@ namespace {
 using eng::Color;
 using namespace content::farm;
 
-/// Tab hands the controls and the chase camera to the other machine, F switches the working
-/// part of the driven one, R toggles rain; the HUD line shows both fields' progress.
+/// Tab hands the controls, the chase camera, the speed read-out and the HUD fill bar to the
+/// other machine, F switches the working part of the driven one, R toggles rain; the HUD line
+/// shows how far each field is through its stage.
 class FarmYardKeys : public eng::Behaviour<FarmYardKeys> {
 public:
     eng::Ref<eng::VehicleCamera> chase;
     eng::ObjRef rain;
     std::vector<eng::Ref<Field_Manager>> fields;
     eng::Ref<eng::Text> progress; ///< the fields' stages and progress, at the top of the screen
+    eng::Ref<TruckSpeedText> speed;
+    eng::Ref<vHUDController> hud;
     float reportEvery = 1.0f;
 
     std::vector<eng::ObjRef> vehicles; ///< the machines Tab cycles through
@@ -52,16 +57,7 @@ public:
 
     void update() override {
         if (vehicles.empty()) return;
-        if (eng::Input::getKeyDown(eng::Key::Tab)) {
-            driven = (driven + 1) % int(vehicles.size());
-            for (size_t i = 0; i < vehicles.size(); ++i)
-                if (eng::Object* v = vehicles[i].get())
-                    if (auto* vc = v->getComponent<eng::VehicleController>()) vc->canControl = int(i) == driven;
-            if (eng::VehicleCamera* c = chase.get()) {
-                c->setTarget(vehicles[size_t(driven)].get());
-                c->snap();
-            }
-        }
+        if (eng::Input::getKeyDown(eng::Key::Tab)) drive((driven + 1) % int(vehicles.size()));
         if (eng::Input::getKeyDown(eng::Key::F))
             if (eng::Object* v = vehicles[size_t(driven)].get()) v->sendMessage("ChangeMachineStatus");
         if (eng::Input::getKeyDown(eng::Key::N)) skipStage();
@@ -71,6 +67,27 @@ public:
         if (since_ >= reportEvery) {
             since_ = 0.0f;
             report();
+        }
+    }
+
+    void drive(int index) {
+        driven = index;
+        eng::Object* v = vehicles[size_t(driven)].get();
+        for (size_t i = 0; i < vehicles.size(); ++i)
+            if (eng::Object* o = vehicles[i].get())
+                if (auto* vc = o->getComponent<eng::VehicleController>()) vc->canControl = int(i) == driven;
+        if (!v) return;
+        if (eng::VehicleCamera* c = chase.get()) {
+            c->setTarget(v);
+            c->snap();
+        }
+        if (TruckSpeedText* s = speed.get()) s->vehicle = v->getComponent<eng::VehicleController>();
+        // The HUD bar shows the tank of the machine driven now, and nothing for one without.
+        const FarmingMachinery* m = v->getComponent<FarmingMachinery>();
+        const Fill_Percentage* tank = m ? m->Storage_Percentage.get() : nullptr;
+        if (eng::Slider* bar = hud ? hud->fillPercentage.get() : nullptr) {
+            bar->object()->setActive(m && m->hasStorage() && tank);
+            if (tank) bar->setValue(tank->_fillPercentage);
         }
     }
 
@@ -95,10 +112,11 @@ public:
         std::string line;
         for (auto& r : fields)
             if (Field_Manager* f = r.get()) {
+                const FieldSeasons* seasons = f->getComponent<FieldSeasons>();
                 char part[80];
                 std::snprintf(part, sizeof part, "%s%s %s, %s %.0f%%", line.empty() ? "" : "    ",
                               f->farmType == FarmType::Wheat ? "Wheat" : "Corn", stageName(f->cropStatus),
-                              workName(f->cropStatus), double(f->CurrentProgress));
+                              workName(f->cropStatus), double(seasons ? seasons->stageShare() : f->CurrentProgress));
                 line += part;
             }
         if (eng::Text* t = progress.get()) t->text = line;
@@ -243,6 +261,11 @@ void buildFarmYard(eng::Scene& scene) {
     keys->rain = rain;
     keys->vehicles = {eng::ObjRef(tractor->object()), eng::ObjRef(harvester->object())};
     keys->progress = eng::Ref<eng::Text>(progress);
+    keys->hud = eng::Ref<vHUDController>(hud.hud);
+    if (auto* readout = hud.root->getComponentInChildren<TruckSpeedText>(true)) {
+        readout->vehicle = tractor->object()->getComponent<eng::VehicleController>();
+        keys->speed = eng::Ref<TruckSpeedText>(readout);
+    }
     keys->fields = {eng::Ref<Field_Manager>(wheat), eng::Ref<Field_Manager>(corn)};
     keys->object()->addComponent<TakeScreenshot>();
 }

@@ -5,6 +5,8 @@
 #include "game/farming/crop_entity.h"
 #include "game/farming/field_manager.h"
 
+#include <algorithm>
+
 namespace content::farm {
 
 CropStatus FieldSeasons::nextStage(CropStatus s) {
@@ -34,6 +36,15 @@ void FieldSeasons::update() {
         return;
     }
     if (f->triggerCounter - stageStart_ >= float(patches_)) advance();
+}
+
+float FieldSeasons::stageShare() const {
+    const Field_Manager* f = field.get();
+    if (!f || patches_ == 0) return 0.0f;
+    const float share = f->cropStatus == CropStatus::Pesticide_Sprayed
+                            ? grown_ / growingTime
+                            : (f->triggerCounter - stageStart_) / float(patches_);
+    return std::clamp(share, 0.0f, 1.0f) * 100.0f;
 }
 
 void FieldSeasons::advance() {

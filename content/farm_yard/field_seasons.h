@@ -21,6 +21,9 @@ public:
     static CropStatus nextStage(CropStatus s);
     /// Moves the field on to its next stage now, with every patch ready to be worked again.
     void advance();
+    /// How much of the current stage is done, 0 to 100: the share of the patches worked since
+    /// it began, or of the growing time for a sprayed field.
+    float stageShare() const;
 
 private:
     float stageStart_ = 0.0f; // the field's worked-patch count when the stage began

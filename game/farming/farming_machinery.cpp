@@ -102,6 +102,7 @@ void FarmingMachinery::Dismount_Machine() {
         eng::Object* tool = lm && index < lm->playerTools.size() ? lm->playerTools[index].get() : nullptr;
         if (tool) {
             tool->transform.setPositionAndRotation(body->transform.position(), body->transform.rotation());
+            moveClear(tool, lm->playerTools);
             tool->setActive(true);
             const Fill_Percentage* f = Storage_Percentage.get();
             tool->sendMessage("SetSliderValue", f ? f->_fillPercentage : 0.0f, false);
@@ -112,6 +113,24 @@ void FarmingMachinery::Dismount_Machine() {
     SwitchSliders(false);
     if (hasStorage())
         if (Fill_Percentage* f = Storage_Percentage.get()) f->ToggleSlider(true);
+}
+
+void FarmingMachinery::moveClear(eng::Object* tool, const std::vector<eng::ObjRef>& tools) {
+    // Put down inside another implement's spot, it would be mounted with that one, or in its
+    // place; it goes aside along its own right until it stands clear of every other.
+    const auto crowded = [&] {
+        for (const eng::ObjRef& r : tools) {
+            const eng::Object* other = r.get();
+            if (!other || other == tool || !other->activeSelf()) continue;
+            glm::vec3 d = other->transform.position() - tool->transform.position();
+            d.y = 0.0f;
+            if (glm::length(d) < kSpotClearance) return true;
+        }
+        return false;
+    };
+    const glm::vec3 aside = tool->transform.right() * kSpotClearance;
+    for (size_t i = 0; i <= tools.size() && crowded(); ++i)
+        tool->transform.setPosition(tool->transform.position() + aside);
 }
 
 void FarmingMachinery::SwitchSliders(bool flag) {

@@ -43,6 +43,12 @@ public:
     /// The implement this tractor carries for an implement kind; null for any other kind.
     MachineryEquipment* equipmentFor(MachineType t);
 
+    /// How far apart detached implements stand, at least: an implement's spot (the volume a
+    /// tractor backs into) is about this long.
+    static constexpr float kSpotClearance = 6.0f;
+    /// Moves `tool` aside until no other active one of `tools` stands within kSpotClearance.
+    static void moveClear(eng::Object* tool, const std::vector<eng::ObjRef>& tools);
+
     static void describe(eng::Ops<FarmingMachinery>& ops);
 
 private:

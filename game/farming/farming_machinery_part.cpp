@@ -1,6 +1,8 @@
 #include "game/farming/farming_machinery_part.h"
 
 #include "engine/input/input.h"
+#include "engine/vehicles/vehicle_controller.h"
+#include "game/farming/farming_machinery.h"
 #include "game/level/level_manager.h"
 
 void FarmingMachineryPart::onTriggerEnter(eng::Collider& other) {
@@ -20,6 +22,12 @@ void FarmingMachineryPart::onDisable() { inTrigger = false; }
 void FarmingMachineryPart::lateUpdate() {
     eng::Object* tractor = enterTransfrom.get();
     if (!inTrigger || !tractor || !eng::Input::getButtonUp("Mount")) return;
+    // Only the tractor being driven takes it on, and only with nothing on its hitch (one it
+    // carried was put down earlier in this frame): a tractor that did not mount it would
+    // leave it switched off, gone for good.
+    const auto* vc = tractor->getComponent<eng::VehicleController>();
+    const auto* machine = tractor->getComponent<FarmingMachinery>();
+    if (!vc || !vc->canControl || (machine && machine->isMounted)) return;
     if (Level_Manager* lm = Level_Manager::instance()) lm->FadeOut();
     tractor->transform.setRotation(transform().rotation());
     object()->setActive(false);

@@ -1,6 +1,7 @@
 #include "game/farming/farming_trigger.h"
 
 #include "engine/core/time.h"
+#include "engine/particles/particle_emitter.h"
 #include "game/farming/crop_entity.h"
 #include "game/farming/farming_machinery.h"
 #include "game/farming/field_manager.h"
@@ -35,9 +36,21 @@ Work workFor(MachineType machine, const Field_Manager& field) {
 
 void FarmingTrigger::start() {
     if (!_parent) _parent = object()->getComponentInParent<FarmingMachinery>();
+    if (!Adder)
+        for (eng::ParticleEmitter* e : object()->getComponentsInChildren<eng::ParticleEmitter>(true))
+            spending_.emplace_back(e);
 }
 
 void FarmingTrigger::update() {
+    // A waterer, sprayer or seeder with nothing left in its tank lays nothing: its effect stops
+    // until it is filled again.
+    if (!spending_.empty()) {
+        const FarmingMachinery* machine = _parent.get();
+        const Fill_Percentage* fill = machine ? machine->Storage_Percentage.get() : nullptr;
+        const bool dry = fill && fill->IsEmpty();
+        for (const auto& r : spending_)
+            if (eng::ParticleEmitter* e = r.get()) e->emitting = !dry;
+    }
     currentTime += eng::Time::deltaTime();
     if (currentTime >= DisableTime)
         if (eng::Object* p = particle.get(); p && p->activeSelf()) p->setActive(false);

@@ -5,6 +5,11 @@
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 
+#include <vector>
+
+namespace eng {
+class ParticleEmitter;
+}
 class FarmingMachinery;
 class Crop_Entity;
 
@@ -29,4 +34,7 @@ public:
     void Fill_Storage();
 
     static void describe(eng::Ops<FarmingTrigger>& ops);
+
+private:
+    std::vector<eng::Ref<eng::ParticleEmitter>> spending_; // a spender's effects, which its tank feeds
 };

@@ -3,6 +3,8 @@
 
 #include "game/farming/storage_scripts.h"
 
+#include "engine/particles/particle_emitter.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,5 +222,21 @@ INSTANTIATE_TEST_SUITE_P(Table, StoragePoint,
                                            StorageCase{"ParkedStaysStill", true, "Tractor", false, 0.0f},
                                            StorageCase{"OtherTagIgnored", true, "Player", true, 0.0f}),
                          test_support::caseName);
+
+TEST(FarmingTrigger, AnEmptySpenderStopsItsEffectUntilFilledAgain) {
+    FarmWorld w;
+    FarmingMachinery* sprayer = w.machine(MachineType::Spraying_Machine, 0.5f);
+    FarmingTrigger* nozzles = w.workingVolume(sprayer, false, -0.5f);
+    auto* spray = eng::createObject("Spray", nozzles->object())->addComponent<eng::ParticleEmitter>();
+    FarmingMachinery* harvester = w.machine(MachineType::Harvestor_Wheat, 0.0f, "CombineHarvestor");
+    FarmingTrigger* header = w.workingVolume(harvester, true, 0.5f);
+    auto* chaff = eng::createObject("Chaff", header->object())->addComponent<eng::ParticleEmitter>();
+    w.frames(2);
+    EXPECT_FALSE(spray->emitting) << "an empty tank draws no spray";
+    EXPECT_TRUE(chaff->emitting) << "a collector's effect does not hang on its tank";
+    sprayer->Storage_Percentage->SetMainFill(40.0f);
+    w.frames(1);
+    EXPECT_TRUE(spray->emitting);
+}
 
 } // namespace

@@ -195,4 +195,46 @@ TEST(ConstructionControls, SwapShowsTheDrivenVehiclesToolsAndSwapsBack) {
     EXPECT_FALSE(ui->ConstructionControls[0]->activeSelf());
 }
 
+// A part that switched itself off for a tractor that did not take it on was gone for good: the
+// tractor not being driven, or still carrying another one.
+TEST(Mounting, OnlyTheDrivenTractorTakesAnImplementOnAndNoneIsLost) {
+    for (const bool carrying : {false, true}) {
+        SCOPED_TRACE(carrying ? "carrying the seeder" : "bare");
+        Yard y;
+        if (carrying) {
+            y.part(MachineType::Seeding_Machine)->onTriggerEnter(*y.body);
+            y.pressMount();
+            y.part(MachineType::Seeding_Machine)->onTriggerExit(*y.body);
+        }
+        FarmingMachineryPart* plough = y.part(MachineType::Plowing_Machine);
+        plough->onTriggerEnter(*y.body);
+        y.tractor->getComponent<eng::VehicleController>()->canControl = false; // another machine is driven
+        y.pressMount();
+        EXPECT_TRUE(plough->object()->activeSelf());
+        EXPECT_EQ(y.tractor->isMounted, carrying);
+        EXPECT_EQ(y.tractor->_machineType, carrying ? MachineType::Seeding_Machine : MachineType::Tractor);
+    }
+}
+
+TEST(Mounting, AnImplementPutDownInsideAnothersSpotIsMovedClear) {
+    Yard y;
+    y.part(MachineType::Seeding_Machine)->onTriggerEnter(*y.body);
+    y.pressMount();
+    y.part(MachineType::Seeding_Machine)->onTriggerExit(*y.body);
+    // Back the tractor up so the seeder on its hitch stands where the plough lies.
+    eng::Object* plough = y.part(MachineType::Plowing_Machine)->object();
+    const glm::vec3 hitch = y.tractor->SeedingMachine.MainObject->transform.position() - y.tractor->object()->transform.position();
+    y.tractor->object()->transform.setPosition(plough->transform.position() - hitch);
+    y.pressMount();
+    ASSERT_FALSE(y.tractor->isMounted);
+    eng::Object* seeder = y.part(MachineType::Seeding_Machine)->object();
+    EXPECT_TRUE(seeder->activeSelf());
+    for (FarmingMachineryPart* other : y.parts) {
+        if (other->object() == seeder) continue;
+        glm::vec3 d = other->object()->transform.position() - seeder->transform.position();
+        d.y = 0;
+        EXPECT_GE(glm::length(d), 6.0f - 1e-3f) << other->object()->name;
+    }
+}
+
 } // namespace
