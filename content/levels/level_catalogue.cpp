@@ -2,6 +2,7 @@
 
 #include "content/levels/json_read.h"
 #include "content/levels/level_source.h"
+#include "content/levels/shape_file.h"
 #include "content/levels/vehicle_list.h"
 #include "engine/core/log.h"
 #include "game/state/roster.h"
@@ -25,7 +26,7 @@ const LevelEntry& LevelCatalogue::at(int index) const {
 
 namespace {
 // "free": no chain; the level's own activities (goal boxes) end it, for levels being drafted.
-const char* const kShapes[] = {"L1", "L2", "L3", "L4", "L5", "free"};
+constexpr const char* kFreeShape = "free";
 const char* const kWeathers[] = {"clear", "rain", "snow", "fog"};
 
 template <size_t N>
@@ -93,8 +94,8 @@ LevelCatalogue parseCatalogue(const std::string& text, const std::string& file) 
                     p.add(file, ptr + "/vehicles/" + std::to_string(v), "expected \"truck\" or \"train\"");
             if (l.vehicles.empty()) p.add(file, ptr + "/vehicles", "expected at least one vehicle");
         }
-        if (readKey(p, file, e, ptr, "shape", l.shape, true) && !oneOf(l.shape, kShapes))
-            p.add(file, ptr + "/shape", "expected one of L1, L2, L3, L4, L5, free");
+        if (readKey(p, file, e, ptr, "shape", l.shape, true) && l.shape.empty())
+            p.add(file, ptr + "/shape", "expected the name of a shape");
         readKey(p, file, e, ptr, "levelTime", l.levelTime, true, {1, 36000});
         if (auto it = e.find("light"); it != e.end()) readLight(p, file, *it, ptr + "/light", l.light);
         else p.add(file, ptr + "/light", "missing");
@@ -116,8 +117,18 @@ std::unique_ptr<LevelCatalogue>& cached() {
 } // namespace
 
 namespace {
-LevelProblems rosterProblems(const LevelCatalogue& c, const VehicleList& v) {
+LevelProblems rosterProblems(const LevelCatalogue& c, const VehicleList& v, const ShapeList& s) {
     LevelProblems p = v.problems;
+    p.append(s.problems);
+    std::string names;
+    for (const MissionShape& shape : s.shapes) names += shape.name + ", ";
+    names += kFreeShape;
+    for (size_t i = 0; i < c.levels.size(); ++i) {
+        const std::string& shape = c.levels[i].shape;
+        const bool known = shape == kFreeShape || std::any_of(s.shapes.begin(), s.shapes.end(),
+                                                              [&](const MissionShape& m) { return m.name == shape; });
+        if (!shape.empty() && !known) p.add(kCatalogueFile, "/levels/" + std::to_string(i) + "/shape", "expected one of " + names);
+    }
     for (size_t i = 0; i < c.levels.size(); ++i)
         for (const char* kind : {"truck", "train"})
             if (c.levels[i].needs(kind) && (std::string(kind) == "truck" ? v.trucks : v.trains).empty())
@@ -129,15 +140,17 @@ LevelProblems rosterProblems(const LevelCatalogue& c, const VehicleList& v) {
 
 LevelProblems readRoster() {
     LevelCatalogue c = readCatalogue();
-    return rosterProblems(c, readVehicles());
+    return rosterProblems(c, readVehicles(), readShapes());
 }
 
 void reloadCatalogue() {
     cached() = std::make_unique<LevelCatalogue>(readCatalogue());
     const LevelCatalogue& c = *cached();
     VehicleList v = readVehicles();
+    ShapeList s = readShapes();
     for (const auto& line : c.problems.lines) eng::log(line);
-    for (const auto& line : rosterProblems(c, v).lines) eng::log(line);
+    for (const auto& line : rosterProblems(c, v, s).lines) eng::log(line);
+    setMissionShapes(std::move(s.shapes));
     game::Roster r;
     for (const LevelEntry& e : c.levels)
         r.levels.push_back({.title = e.title,
@@ -152,7 +165,7 @@ void reloadCatalogue() {
 
 namespace {
 // The game's views read the roster through here the first time, before anyone asked for it.
-[[maybe_unused]] const bool kRosterLoader = (game::setRosterLoader(&reloadCatalogue), true);
+[[maybe_unused]] const bool kRosterLoader = (game::setRosterLoader(&reloadCatalogue), setMissionShapeLoader(&reloadCatalogue), true);
 } // namespace
 
 const LevelCatalogue& catalogue() {

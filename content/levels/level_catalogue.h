@@ -36,7 +36,7 @@ struct LevelEntry {
     std::string objective;             ///< the briefing's objective sentence
     int reward = 0;                    ///< coins paid on completion on top of the mission score
     std::vector<std::string> vehicles; ///< "truck" and/or "train": the carousels the menu shows
-    std::string shape;                 ///< mission shape, "L1".."L5", or "free" (goal boxes end it)
+    std::string shape;                 ///< mission shape of the shapes file, or "free" (goal boxes end it)
     float levelTime = 300.0f;          ///< seconds
     LevelLight light;
     std::string weather = "clear";     ///< "clear", "rain", "snow", "fog"
@@ -59,11 +59,12 @@ LevelCatalogue parseCatalogue(const std::string& text, const std::string& file =
 /// Reads the catalogue from the level source.
 LevelCatalogue readCatalogue();
 /// The catalogue of this process, read once (again after `reloadCatalogue`). Reading it also
-/// hands the game its roster: these levels with the vehicles file beside them.
+/// hands the game its roster (these levels with the vehicles file beside them) and its mission
+/// shapes (the shapes file).
 const LevelCatalogue& catalogue();
 void reloadCatalogue();
-/// What keeps the roster from being served: the vehicles file's problems, and levels that need a
-/// kind of vehicle the roster has none of.
+/// What keeps the roster from being served: the vehicles and shapes files' problems, levels that
+/// need a kind of vehicle the roster has none of, and levels of a shape there is not.
 LevelProblems readRoster();
 
 } // namespace content::levels

@@ -253,7 +253,8 @@ bool buildLevelLayout(LevelBuild& b) {
     buildActivities(b, *doc, "failZones", layout, true, b.failZones);
 
     if (b.problems.empty()) {
-        if (const ScriptBuilder* script = kinds().findScript(b.entry.shape)) (*script)(b);
+        if (const MissionShape* shape = missionShape(b.entry.shape)) addMissionScript(b, *shape);
+        else if (const ScriptBuilder* script = kinds().findScript(b.entry.shape)) (*script)(b);
         else
             b.problems.add(kCatalogueFile, "/levels/" + std::to_string(b.levelIndex) + "/shape",
                            "no mission script for the shape \"" + b.entry.shape + "\"");

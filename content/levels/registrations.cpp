@@ -13,7 +13,6 @@ void registerLevelContent() {
     registerPlacePieces(p);
     registerObjectiveKinds(k); // before the mission kinds, which name some of them again
     registerMissionKinds(k);
-    registerMissionScripts(k);
     registerTrainPieces(p);
     registerFarmingContent(p, k);
     registerStandInContent(p, k);

@@ -48,15 +48,12 @@ void StandInMission::start() {
 
 void registerStandInContent(PieceRegistry&, KindRegistry& k) {
     k.add<LevelGoal>("goal");
-    for (const char* shape : {"L1", "L2", "L3", "L4", "L5", "free"}) {
-        if (k.hasScript(shape)) continue; // the real script is registered
-        k.addScript(shape, [](LevelBuild& b) {
-            auto* m = b.env->addComponent<StandInMission>();
-            if (auto it = b.spawns.find("truck"); it != b.spawns.end()) m->truckSpawn = eng::ObjRef(it->second);
-            for (eng::Object* a : b.activities) m->Activities.push_back(eng::ObjRef(a));
-            m->objective = b.entry.objective;
-        });
-    }
+    k.addScript("free", [](LevelBuild& b) {
+        auto* m = b.env->addComponent<StandInMission>();
+        if (auto it = b.spawns.find("truck"); it != b.spawns.end()) m->truckSpawn = eng::ObjRef(it->second);
+        for (eng::Object* a : b.activities) m->Activities.push_back(eng::ObjRef(a));
+        m->objective = b.entry.objective;
+    });
 }
 
 } // namespace content::levels

@@ -1,17 +1,8 @@
 #pragma once
-// A train mission of five route points (activities 0..4) and the station stop (5).
+// The train mission: five route points and the station stop. The steps are the shape "L2" of the shapes file.
 #include "game/level/mission_script.h"
 
 class L2_Script : public eng::Behaviour<L2_Script, MissionScript> {
 public:
-    void start() override;
-    /// How many of Objectives_Text the chain shows (the highest message index + 1).
-    static int messageCount() { return 6; }
-    int stepCount() const override { return 6; }
-    /// What each activity of this shape must be, by index.
-    static std::vector<ActivityKind> activityKinds();
-
-protected:
-    Step step(int k) const override;
-    void runStep(int k) override;
+    L2_Script() { presetShape = "L2"; }
 };

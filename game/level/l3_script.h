@@ -1,17 +1,8 @@
 #pragma once
-// A longer train mission: seven route points (activities 0..6) and the station stop (7).
+// The long train mission: seven route points and the station stop. The steps are the shape "L3" of the shapes file.
 #include "game/level/mission_script.h"
 
 class L3_Script : public eng::Behaviour<L3_Script, MissionScript> {
 public:
-    void start() override;
-    /// How many of Objectives_Text the chain shows (the highest message index + 1).
-    static int messageCount() { return 8; }
-    int stepCount() const override { return 8; }
-    /// What each activity of this shape must be, by index.
-    static std::vector<ActivityKind> activityKinds();
-
-protected:
-    Step step(int k) const override;
-    void runStep(int k) override;
+    L3_Script() { presetShape = "L3"; }
 };

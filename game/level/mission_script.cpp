@@ -35,6 +35,14 @@ std::string checkActivity(ActivityKind k, const eng::Object* o) {
     return std::string("expected ") + activityKindName(k);
 }
 
+void MissionScript::start() {
+    if (shape.steps.empty())
+        if (const MissionShape* preset = missionShape(presetShape)) shape = *preset;
+    if (int(Objectives.size()) < stepCount()) Objectives.resize(size_t(stepCount()), false);
+    if (shape.train) startTrainMission();
+    else startTruckMission();
+}
+
 void MissionScript::update() {
     if (eng::Time::timeScale() <= 0.0f) return;
     const int n = stepCount();
@@ -42,17 +50,29 @@ void MissionScript::update() {
     for (int k = 0; k < n; ++k) {
         if (Objectives[size_t(k)]) continue;
         // The first step not yet done is read each frame; its actions run once, in its own frame.
-        Objectives[size_t(k)] = triggerDone(step(k));
-        if (Objectives[size_t(k)]) runStep(k);
+        const ShapeStep& step = shape.steps[size_t(k)];
+        Objectives[size_t(k)] = triggerDone(step);
+        if (Objectives[size_t(k)])
+            for (const ShapeAction& a : step.then) run(a);
         return;
     }
 }
 
-bool MissionScript::triggerDone(const Step& s) const {
+void MissionScript::run(const ShapeAction& a) {
+    switch (a.what) {
+    case ShapeAction::Do::SwitchOn: return switchOn(a.value);
+    case ShapeAction::Do::Message: return message(a.value);
+    case ShapeAction::Do::Coins: return award(a.value);
+    case ShapeAction::Do::ToTruck: return moveToTruck(a.value);
+    case ShapeAction::Do::End: return complete(a.value);
+    }
+}
+
+bool MissionScript::triggerDone(const ShapeStep& s) const {
     if (s.activity < 0 || size_t(s.activity) >= Activities.size()) return false;
     const eng::Object* o = Activities[size_t(s.activity)].get();
     if (!o) return false;
-    switch (s.kind) {
+    switch (shape.kindOf(s.activity)) {
     case ActivityKind::RoutePoint:
         if (auto* t = o->getComponent<TrainCheckSetter>()) return t->done;
         return false;
@@ -113,16 +133,15 @@ void MissionScript::message(int n) {
     if (vHUDController* hud = vHUDController::instance()) hud->SetMessage(Objectives_Text[size_t(n)], 0);
 }
 
-void MissionScript::award() {
-    _score = 100;
+void MissionScript::award(int coins) {
+    _score = coins;
     if (Level_Changer* lc = Level_Changer::instance()) lc->UpdateScore(_score);
 }
 
-void MissionScript::complete() {
+void MissionScript::complete(int score) {
     if (levelComplete) return;
-    award();
     eng::log("Level Complete Called");
-    if (Level_Manager* lm = parent.get()) lm->Send_LeveComplete(500, true, -1);
+    if (Level_Manager* lm = parent.get()) lm->Send_LeveComplete(score, true, -1);
     levelComplete = true;
 }
 
@@ -140,12 +159,6 @@ void MissionScript::moveToTruck(int spawnActivity) {
     lm->Change_Train_To_Truck();
 }
 
-void MissionScript::routePointPassed(int k) {
-    switchOn(k + 1);
-    if (k == 0) award();
-    message(k + 1);
-}
-
 int MissionScript::currentStep() const {
     for (int k = 0; k < stepCount(); ++k)
         if (size_t(k) >= Objectives.size() || !Objectives[size_t(k)]) return k;
@@ -155,7 +168,7 @@ int MissionScript::currentStep() const {
 eng::Object* MissionScript::currentActivity(ActivityKind* kind) const {
     const int k = currentStep();
     if (k < 0) return nullptr;
-    const Step s = step(k);
-    if (kind) *kind = s.kind;
-    return s.activity >= 0 && size_t(s.activity) < Activities.size() ? Activities[size_t(s.activity)].get() : nullptr;
+    const int a = shape.steps[size_t(k)].activity;
+    if (kind) *kind = shape.kindOf(a);
+    return a >= 0 && size_t(a) < Activities.size() ? Activities[size_t(a)].get() : nullptr;
 }

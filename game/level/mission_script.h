@@ -1,10 +1,11 @@
 #pragma once
-// What the five mission scripts share: the fields a level fills, the start of a train or truck
-// mission, and the poll that advances one step of the chain per frame while the game runs.
-// Each script (L1_Script .. L5_Script) gives its chain as a table of steps and runs each step's
-// actions; `activityKinds()` is the shape a level's activities must have for it.
+// The one mission script: it runs a mission shape (game/level/mission_shape.h) over the fields a
+// level fills. It starts the train or truck mission, then polls one step of the chain per frame
+// while the game runs and, once the step's activity is done, runs the step's actions in order.
+// L1_Script .. L5_Script are the shapes of those names, as presets.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/level/mission_shape.h"
 
 #include <string>
 #include <vector>
@@ -13,14 +14,6 @@ class Level_Manager;
 namespace eng {
 class WaypointContainer;
 }
-
-/// What a chain reads from an activity, and so what the activity must carry.
-enum class ActivityKind {
-    Marker,      ///< a spawn marker: only its position and rotation are read
-    Destination, ///< any objective trigger (DetectTrigger family)
-    RoutePoint,  ///< a train route point (TrainCheckSetter)
-    StationStop, ///< the train's station stop (DetectTriggerTagSpeed)
-};
 
 const char* activityKindName(ActivityKind k);
 /// "" when `o` carries what `k` needs, else what it lacks.
@@ -36,12 +29,14 @@ public:
     std::vector<eng::ObjRef> Activities;     ///< in chain order
     std::vector<std::string> Objectives_Text;
     int _score = 0;
+    /// The shape run; a preset left without one takes the shape of its name when it starts.
+    MissionShape shape;
 
+    void start() override;
     void update() override;
 
     /// How many steps the chain has (Objectives gets at least this many flags).
-    virtual int stepCount() const = 0;
-
+    int stepCount() const { return int(shape.steps.size()); }
 
     /// The step being waited for (the first not done), or -1 once the chain is through.
     int currentStep() const;
@@ -49,27 +44,22 @@ public:
     eng::Object* currentActivity(ActivityKind* kind = nullptr) const;
 
 protected:
-    struct Step {
-        int activity;
-        ActivityKind kind;
-    };
-    virtual Step step(int k) const = 0;
-    virtual void runStep(int k) = 0;
+    /// The preset's shape name (L1_Script: "L1").
+    const char* presetShape = "";
 
+private:
     // Scene starts of the two kinds of mission.
     void startTrainMission();
     void startTruckMission();
 
-    // Step actions.
+    void run(const ShapeAction& a);
     void switchOn(int activity);
     void message(int n);
-    void award();           ///< 100 coins
-    void complete();        ///< the last step: coins, the log line and the level's completion, once
+    void award(int coins);
+    void complete(int score); ///< the log line and the level's completion, once
     void moveToTruck(int spawnActivity);
-    /// A train route point k of the chain's first part: the next one on, the coins at the
-    /// first, message k + 1.
-    void routePointPassed(int k);
-
-private:
-    bool triggerDone(const Step& s) const;
+    bool triggerDone(const ShapeStep& s) const;
 };
+
+/// The mission script of a shape without a preset of its own.
+class ShapeScript : public eng::Behaviour<ShapeScript, MissionScript> {};

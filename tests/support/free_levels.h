@@ -1,11 +1,12 @@
 #pragma once
-// A level folder for tests that need a level whose content they know: the shipped catalogue and
-// vehicles with every level on one small "free" layout (a road, the truck's spawn, a goal box that ends
+// A level folder for tests that need a level whose content they know: the shipped catalogue,
+// vehicles and shapes with every level on one small "free" layout (a road, the truck's spawn, a goal box that ends
 // the level 210 m ahead), so no mission script plays along. Read instead of the built-in files
 // while the object lives.
 #include "../engine/storage/temp_folder.h"
 #include "content/levels/level_catalogue.h"
 #include "content/levels/level_source.h"
+#include "content/levels/shape_file.h"
 #include "content/levels/vehicle_list.h"
 
 #include <nlohmann/json.hpp>
@@ -26,8 +27,8 @@ struct FreeLevels {
         }
         if (edit) edit(cat);
         writeFile(dir / content::levels::kCatalogueFile, cat.dump(1));
-        writeFile(dir / content::levels::kVehiclesFile,
-                  *content::levels::readLevelFile(content::levels::kVehiclesFile, why));
+        for (const char* file : {content::levels::kVehiclesFile, content::levels::kShapesFile})
+            writeFile(dir / file, *content::levels::readLevelFile(file, why));
         writeFile(dir / "free.json", R"({
   "terrain": [{"piece": "ground", "size": [600, 1, 600]}],
   "pieces": [{"piece": "road", "length": 300}, {"piece": "station_box", "position": [12, 0, 110]}],
