@@ -8,7 +8,7 @@
 #include "game/level/level_changer.h"
 #include "game/level/level_manager.h"
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_count.h"
 #include "bench/cpu.h"
 
 #include <benchmark/benchmark.h>
@@ -45,11 +45,11 @@ void BM_AutopilotLevel(benchmark::State& state) {
             lastPanel = panel;
             const Level_Changer* lc = Level_Changer::instance();
             const bool running = lc && lc->runState() == Level_Changer::RunState::Running;
-            const uint64_t before = g_allocs.load(std::memory_order_relaxed);
+            const uint64_t before = test_support::allocationsEverywhere();
             pilot.beforeFrame(kStep);
-            const uint64_t byPilot = g_allocs.load(std::memory_order_relaxed) - before;
+            const uint64_t byPilot = test_support::allocationsEverywhere() - before;
             game.engine->frame(kStep);
-            const uint64_t made = g_allocs.load(std::memory_order_relaxed) - before;
+            const uint64_t made = test_support::allocationsEverywhere() - before;
             if (running && sincePanelChange > 60 && frames > 600) {
                 ++steadyFrames;
                 steadyAllocs += made;

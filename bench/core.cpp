@@ -4,7 +4,7 @@
 #include "app/headless_game.h"
 #include "engine/core/engine.h"
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_count.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,13 +61,13 @@ void BM_SceneFrame(benchmark::State& state, const char* scene) {
     app::HeadlessGame g(scene);
     g.frames(600);
     size_t components = g.engine->sceneManager().activeScene()->components().size();
-    uint64_t before = g_allocs.load();
+    uint64_t before = test_support::allocationsEverywhere();
     uint64_t frames = 0;
     for (auto _ : state) {
         g.engine->frame(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocs.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(test_support::allocationsEverywhere() - before) / double(frames);
     state.counters["components"] = double(components);
 }
 BENCHMARK_CAPTURE(BM_SceneFrame, MainMenu, "MainMenu")->Unit(benchmark::kMicrosecond);
@@ -77,13 +77,13 @@ BENCHMARK_CAPTURE(BM_SceneFrame, ProvingGround, "proving-ground")->Unit(benchmar
 // 1,000 of them updaters, 1,000 waiting sequences. Per-item figures are frame time divided by item count.
 void BM_Frame_10kObjects_1kUpdaters_1kSequences(benchmark::State& state) {
     World w(10000, 1000, 1000);
-    uint64_t before = g_allocs.load();
+    uint64_t before = test_support::allocationsEverywhere();
     uint64_t frames = 0;
     for (auto _ : state) {
         w.engine.frame(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocs.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(test_support::allocationsEverywhere() - before) / double(frames);
 }
 BENCHMARK(BM_Frame_10kObjects_1kUpdaters_1kSequences);
 

@@ -12,7 +12,7 @@
 #include "game/farming/field_manager.h"
 #include "game/farming/fill_percentage.h"
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_count.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,10 +110,10 @@ void BM_FieldWorkedInTheRain(benchmark::State& state) {
     uint64_t allocs = 0, frames = 0, quietAllocs = 0, quietFrames = 0;
     float worked = 0;
     for (auto _ : state) {
-        const uint64_t before = g_allocs.load();
+        const uint64_t before = test_support::allocationsEverywhere();
         const float counted = farm.field->triggerCounter;
         farm.frame();
-        const uint64_t made = g_allocs.load() - before;
+        const uint64_t made = test_support::allocationsEverywhere() - before;
         allocs += made;
         ++frames;
         if (farm.field->triggerCounter == counted) {
@@ -152,14 +152,14 @@ void BM_Rain2000(benchmark::State& state) {
     rain->stretch = 16.0f;
     auto& ps = eng::ParticleSystem::get();
     for (int i = 0; i < 120; ++i) ps.step(1.0f / 60);
-    const uint64_t before = g_allocs.load();
+    const uint64_t before = test_support::allocationsEverywhere();
     uint64_t frames = 0;
     for (auto _ : state) {
         ps.step(1.0f / 60);
         benchmark::DoNotOptimize(ps.gather().data());
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocs.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(test_support::allocationsEverywhere() - before) / double(frames);
     state.counters["drops"] = double(rain->aliveCount());
 }
 BENCHMARK(BM_Rain2000)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@
 #include "game/hud/hud_controller.h"
 #include "game/train/train.h"
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_count.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,13 +54,13 @@ struct Line {
 };
 
 void runFrames(benchmark::State& state, Line& l) {
-    const uint64_t before = g_allocs.load();
+    const uint64_t before = test_support::allocationsEverywhere();
     uint64_t frames = 0;
     for (auto _ : state) {
         l.engine.frame(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocs.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(test_support::allocationsEverywhere() - before) / double(frames);
 }
 
 void BM_FrameWithTrains(benchmark::State& state) {

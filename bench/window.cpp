@@ -7,8 +7,12 @@
 //   window_over_offscreen       the ratio of the two frame rates
 //   window_cpu_ms, offscreen_cpu_ms  the CPU time of every thread per frame, the rasteriser's
 //                               included: steadier than the wall clock on a shared machine
+//   driver_allocs_per_frame     heap allocations a window frame by the GL driver and the window
+//                               system (goal: at most 50 in level 4)
+//   our_allocs_per_frame        those of everything else, on every thread (goal: none)
 // With no DISPLAY the benchmark starts its own Xvfb.
 #include "bench/cpu.h"
+#include "tests/support/alloc_count.h"
 #include "app/autopilot.h"
 #include "app/headless_game.h"
 #include "engine/render/gl_context.h"
@@ -49,7 +53,7 @@ double median(std::vector<double> v) {
 }
 
 struct Block {
-    double fps = 0, cpuMs = 0, lowFps = 0;
+    double fps = 0, cpuMs = 0, lowFps = 0, driverAllocs = 0, ourAllocs = 0;
 };
 
 // One block: a fresh context of the kind asked, warmed, then `kFrames` timed frames.
@@ -64,6 +68,7 @@ bool runBlock(bool window, const std::function<void()>& frame, Block& out) {
     glFinish();
     std::vector<double> times;
     const double cpu0 = processCpuSeconds();
+    const auto driver0 = test_support::driverAllocations(), ours0 = test_support::allocationsEverywhere();
     const auto t0 = Clock::now();
     auto last = t0;
     for (int i = 0; i < kFrames; ++i) {
@@ -76,6 +81,8 @@ bool runBlock(bool window, const std::function<void()>& frame, Block& out) {
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     out.fps = kFrames / wall;
     out.cpuMs = (processCpuSeconds() - cpu0) / kFrames * 1000;
+    out.driverAllocs = double(test_support::driverAllocations() - driver0) / kFrames;
+    out.ourAllocs = double(test_support::allocationsEverywhere() - ours0) / kFrames;
     std::sort(times.begin(), times.end());
     out.lowFps = 1.0 / times[std::size_t(0.99 * double(times.size() - 1))];
     rs.detach();
@@ -84,7 +91,7 @@ bool runBlock(bool window, const std::function<void()>& frame, Block& out) {
 
 void measure(benchmark::State& state, const std::function<void()>& frame) {
     eng::setProgramCacheDir(eng::cacheDir() + "/programs"); // later contexts load the linked programs
-    std::vector<double> wFps, oFps, wCpu, oCpu, wLow, ratio;
+    std::vector<double> wFps, oFps, wCpu, oCpu, wLow, ratio, driver, ours;
     for (auto _ : state) {
         for (int b = 0; b < kBlocks; ++b) {
             Block off, win;
@@ -98,6 +105,8 @@ void measure(benchmark::State& state, const std::function<void()>& frame) {
             wCpu.push_back(win.cpuMs);
             wLow.push_back(win.lowFps);
             ratio.push_back(win.fps / off.fps);
+            driver.push_back(win.driverAllocs);
+            ours.push_back(win.ourAllocs);
         }
     }
     state.counters["window_fps"] = median(wFps);
@@ -106,6 +115,8 @@ void measure(benchmark::State& state, const std::function<void()>& frame) {
     state.counters["window_over_offscreen"] = median(ratio);
     state.counters["window_cpu_ms"] = median(wCpu);
     state.counters["offscreen_cpu_ms"] = median(oCpu);
+    state.counters["driver_allocs_per_frame"] = median(driver);
+    state.counters["our_allocs_per_frame"] = median(ours);
 }
 
 void BM_WindowScene(benchmark::State& state, const char* scene) {

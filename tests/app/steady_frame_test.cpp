@@ -1,5 +1,6 @@
-// Once a scene of the game has settled, its frames allocate nothing from our code, headless and
-// rendered (memory the GL driver takes for itself is the driver's and is not counted here).
+// Once a scene of the game has settled, its frames allocate nothing from our code (the game, the
+// engine, Bullet, SQLite, stb) on any thread, headless and rendered (memory the GL driver and the
+// window system take for themselves are theirs and are counted apart).
 #include "app/headless_game.h"
 #include "engine/render/gl_context.h"
 #include "engine/input/input.h"
@@ -43,9 +44,9 @@ TEST_P(SteadyFrames, AllocateNothing) {
     // The renderer's own first-use work; a level's clock and speed read-out also meet each digit
     // (a glyph drawn once per size) within their first seconds.
     game.frames(c.play ? 720 : 30);
-    const std::uint64_t before = test_support::allocationsOnThisThread();
+    const std::uint64_t before = test_support::allocationsEverywhere();
     game.frames(60);
-    EXPECT_EQ(test_support::allocationsOnThisThread() - before, 0u);
+    EXPECT_EQ(test_support::allocationsEverywhere() - before, 0u);
     if (c.rendered) eng::RenderSystem::get().detach();
     eng::Input::clearOverrides();
 }
