@@ -5,6 +5,7 @@
 #include "app/replay.h"
 #include "app/window.h"
 #include "content/levels/level_catalogue.h"
+#include "content/baked.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_source.h"
 #include "content/save_notice.h"
@@ -75,7 +76,7 @@ std::vector<std::string> runHeader(const Options& given, const std::string& dir)
     if (localtime_r(&now, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", &local);
     return {"", "==== " + versionLine() + ", run started " + when,
             "options: " + (given.commandLine.empty() ? std::string("(none)") : given.commandLine),
-            "data folder: " + dir};
+            "data folder: " + dir, "game files: " + content::baked::folder()};
 }
 } // namespace
 
