@@ -9,6 +9,7 @@
 #include "content/places/road.h"
 #include "content/places/road_network.h"
 #include "content/places/station.h"
+#include "content/places/street_car.h"
 #include "content/vehicles/vehicle_models.h"
 #include "engine/core/object.h"
 
@@ -175,6 +176,12 @@ eng::Object* cityGrid(LevelBuild& b, eng::Object* parent, const Placement& p) {
         network(b).roads.push_back(line);
         places::buildRoad(streets, line, street - 2.0f);
     }
+    // A few cars drive round the streets about the city.
+    const Polyline ring = {world(-w * 0.5f, -d * 0.5f), world(w * 0.5f, -d * 0.5f), world(w * 0.5f, d * 0.5f),
+                           world(-w * 0.5f, d * 0.5f)};
+    const float round = places::length(ring) + glm::distance(ring.back(), ring.front());
+    for (int i = 0; i < 3; ++i)
+        places::buildStreetCar(streets, ring, round * float(i) / 3.0f, places::kCarPaints[size_t(seed + i) % places::kCarPaints.size()]);
     return o;
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/model_kit.h"
 #include "content/places/fence.h"
+#include "content/places/lamps.h"
 #include "engine/core/object.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -157,6 +158,12 @@ eng::Object* buildArmyCamp(eng::Object* parent) {
     s.box({7.6f, 1.0f, half.z + 0.6f}, {0.5f, 2.0f, 0.5f}, kOliveDark);
     for (int i = 0; i < 5; ++i)
         s.box({7.6f, 2.6f + float(i) * 1.2f, half.z + 0.6f}, {0.18f, 1.2f, 0.18f}, i % 2 ? Color::rgb8(240, 240, 240) : Color::rgb8(220, 40, 30));
+    // Floodlights on the watchtowers and over the fuel depot.
+    for (float x : {-half.x + 2.5f, half.x - 2.5f})
+        for (float z : {-half.z + 2.5f, half.z - 2.5f}) lampAt(root, {x * 0.94f, 7.6f, z * 0.94f}, 7.5f, 9.0f);
+    s.cylY(depot + vec3(3.5f, 3.0f, -3.0f), 0.1f, 6.0f, kOliveDark, 6);
+    s.box(depot + vec3(3.0f, 6.0f, -3.0f), {1.2f, 0.2f, 0.5f}, Color::rgb8(236, 232, 214));
+    lampAt(root, depot + vec3(3.0f, 5.88f, -3.0f), 5.8f, 8.0f);
     model::meshObject("CampMesh", s.mesh, root, far.mesh);
     buildFence(root, {-half.x, 0, -half.z}, {half.x, 0, half.z}, 14.0f, kOliveDark);
     return root;

@@ -137,7 +137,7 @@ void headlights(eng::Object* vehicle, vec3 lamp, float groundY, bool lampBoxes, 
     }
     auto beam = std::make_shared<eng::Mesh>("HeadlightBeam");
     Color c = lampLightColor();
-    c.a = 0.42f;
+    c.a = 0.6f;
     // An oval reaching ahead, widening with the distance as a beam does.
     pool(*beam, {0, groundY + 0.06f, lamp.z + length * 0.5f}, std::fabs(lamp.x) + length * 0.2f, length * 0.5f,
          glm::mat3(1.0f), c);

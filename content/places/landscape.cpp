@@ -1,5 +1,6 @@
 #include "content/places/landscape.h"
 
+#include "content/places/railside.h"
 #include "content/places/road.h"
 #include "content/places/road_network.h"
 #include "engine/core/object.h"
@@ -20,8 +21,12 @@ void Landscape::awake() {
         for (auto& p : line) p -= centre;
         return line;
     };
+    std::vector<Polyline> roads;
     for (auto* net : root->getComponentsInChildren<RoadNetwork>(true))
-        for (const Polyline& r : net->roads) s.flats.push_back({local(r), 9.0f});
+        for (const Polyline& r : net->roads) {
+            roads.push_back(local(r));
+            s.flats.push_back({roads.back(), 9.0f});
+        }
     for (auto* route : root->getComponentsInChildren<eng::WaypointContainer>(true)) {
         Polyline line;
         for (eng::Object* wp : route->object()->children()) line.push_back(wp->transform.position());
@@ -29,6 +34,7 @@ void Landscape::awake() {
         if (route->loop) line.push_back(line.front());
         s.flats.push_back({local(line), 12.0f});
         buildRails(object(), local(line));
+        buildRailside(object(), local(line), roads);
     }
     for (auto* f : root->getComponentsInChildren<FlatStrip>(true)) s.flats.push_back({local(f->line), f->halfWidth});
     for (auto* f : root->getComponentsInChildren<Footprint>(true))
