@@ -116,6 +116,10 @@ std::optional<SaveNoticeText> savingNoticeText(eng::Settings::Trouble before, en
         why = "the saved file cannot be read";
         body = "The file is left as it is; once it can be read, nothing saved in it is lost.";
         break;
+    case T::InUse:
+        why = "another copy of the game is running";
+        body = "What you do here is saved once the other copy is closed; nothing it saved is lost.";
+        break;
     case T::Failing: why = "the disk reports errors"; break;
     }
     return SaveNoticeText{std::string("Progress is not being saved: ") + why, body};

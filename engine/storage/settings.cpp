@@ -490,7 +490,21 @@ Settings::OpenStatus connect(bool initial) {
     switch (loaded.check.verdict) {
     case Verdict::Ok: break;
     case Verdict::Damaged: return damagedFile(initial, loaded.check.reason);
-    default: return unavailable(initial, loaded.check.reason);
+    default:
+        if ((loaded.check.sqliteCode & 0xff) == SQLITE_BUSY) {
+            // Another copy of the game holds the file, and what it wrote lately is in its log,
+            // beyond reach: its backup is newer than the file alone. Once the file is free, it is
+            // merged as one that could not be read.
+            bool shown = false;
+            if (initial) {
+                s.unread = true;
+                storage::Loaded backup = loadBackup();
+                shown = backup.check.verdict == Verdict::Ok;
+                if (shown) merge(backup.entries, true);
+            }
+            return unavailable(initial, loaded.check.reason, shown, Settings::Trouble::InUse);
+        }
+        return unavailable(initial, loaded.check.reason);
     }
     if (!adopt(loaded.db, &error)) return unavailable(initial, error);
     merge(loaded.entries, initial);
@@ -705,6 +719,7 @@ const char* toString(Settings::Trouble trouble) {
     case Settings::Trouble::Full: return "disk full";
     case Settings::Trouble::Removed: return "folder removed";
     case Settings::Trouble::Unreadable: return "file unreadable";
+    case Settings::Trouble::InUse: return "in use by another copy";
     case Settings::Trouble::Failing: return "disk error";
     }
     return "?";

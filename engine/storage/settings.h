@@ -64,6 +64,7 @@ public:
         Full,       ///< the disk has no room
         Removed,    ///< the folder is gone (or its path runs through a file) and cannot be made again
         Unreadable, ///< the saved file exists but cannot be read; it is left as it is
+        InUse,      ///< another copy of the game holds the saved file
         Failing,    ///< any other error the disk reports
     };
 

@@ -80,7 +80,9 @@ bool exec(sqlite3* db, const char* sql, std::string* error) {
     return rc == SQLITE_OK;
 }
 
-Check fail(Verdict verdict, std::string reason) { return Check{verdict, std::move(reason)}; }
+Check fail(Verdict verdict, std::string reason, int sqliteCode = 0) {
+    return Check{verdict, std::move(reason), sqliteCode};
+}
 
 // The first problem quick_check reports, or "" when it says "ok".
 Check integrity(sqlite3* db) {
@@ -258,7 +260,7 @@ Loaded loadFile(const std::string& path, Access access, bool keepOpen) {
         return finish(fail(Verdict::Unavailable, sqlite3_errmsg(db)));
 
     long long appId = 0, version = 0;
-    if (!queryInt(db, "PRAGMA application_id", &appId, &rc)) return finish(fail(classify(rc), sqliteError(db, rc)));
+    if (!queryInt(db, "PRAGMA application_id", &appId, &rc)) return finish(fail(classify(rc), sqliteError(db, rc), rc));
     if (appId != kApplicationId) return finish(fail(Verdict::Damaged, "belongs to another program"));
     if (!queryInt(db, "PRAGMA user_version", &version, &rc)) return finish(fail(classify(rc), sqliteError(db, rc)));
     if (version > kFormatVersion)

@@ -27,6 +27,7 @@ enum class Verdict {
 struct Check {
     Verdict verdict = Verdict::Ok;
     std::string reason;
+    int sqliteCode = 0; ///< SQLite's code when it gave the verdict; 0 otherwise
 };
 
 /// Looks at the file's header (first 100 bytes) without SQLite, so a foreign file is never touched.

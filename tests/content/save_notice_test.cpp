@@ -91,6 +91,7 @@ TEST(SavingNotice, SaysWhyProgressIsNotSavedAndWhenItIsAgain) {
         {T::ReadOnly, T::Removed, "Progress is not being saved: the data folder was removed"},
         {T::None, T::Unreadable, "Progress is not being saved: the saved file cannot be read"},
         {T::None, T::Failing, "Progress is not being saved: the disk reports errors"},
+        {T::None, T::InUse, "Progress is not being saved: another copy of the game is running"},
         {T::Full, T::None, "Saving again"},
         {T::Full, T::Full, nullptr},
         {T::None, T::None, nullptr},
@@ -151,6 +152,37 @@ TEST(SaveNotice, AWrongTypedValueIsKeptAsideAndNamedBeforeTheMenuWritesItsDefaul
     dump = nlohmann::json::parse(testing_support::readFile(t / "out.json"));
     EXPECT_FALSE(dump["canvases"].contains("SaveNotice")) << "told once";
     EXPECT_EQ(dump["saved"]["money.string"]["value"], "5000");
+}
+
+// The store keeps its file locked while the game runs (its log's index is in the process's own
+// memory), so a second copy cannot save: it says why, and the first copy's progress stays whole.
+TEST(SavingNotice, ASecondCopyOfTheGameSaysItCannotSaveAndLowersNothing) {
+    testing_support::TempFolder t;
+    const std::string data = t / "d";
+    Settings::open(data);
+    Settings::setInt("money", 5000);
+    Settings::setInt("unlockedlevel", 6);
+    Settings::setInt("TermsShown", 1);
+    ASSERT_TRUE(Settings::save());
+    Settings::waitForBackup();
+    Settings::setInt("money", 5200); // only in the log, which the second copy cannot see
+    Settings::commitFrame();
+
+    const auto r = testing_support::runTankline("--scene MainMenu --frames 5 --data-dir " + data + " --dump-state " +
+                                                t / "out.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Progress is not being saved: another copy of the game is running"), std::string::npos)
+        << r.err;
+    const auto dump = nlohmann::json::parse(testing_support::readFile(t / "out.json"));
+    EXPECT_TRUE(dump["canvases"].contains("SavingNotice"));
+    EXPECT_EQ(dump["saved"]["unlockedlevel"]["value"], 6) << "it plays on what it can read";
+
+    Settings::setInt("money", 5300);
+    Settings::close();
+    ASSERT_EQ(Settings::open(data), Settings::OpenStatus::Opened);
+    EXPECT_EQ(Settings::getInt("money"), 5300);
+    EXPECT_EQ(Settings::getInt("unlockedlevel"), 6);
+    Settings::close();
 }
 
 } // namespace
