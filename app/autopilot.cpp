@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicles/vehicle_controller.h"
@@ -38,9 +39,9 @@ eng::Object* findButton(eng::Object* under, std::string_view name) {
 Autopilot::Autopilot(bool ignoreSpeedLimits) { train_.ignoreLimits = ignoreSpeedLimits; }
 
 void Autopilot::apply(const DriveControls& c) {
-    eng::Input::setAxisOverride("Vertical", c.vertical);
-    eng::Input::setAxisOverride("Horizontal", c.horizontal);
-    eng::Input::setButtonOverride("Jump", c.brake);
+    eng::Input::setAxisOverride(eng::axes::Vertical, c.vertical);
+    eng::Input::setAxisOverride(eng::axes::Horizontal, c.horizontal);
+    eng::Input::setButtonOverride(eng::buttons::Jump, c.brake);
 }
 
 void Autopilot::release() { apply({}); }

@@ -2,6 +2,7 @@
 
 #include "content/startup/consent_panel.h"
 #include "content/ui_kit.h"
+#include "engine/input/input_names.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
@@ -113,22 +114,22 @@ Object* buildFade(Object* root, Level_Manager& lm) {
 // ---- controls ----------------------------------------------------------------------------------
 
 eng::Button* holdButton(Object* parent, std::string name, std::string caption, vec2 anchor, vec2 size, vec2 pos,
-                        Color c, const char* axis, float value, const char* buttonName = "") {
+                        Color c, std::string_view axis, float value, std::string_view buttonName = {}) {
     eng::Button* b = button(parent, std::move(name), std::move(caption), anchor, size, pos, c, {}, 34);
     auto* t = b->object()->addComponent<TouchControl>();
-    t->axis = axis;
+    t->axis = std::string(axis);
     t->value = value;
-    t->button = buttonName;
+    t->button = std::string(buttonName);
     return b;
 }
 
 Object* buildTruckControls(Object* root) {
     Object* p = fill(root, "TruckControls");
     const Color steer = Color::rgb8(40, 48, 64, 200);
-    holdButton(p, "Left", "<", {0, 0}, {130, 130}, {100, 100}, steer, "Horizontal", -1.0f);
-    holdButton(p, "Right", ">", {0, 0}, {130, 130}, {250, 100}, steer, "Horizontal", 1.0f);
-    holdButton(p, "Brake", "BRAKE", {1, 0}, {150, 110}, {-260, 90}, Color::rgb8(214, 64, 54, 220), "Vertical", -1.0f);
-    holdButton(p, "Gas", "GAS", {1, 0}, {150, 150}, {-100, 110}, Color::rgb8(72, 180, 90, 220), "Vertical", 1.0f);
+    holdButton(p, "Left", "<", {0, 0}, {130, 130}, {100, 100}, steer, eng::axes::Horizontal, -1.0f);
+    holdButton(p, "Right", ">", {0, 0}, {130, 130}, {250, 100}, steer, eng::axes::Horizontal, 1.0f);
+    holdButton(p, "Brake", "BRAKE", {1, 0}, {150, 110}, {-260, 90}, Color::rgb8(214, 64, 54, 220), eng::axes::Vertical, -1.0f);
+    holdButton(p, "Gas", "GAS", {1, 0}, {150, 150}, {-100, 110}, Color::rgb8(72, 180, 90, 220), eng::axes::Vertical, 1.0f);
     return p;
 }
 

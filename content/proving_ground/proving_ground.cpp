@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "engine/paths/waypoints.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -91,7 +92,7 @@ public:
             else if (speed > 0.5f) trainSounds->Play_Running(locoSource.get(), true);
             else trainSounds->Play_Idle(locoSource.get(), true);
         }
-        if (eng::Input::getButtonDown("Fire1") && trainSounds && audio) audio->PlayClip(trainSounds->horn, 1.0f);
+        if (eng::Input::getButtonDown(eng::buttons::Fire1) && trainSounds && audio) audio->PlayClip(trainSounds->horn, 1.0f);
     }
 
     void GatePassed(int gate) {

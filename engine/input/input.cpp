@@ -1,11 +1,14 @@
 #include "engine/input/input.h"
 
+#include "engine/core/log.h"
+#include "engine/input/input_names.h"
 #include "engine/render/screen.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 namespace eng {
@@ -20,7 +23,7 @@ constexpr float kSensitivity = 3.0f;
 constexpr float kGravity = 3.0f;
 
 struct AxisDef {
-    const char* name;
+    std::string_view name;
     std::array<Key, 2> neg;
     std::array<Key, 2> pos;
     GamepadAxis padAxis;
@@ -29,23 +32,23 @@ struct AxisDef {
 };
 
 const AxisDef kAxes[] = {
-    {"Horizontal", {Key::A, Key::Left}, {Key::D, Key::Right}, GamepadAxis::LeftX, 1.0f, true},
-    {"Vertical", {Key::S, Key::Down}, {Key::W, Key::Up}, GamepadAxis::LeftY, -1.0f, false},
+    {axes::Horizontal, {Key::A, Key::Left}, {Key::D, Key::Right}, GamepadAxis::LeftX, 1.0f, true},
+    {axes::Vertical, {Key::S, Key::Down}, {Key::W, Key::Up}, GamepadAxis::LeftY, -1.0f, false},
 };
 
 struct ButtonDef {
-    const char* name;
+    std::string_view name;
     std::array<Key, 2> keys;
     GamepadButton pad;
     int mouse; // -1 for none
 };
 
 const ButtonDef kButtons[] = {
-    {"Jump", {Key::Space, Key::Unknown}, GamepadButton::South, -1},
+    {buttons::Jump, {Key::Space, Key::Unknown}, GamepadButton::South, -1},
     // The horn. Not on a mouse button: the mouse works the on-screen controls.
-    {"Fire1", {Key::H, Key::Unknown}, GamepadButton::East, -1},
-    {"Mount", {Key::E, Key::Unknown}, GamepadButton::North, -1},
-    {"Pause", {Key::P, Key::Escape}, GamepadButton::Start, -1},
+    {buttons::Fire1, {Key::H, Key::Unknown}, GamepadButton::East, -1},
+    {buttons::Mount, {Key::E, Key::Unknown}, GamepadButton::North, -1},
+    {buttons::Pause, {Key::P, Key::Escape}, GamepadButton::Start, -1},
 };
 
 struct State {
@@ -94,6 +97,14 @@ const ButtonDef* findButton(std::string_view n) {
     return nullptr;
 }
 
+// A misspelt name would read as nothing pressed, every frame, in silence: say it, once per name.
+void unknownName(const char* what, std::string_view name) {
+    static std::set<std::string, std::less<>> told;
+    if (told.count(name)) return;
+    told.emplace(name);
+    eng::log(std::string("Input: no ") + what + " named \"" + std::string(name) + "\"; it reads as nothing");
+}
+
 float keyTarget(const AxisDef& a) {
     auto& s = st();
     float v = 0;
@@ -138,7 +149,10 @@ bool buttonRaw(std::string_view name) {
     auto& s = st();
     if (auto it = s.buttonOverride.find(name); it != s.buttonOverride.end()) return it->second;
     const ButtonDef* b = findButton(name);
-    if (!b) return false;
+    if (!b) {
+        if (!s.extraCur.count(name)) unknownName("button", name);
+        return false;
+    }
     for (Key k : b->keys)
         if (k != Key::Unknown && s.cur[size_t(k)]) return true;
     if (s.padCur[size_t(b->pad)] || s.touchButton[size_t(b - kButtons)]) return true;
@@ -189,11 +203,11 @@ const std::vector<InputEdge>& Input::mouseEdges() { return st().mouseEdges; }
 float Input::getAxisRaw(std::string_view name) {
     auto& s = st();
     if (auto it = s.axisOverride.find(name); it != s.axisOverride.end()) return it->second;
-    if (name == "Mouse X") return s.motion.x * 0.1f + s.padAxis[size_t(GamepadAxis::RightX)];
-    if (name == "Mouse Y") return -s.motion.y * 0.1f - s.padAxis[size_t(GamepadAxis::RightY)];
-    if (name == "Mouse ScrollWheel") return s.scroll * 0.1f;
+    if (name == axes::MouseX) return s.motion.x * 0.1f + s.padAxis[size_t(GamepadAxis::RightX)];
+    if (name == axes::MouseY) return -s.motion.y * 0.1f - s.padAxis[size_t(GamepadAxis::RightY)];
+    if (name == axes::MouseScrollWheel) return s.scroll * 0.1f;
     const AxisDef* a = findAxis(name);
-    if (!a) return 0;
+    if (!a) return unknownName("axis", name), 0.0f;
     float k = keyTarget(*a);
     float p = padValue(*a);
     float t = triggerValue(*a);
@@ -229,6 +243,7 @@ static void buttonEdges(std::string_view name, bool& down, bool& up) {
         }
     auto c = s.extraCur.find(name);
     auto p = s.extraPrev.find(name);
+    if (c == s.extraCur.end() && p == s.extraPrev.end() && !s.buttonOverride.count(name)) unknownName("button", name);
     const bool cur = c != s.extraCur.end() && c->second, prev = p != s.extraPrev.end() && p->second;
     down = cur && !prev;
     up = !cur && prev;
@@ -374,9 +389,11 @@ void Input::clearAxisOverride(std::string_view name) {
 }
 void Input::setTouchAxis(std::string_view name, float value) {
     if (const AxisDef* a = findAxis(name)) st().touchAxis[size_t(a - kAxes)] = std::clamp(value, -1.0f, 1.0f);
+    else unknownName("axis", name);
 }
 void Input::setTouchButton(std::string_view name, bool down) {
     if (const ButtonDef* b = findButton(name)) st().touchButton[size_t(b - kButtons)] = down;
+    else unknownName("button", name);
 }
 void Input::setButtonOverride(std::string_view name, bool down) { st().buttonOverride[std::string(name)] = down; }
 void Input::clearOverrides() {

@@ -1,5 +1,6 @@
 #include "game/camera/camera_controller.h"
 
+#include "engine/input/input_names.h"
 #include "engine/core/math.h"
 #include "engine/core/time.h"
 
@@ -111,9 +112,9 @@ void CameraController::DoMouseOrbit() {
     CameraOrbitSettings& s = orbitSettings;
     const float dt = eng::Time::deltaTime();
 
-    m_orbitX += eng::Input::getAxis("Mouse X") * s.horizontalSpeed;
-    m_orbitY -= eng::Input::getAxis("Mouse Y") * s.verticalSpeed;
-    s.distance -= eng::Input::getAxis("Mouse ScrollWheel") * s.distanceSpeed;
+    m_orbitX += eng::Input::getAxis(eng::axes::MouseX) * s.horizontalSpeed;
+    m_orbitY -= eng::Input::getAxis(eng::axes::MouseY) * s.verticalSpeed;
+    s.distance -= eng::Input::getAxis(eng::axes::MouseScrollWheel) * s.distanceSpeed;
 
     m_orbitY = std::clamp(m_orbitY, s.minVerticalAngle, s.maxVerticalAngle);
     s.distance = std::clamp(s.distance, s.minDistance, s.maxDistance);

@@ -1,6 +1,7 @@
 #include "game/farming/farming_machinery.h"
 
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "game/farming/fill_percentage.h"
 #include "game/hud/hud_controller.h"
 #include "game/level/level_manager.h"
@@ -50,7 +51,7 @@ void FarmingMachinery::start() {
 void FarmingMachinery::update() {
     eng::VehicleController* car = _carController.get();
     if (!car || !car->canControl) return;
-    if (eng::Input::getButtonUp("Mount") && isMounted) Dismount_Machine();
+    if (eng::Input::getButtonUp(eng::buttons::Mount) && isMounted) Dismount_Machine();
     if (vHUDController* h = hud()) {
         h->MachineReady(isReady);
         h->MachineMounted(isMounted);

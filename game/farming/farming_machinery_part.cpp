@@ -1,6 +1,7 @@
 #include "game/farming/farming_machinery_part.h"
 
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "engine/vehicles/vehicle_controller.h"
 #include "game/farming/farming_machinery.h"
 #include "game/level/level_manager.h"
@@ -21,7 +22,7 @@ void FarmingMachineryPart::onDisable() { inTrigger = false; }
 
 void FarmingMachineryPart::lateUpdate() {
     eng::Object* tractor = enterTransfrom.get();
-    if (!inTrigger || !tractor || !eng::Input::getButtonUp("Mount")) return;
+    if (!inTrigger || !tractor || !eng::Input::getButtonUp(eng::buttons::Mount)) return;
     // Only the tractor being driven takes it on, and only with nothing on its hitch (one it
     // carried was put down earlier in this frame): a tractor that did not mount it would
     // leave it switched off, gone for good.

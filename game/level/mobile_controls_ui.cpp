@@ -1,6 +1,7 @@
 #include "game/level/mobile_controls_ui.h"
 
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
@@ -24,14 +25,14 @@ void MobileControlsUI::update() {
     eng::Slider* slider = s && s->activeInHierarchy() ? s->getComponent<eng::Slider>() : nullptr;
     // A value other than the one shown was put there by the finger.
     if (slider && slider->value() != shown_) lever_ = slider->value();
-    eng::Input::setTouchAxis("Vertical", slider ? lever_ : 0.0f);
+    eng::Input::setTouchAxis(eng::axes::Vertical, slider ? lever_ : 0.0f);
     if (slider && !held(speedSlider)) {
-        shown_ = eng::Input::getAxis("Vertical");
+        shown_ = eng::Input::getAxis(eng::axes::Vertical);
         slider->setValueWithoutNotify(shown_);
     } else if (slider) {
         shown_ = slider->value();
     }
-    eng::Input::setTouchButton("Jump", held(Brake));
+    eng::Input::setTouchButton(eng::buttons::Jump, held(Brake));
 
     float steer = 0.0f;
     if (held(touchPad)) {
@@ -42,14 +43,14 @@ void MobileControlsUI::update() {
     } else {
         padHeld_ = false;
     }
-    eng::Input::setTouchAxis("Horizontal", steer);
+    eng::Input::setTouchAxis(eng::axes::Horizontal, steer);
 }
 
 void MobileControlsUI::onDisable() {
     // Hidden controls hold nothing.
-    eng::Input::setTouchAxis("Vertical", 0.0f);
-    eng::Input::setTouchAxis("Horizontal", 0.0f);
-    eng::Input::setTouchButton("Jump", false);
+    eng::Input::setTouchAxis(eng::axes::Vertical, 0.0f);
+    eng::Input::setTouchAxis(eng::axes::Horizontal, 0.0f);
+    eng::Input::setTouchButton(eng::buttons::Jump, false);
     padHeld_ = false;
     lever_ = shown_ = 0.0f;
     if (eng::Object* s = speedSlider.get())

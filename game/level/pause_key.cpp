@@ -1,6 +1,7 @@
 #include "game/level/pause_key.h"
 
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "engine/ui/focus_scope.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/level_changer.h"
@@ -15,7 +16,7 @@ bool inside(const eng::Object* o, const eng::Object* root) {
 } // namespace
 
 void PauseKey::update() {
-    if (!eng::Input::getButtonDown("Pause")) return;
+    if (!eng::Input::getButtonDown(eng::buttons::Pause)) return;
     Level_Changer* lc = Level_Changer::instance();
     if (!lc) return;
     if (auto* ui = eng::UiSystem::find())

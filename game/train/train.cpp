@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/zombie_sounds.h"
 #include "game/hud/hud_controller.h"
@@ -108,10 +109,10 @@ void Train::update() {
         return;
     }
 
-    change = eng::Input::getAxis("Vertical");
-    steer = eng::Input::getAxis("Horizontal");
-    stop = eng::Input::getButton("Jump");
-    horn = eng::Input::getButtonDown("Fire1");
+    change = eng::Input::getAxis(eng::axes::Vertical);
+    steer = eng::Input::getAxis(eng::axes::Horizontal);
+    stop = eng::Input::getButton(eng::buttons::Jump);
+    horn = eng::Input::getButtonDown(eng::buttons::Fire1);
     turningRight = steer > 0.0f;
     turningLeft = steer < 0.0f;
 
