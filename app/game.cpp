@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <tuple>
@@ -283,8 +284,13 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     registerPresentationSteps();
 }
 
-static int runEngine(Options o, ReplayPlayer* replay) {
-    eng::Engine engine;
+// What the run uses lives on the heap, not in this frame: a browser's frame loop leaves it by an
+// exception that frees the stack while the run goes on.
+static int runEngine(Options given, ReplayPlayer* replay) {
+    const auto ownOptions = std::make_unique<Options>(std::move(given));
+    Options& o = *ownOptions;
+    const auto ownEngine = std::make_unique<eng::Engine>();
+    eng::Engine& engine = *ownEngine;
     setUpEngine(engine, o);
     std::optional<ReplayRecorder> recorder;
     if (!o.record.empty()) {
@@ -306,10 +312,13 @@ static int runEngine(Options o, ReplayPlayer* replay) {
         std::fprintf(stderr, "Unknown scene \"%s\"; the scenes are: %s\n", o.scene.c_str(), names.c_str());
         return 1;
     }
-    Autopilot autopilot(o.autopilotIgnoresLimits);
+    const auto ownAutopilot = std::make_unique<Autopilot>(o.autopilotIgnoresLimits);
+    Autopilot& autopilot = *ownAutopilot;
     if (o.autopilot) autopilot.registerStateDump(engine);
-    RunContext ctx{o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr, 0,
-                   recorder ? &*recorder : nullptr, replay};
+    const auto ownContext = std::make_unique<RunContext>(RunContext{
+        o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr, 0,
+        recorder ? &*recorder : nullptr, replay});
+    RunContext& ctx = *ownContext;
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
     if (code < 0 && !o.headless) {

@@ -9,9 +9,15 @@
 #include <cstdlib>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/web.h"
+#endif
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -125,6 +131,11 @@ struct Window {
         SDL_GetWindowPosition(gl->window(), &windowed.x, &windowed.y);
         SDL_GetWindowSize(gl->window(), &windowed.w, &windowed.h);
     }
+#ifdef __EMSCRIPTEN__
+    // The finger SDL drives the mouse with; the others are further touches (multi-touch).
+    bool mouseFingerDown = false;
+    SDL_FingerID mouseFinger = 0;
+#endif
 
     glm::vec2 toPixels(float x, float y) const {
         // Mouse events come in window points; the UI works in drawable pixels (they differ on HiDPI).
@@ -304,6 +315,26 @@ struct Window {
             if (b >= 0) Input::setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
+#ifdef __EMSCRIPTEN__
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // SDL makes the first finger down the mouse until it lifts, as it does on the desktop.
+            const SDL_FingerID id = e.tfinger.fingerId;
+            if (e.type == SDL_FINGERDOWN && !mouseFingerDown) {
+                mouseFingerDown = true;
+                mouseFinger = id;
+                break;
+            }
+            if (mouseFingerDown && id == mouseFinger) {
+                if (e.type == SDL_FINGERUP) mouseFingerDown = false;
+                break;
+            }
+            const glm::ivec2 d = gl->drawableSize();
+            Input::setTouch(int64_t(id), {e.tfinger.x * float(d.x), e.tfinger.y * float(d.y)}, e.type != SDL_FINGERUP);
+            break;
+        }
+#endif
         case SDL_MOUSEWHEEL:
             Input::addScroll(e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y));
             break;
@@ -409,7 +440,9 @@ int runWindowLoop(RunContext& ctx) {
     }
     // Touch screens drive the same pointer as the mouse (SDL turns touches into mouse events).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    Window w;
+    // On the heap: the browser's frame loop leaves this function while the window lives on.
+    auto window = std::make_unique<Window>();
+    Window& w = *window;
     // The window's shaders come from the last run's binaries: its first frame skips the compiler.
     eng::setProgramCacheDir(eng::cacheDir() + "/programs");
     // The place it was closed at, or one that fits the display; --size asks for a size anew.
@@ -450,6 +483,30 @@ int runWindowLoop(RunContext& ctx) {
     }
 
     using clock = std::chrono::steady_clock;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at its own pace (no blocking loop, and a hidden tab gets none);
+    // its loop leaves this function by an exception, so the run's state is all on the heap.
+    struct BrowserLoop {
+        RunContext& ctx;
+        Window& w;
+        clock::time_point last;
+        uint64_t frames = 0;
+    };
+    emscripten_set_main_loop_arg([](void* arg) {
+        auto& l = *static_cast<BrowserLoop*>(arg);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) l.w.handle(e);
+        const auto now = clock::now();
+        const double dt = std::clamp(std::chrono::duration<double>(now - l.last).count(), 0.0, 0.25);
+        l.last = now;
+        if (!l.w.quit && stepFrame(l.ctx, dt, l.frames)) {
+            web::afterFrame();
+            return;
+        }
+        emscripten_cancel_main_loop();
+        web::ended(l.ctx.exitCode);
+    }, new BrowserLoop{ctx, *window.release(), clock::now()}, 0, true);
+#endif
     auto last = clock::now();
     uint64_t frames = 0;
     bool cursorShown = true;

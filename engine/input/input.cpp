@@ -79,6 +79,7 @@ struct State {
     bool tiltSteering = false;
     bool hasSensor = false;
     float sensorTilt = 0;
+    std::vector<Input::Touch> touchRaw, touches; // further fingers: as fed, as this frame reads them
 };
 
 State& st() {
@@ -374,6 +375,18 @@ void Input::setMouseButton(int i, bool down) {
     if (i >= 0 && i < 3) feedEdge(InputEdge::MouseDevice, size_t(i), st().mouseRaw[i], down);
 }
 void Input::setPointerPosition(glm::vec2 p) { st().pointer = p; }
+void Input::setTouch(int64_t id, glm::vec2 position, bool down) {
+    auto& raw = st().touchRaw;
+    auto it = std::find_if(raw.begin(), raw.end(), [&](const Touch& t) { return t.id == id; });
+    if (it == raw.end()) {
+        if (!down) return; // never seen down: nothing to lift
+        raw.push_back({id, position, true});
+        return;
+    }
+    it->position = position;
+    it->down = down;
+}
+const std::vector<Input::Touch>& Input::touches() { return st().touches; }
 void Input::addScroll(float steps) { st().scrollAccum += steps; }
 void Input::addMouseMotion(glm::vec2 d) { st().motionAccum += d; }
 void Input::setGamepadButton(GamepadButton b, bool down) {
@@ -484,6 +497,8 @@ void Input::beginFrame(float dt) {
         edgeFromState(s.cur[i], s.prev[i], s.downs[i], s.ups[i]);
         hideConsumed(s.cur[i], s.consumed[i], s.downs[i], s.ups[i]);
     }
+    s.touches = s.touchRaw;
+    std::erase_if(s.touchRaw, [](const Touch& t) { return !t.down; });
     s.motion = s.motionAccum;
     s.motionAccum = {0, 0};
     s.scroll = s.scrollAccum;

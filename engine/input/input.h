@@ -137,6 +137,16 @@ public:
     /// go). Combined with keys and gamepad like another pad; overrides still win.
     static void setTouchAxis(std::string_view name, float value);
     static void setTouchButton(std::string_view name, bool down);
+    /// A finger beyond the one that drives the pointer (multi-touch), in window pixels.
+    struct Touch {
+        int64_t id = 0;
+        glm::vec2 position{0, 0};
+        bool down = false; ///< false once, in the frame after it lifted
+    };
+    /// Window side: a further finger went down, moved (down) or lifted.
+    static void setTouch(int64_t id, glm::vec2 position, bool down);
+    /// This frame's further fingers: each one down, and each one lifted since the last frame.
+    static const std::vector<Touch>& touches();
     /// Drops every held key, button and override (focus loss, scene tests).
     static void reset();
     /// How often reset() ran since the process started.

@@ -1,7 +1,7 @@
 #include "engine/render/gl_context.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include "engine/core/log.h"
 
@@ -29,9 +29,17 @@ std::unique_ptr<GlContext> GlContext::create(const GlContextOptions& options, st
     ctx->offscreen_ = driver && std::string(driver) == "offscreen";
 
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // WebGL2 is OpenGL ES 3.0; the canvas keeps no alpha, so the page never shows through.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own framebuffer
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -47,9 +55,14 @@ std::unique_ptr<GlContext> GlContext::create(const GlContextOptions& options, st
     ctx->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!ctx->window_) return fail(std::string("SDL window: ") + SDL_GetError());
     ctx->context_ = SDL_GL_CreateContext(ctx->window_);
+#ifdef __EMSCRIPTEN__
+    if (!ctx->context_) return fail(std::string("WebGL2 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(ctx->window_, ctx->context_);
+#else
     if (!ctx->context_) return fail(std::string("GL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(ctx->window_, ctx->context_);
     if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
+#endif
     ++g_generation;
     g_current = ctx.get();
     ctx->setVsync(options.vsync && !ctx->offscreen_);

@@ -10,6 +10,9 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 extern char** environ;
 
@@ -47,6 +50,15 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the address opens in a new tab (checked above to be a web or mail address).
+EM_JS(void, openInTab, (const char* address), { window.open(UTF8ToString(address), '_blank', 'noopener'); });
+
+bool spawnOpener(const std::string& address, std::string*) {
+    openInTab(address.c_str());
+    return true;
+}
+#else
 bool spawnOpener(const std::string& address, std::string* error) {
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -76,6 +88,7 @@ bool spawnOpener(const std::string& address, std::string* error) {
     }).detach();
     return true;
 }
+#endif
 
 } // namespace
 

@@ -55,6 +55,8 @@ bool sameValue(const Settings::Value& a, const Settings::Value& b) {
     return a == b;
 }
 
+std::atomic<uint64_t> g_writes = 0;
+
 // Writes backups off the main thread: a milestone must not stall a frame on three syncs.
 // Requests made while one is being written collapse into the newest.
 class BackupWriter {
@@ -111,6 +113,7 @@ private:
                 errors_.push_back("settings: could not write the backup " + job.path + " (" + error + ")");
                 hasErrors_ = true;
             }
+            ++g_writes;
         }
     }
 
@@ -385,6 +388,7 @@ Settings::OpenStatus unavailable(bool initial, const std::string& reason, bool v
 // Writes a new live file holding `entries` and opens it.
 bool install(const std::vector<Settings::Entry>& entries, bool initial, std::string* error) {
     auto& s = store();
+    ++g_writes;
     if (!storage::writeFile(s.mainPath, entries, true, error)) return false;
     storage::Loaded loaded = storage::loadFile(s.mainPath, storage::Access::ReadWrite, true);
     if (loaded.check.verdict != Verdict::Ok) {
@@ -551,6 +555,7 @@ bool writePending(bool full, bool mayRepair = true) {
     const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(s.db);
     if (rc != SQLITE_DONE && !sqlite3_get_autocommit(s.db)) step(s.sql.rollback);
     if (full) step(s.sql.syncNormal);
+    ++g_writes;
     if (rc == SQLITE_DONE) {
         clearDirty();
         s.unsynced = !full;
@@ -572,6 +577,8 @@ bool writePending(bool full, bool mayRepair = true) {
 }
 
 } // namespace
+
+uint64_t Settings::writes() { return g_writes.load(); }
 
 Settings::OpenStatus Settings::open(const std::string& dataDir) {
     close();

@@ -103,6 +103,9 @@ public:
     static void backupMilestone();
     /// Blocks until a backup started earlier has been written.
     static void waitForBackup();
+    /// How many times the store's files were written (commits, saves, backups, repairs): a
+    /// browser copies the folder to lasting storage whenever this moves.
+    static uint64_t writes();
 
     static Trouble trouble();
 

@@ -184,41 +184,61 @@ UiSystem::Hit UiSystem::raycast(glm::vec2 p) {
     return {};
 }
 
-void UiSystem::pointerDown(glm::vec2 p) {
+void UiSystem::down(Press& press, glm::vec2 p) {
     layout();
     Hit h = raycast(p);
-    press_ = {};
-    press_.position = press_.pressPosition = p;
-    pressed_ = true;
-    pressTarget_ = nullptr;
+    press.data = {};
+    press.data.position = press.data.pressPosition = p;
+    press.pressed = true;
+    press.target = nullptr;
     if (auto* ph = dynamic_cast<PointerHandler*>(h.handler); ph && ph->acceptsPointer()) {
-        pressTarget_ = Ref<Component>(h.handler);
-        ph->onPointerDown(press_);
+        press.target = Ref<Component>(h.handler);
+        ph->onPointerDown(press.data);
     }
 }
 
-void UiSystem::pointerMove(glm::vec2 p) {
-    if (!pressed_ || p == press_.position) return;
-    press_.delta = p - press_.position;
-    press_.position = p;
-    if (!press_.dragging && glm::length(p - press_.pressPosition) >= dragThreshold) press_.dragging = true;
-    if (!press_.dragging) return;
-    if (auto* ph = dynamic_cast<PointerHandler*>(pressTarget_.get()); ph && pressTarget_->isActiveAndEnabled())
-        ph->onDrag(press_);
+void UiSystem::move(Press& press, glm::vec2 p) {
+    PointerEventData& d = press.data;
+    if (!press.pressed || p == d.position) return;
+    d.delta = p - d.position;
+    d.position = p;
+    if (!d.dragging && glm::length(p - d.pressPosition) >= dragThreshold) d.dragging = true;
+    if (!d.dragging) return;
+    if (auto* ph = dynamic_cast<PointerHandler*>(press.target.get()); ph && press.target->isActiveAndEnabled())
+        ph->onDrag(d);
 }
 
-void UiSystem::pointerUp(glm::vec2 p) {
-    if (!pressed_) return;
-    pointerMove(p);
-    pressed_ = false;
-    Component* target = pressTarget_.get();
-    pressTarget_ = nullptr;
+void UiSystem::up(Press& press, glm::vec2 p) {
+    if (!press.pressed) return;
+    move(press, p);
+    press.pressed = false;
+    Component* target = press.target.get();
+    press.target = nullptr;
     auto* ph = dynamic_cast<PointerHandler*>(target);
     if (!ph) return;
-    ph->onPointerUp(press_);
+    ph->onPointerUp(press.data);
     if (!target->isActiveAndEnabled()) return;
     layout();
-    if (raycast(p).handler == target && ph->acceptsPointer()) ph->onPointerClick(press_);
+    if (raycast(p).handler == target && ph->acceptsPointer()) ph->onPointerClick(press.data);
+}
+
+// Fingers beyond the one that drives the pointer press, drag and lift on their own (hold GAS with
+// one, steer with another). A finger down and up within one frame is a tap.
+void UiSystem::readTouches() {
+    for (const Input::Touch& t : Input::touches()) {
+        const glm::vec2 p{t.position.x, float(Screen::height()) - t.position.y};
+        auto it = touchPresses_.find(t.id);
+        if (it == touchPresses_.end()) {
+            it = touchPresses_.emplace(t.id, Press{}).first;
+            down(it->second, p);
+        } else {
+            move(it->second, p);
+        }
+        if (!t.down) {
+            up(it->second, p);
+            touchPresses_.erase(it);
+        }
+    }
 }
 
 void UiSystem::afterFixedSteps() {
@@ -231,6 +251,7 @@ void UiSystem::afterFixedSteps() {
         else pointerUp(toScreen(e.pointer));
     }
     if (Input::getMouseButton(0)) pointerMove(toScreen(Input::pointerPosition()));
+    readTouches();
     updateFocus();
 }
 

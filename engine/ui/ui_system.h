@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // The UI pass: lays out every canvas, routes the pointer to the top-most element that takes it,
 // and draws the canvases over the 3D view. Headless runs lay out and route the same way, so
 // scripts and tests can press buttons without a window.
@@ -55,10 +56,10 @@ public:
     const UiFrame* frameOf(const Object* o) const;
 
     // The pointer (the window's mouse or touch, or scripted taps), in screen points.
-    void pointerDown(glm::vec2 p);
-    void pointerMove(glm::vec2 p);
-    void pointerUp(glm::vec2 p);
-    bool pointerPressed() const { return pressed_; }
+    void pointerDown(glm::vec2 p) { down(press_, p); }
+    void pointerMove(glm::vec2 p) { move(press_, p); }
+    void pointerUp(glm::vec2 p) { up(press_, p); }
+    bool pointerPressed() const { return press_.pressed; }
     /// Movement (pixels) before a press starts sending drag events.
     float dragThreshold = 10.0f;
     /// Whether the pointer comes from eng::Input each frame (off lets tests feed it directly).
@@ -114,9 +115,19 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Entry> entries_;
     std::vector<Canvas*> layoutCanvases_;
-    Ref<Component> pressTarget_;
-    PointerEventData press_;
-    bool pressed_ = false;
+    // One press of the pointer or of a further finger.
+    struct Press {
+        Ref<Component> target;
+        PointerEventData data;
+        bool pressed = false;
+    };
+    void down(Press& press, glm::vec2 p);
+    void move(Press& press, glm::vec2 p);
+    void up(Press& press, glm::vec2 p);
+    void readTouches();
+
+    Press press_;
+    std::map<int64_t, Press> touchPresses_; // further fingers, by id
     std::vector<FocusScope*> scopes_;
     Ref<Component> scope_;
     ObjRef focused_;

@@ -282,3 +282,38 @@ TEST_F(UiFixture, SteadyDrawAndRaycastAllocateNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UiFixture, FurtherFingersPressAndDragWhileThePointerHolds) {
+    Object* pad = eng::createUiObject(find("Canvas"), "Pad", {0, 0.5f}, {300, 300}, {200, 0});
+    pad->addComponent<eng::Image>();
+    auto* rec = pad->addComponent<Recorder>();
+    auto* left = find("Canvas/Left")->getComponent<eng::Button>();
+    // The pointer (the first finger) holds Left; window pixels, origin top-left.
+    eng::Input::setPointerPosition({100, 720 - 60});
+    eng::Input::setMouseButton(0, true);
+    eng::Input::setTouch(7, {200, 360}, true); // a second finger on the pad
+    engine.frame(1.0 / 60);
+    eng::Input::setTouch(7, {260, 362}, true);
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(left->isPressed());
+    // A third finger taps Right within one frame, while both others stay down.
+    eng::Input::setTouch(9, {1160, 70}, true);
+    eng::Input::setTouch(9, {1160, 70}, false);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(ui.clicks[1], 1);
+    EXPECT_TRUE(left->isPressed());
+    eng::Input::setTouch(7, {260, 362}, false);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(rec->got, (std::vector<std::string>{"down", "drag 60", "up"}));
+    EXPECT_TRUE(left->isPressed());
+    EXPECT_EQ(ui.clicks[0], 0);
+    eng::Input::setMouseButton(0, false);
+    engine.frame(1.0 / 60);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(ui.clicks[0], 1);
+    EXPECT_TRUE(eng::Input::touches().empty()); // lifted fingers are read once
+}
+
+} // namespace

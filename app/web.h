@@ -1,0 +1,10 @@
+#pragma once
+// The browser's side of the platform: what the page needs of the game between frames. Only the
+// browser build has it.
+namespace app::web {
+/// After each frame: copies the data folder to the browser's lasting storage once the store has
+/// written something since the last copy.
+void afterFrame();
+/// The run is over (the game quit): the page says so.
+void ended(int exitCode);
+} // namespace app::web

@@ -1,0 +1,87 @@
+// The page's half of the browser platform: the command line from the address, the store on
+// IndexedDB, touch-friendly start (audio, full screen, tilt on the first tap) and the test hook.
+if (typeof window !== 'undefined') {
+  const query = new URLSearchParams(location.search);
+  const dpr = window.devicePixelRatio || 1;
+  const args = ['--data-dir', '/data',
+                '--size', Math.round(innerWidth * dpr) + 'x' + Math.round(innerHeight * dpr)];
+  // Only whole numbers are taken from the address; the game checks their ranges itself.
+  for (const name of ['level', 'train', 'seed']) {
+    const v = query.get(name);
+    if (v !== null && /^[0-9]{1,9}$/.test(v)) args.push('--' + name, v);
+  }
+  if (query.get('autopilot') === '1') args.push('--autopilot');
+  if (query.has('ads') && ['ready', 'none', 'absent'].includes(query.get('ads'))) args.push('--ads', query.get('ads'));
+  Module.arguments = args;
+
+  Module.preRun = (Module.preRun || []).concat([function () {
+    // Software WebGL (SwiftShader) pays for every sample: no multisampling there.
+    const probe = document.createElement('canvas').getContext('webgl2');
+    const info = probe && probe.getExtension('WEBGL_debug_renderer_info');
+    const renderer = info ? String(probe.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    if (/SwiftShader|llvmpipe|Software/i.test(renderer)) ENV.TANKLINE_MSAA = '1';
+
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    addRunDependency('tankline-store');
+    FS.syncfs(true, (err) => {
+      if (err) console.warn('Tankline: saved progress could not be read from the browser (' + err + ')');
+      removeRunDependency('tankline-store');
+    });
+  }]);
+
+  // One copy to IndexedDB at a time; a request while one runs makes one more after it.
+  let syncing = false, again = false;
+  Module.tanklineSyncStore = function () {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn('Tankline: saving progress in the browser failed (' + err + ')');
+      if (again) { again = false; Module.tanklineSyncStore(); }
+    });
+  };
+  Module.tanklineSyncing = () => syncing || again;
+
+  Module.tanklineEnded = function () {
+    tanklineMessage('Tankline has closed. Reload the page to play again.');
+  };
+
+  // The test hook: the game's state dump (what --dump-state writes), as an object.
+  window.tanklineState = function () {
+    if (!Module.calledRun) return null;
+    const p = Module.ccall('tankline_state_dump', 'number', [], []);
+    if (!p) return null;
+    const text = UTF8ToString(p);
+    _free(p);
+    return JSON.parse(text);
+  };
+
+  // Tilt: the device's left-right roll steers when the player picks Tilt. About 30 degrees of
+  // roll is a full turn, as with a gamepad's sensor; landscape turns the axes.
+  function onOrientation(e) {
+    if (e.beta === null || !Module.calledRun) return;
+    const angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+    const roll = angle === 90 ? e.beta : angle === -90 || angle === 270 ? -e.beta : e.gamma;
+    Module.ccall('tankline_set_tilt', null, ['number'], [Math.max(-1, Math.min(1, roll / 30))]);
+  }
+
+  // The first tap: the browser lets sound start only now (emscripten's OpenAL resumes its audio
+  // on it), a phone goes full screen in landscape, and tilt asks for permission where needed.
+  function firstTap(e) {
+    removeEventListener('pointerdown', firstTap, true);
+    if (e.pointerType === 'touch' && document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen({ navigationUI: 'hide' })
+        .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+        .catch(() => {});
+    }
+    if (typeof DeviceOrientationEvent !== 'undefined' && DeviceOrientationEvent.requestPermission) {
+      DeviceOrientationEvent.requestPermission()
+        .then((state) => { if (state === 'granted') addEventListener('deviceorientation', onOrientation); })
+        .catch(() => {});
+    }
+  }
+  addEventListener('pointerdown', firstTap, true);
+  if (typeof DeviceOrientationEvent !== 'undefined' && !DeviceOrientationEvent.requestPermission)
+    addEventListener('deviceorientation', onOrientation);
+}
