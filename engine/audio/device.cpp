@@ -216,6 +216,9 @@ struct AudioDevice::Al {
 };
 
 AudioDevice::AudioDevice(const AudioOutputOptions& options) {
+    // Room for the voices of a busy level, so starting one never rehashes.
+    voices_.reserve(64);
+    spareVoices_.reserve(64);
     if (options.kind == AudioOutputKind::Silent) return;
     al_ = Al::open(options, outputName_);
     if (!al_) {
@@ -313,8 +316,24 @@ VoiceId AudioDevice::play(const AudioClipPtr& clip, const VoiceParams& params, d
         }
     }
     const VoiceId id = v.id;
-    voices_.emplace(id, std::move(v));
+    if (spareVoices_.empty()) {
+        voices_.emplace(id, std::move(v));
+    } else {
+        Voices::node_type node = std::move(spareVoices_.back());
+        spareVoices_.pop_back();
+        node.key() = id;
+        node.mapped() = std::move(v);
+        voices_.insert(std::move(node));
+    }
     return id;
+}
+
+AudioDevice::Voices::iterator AudioDevice::drop(Voices::iterator it) {
+    auto next = std::next(it);
+    Voices::node_type node = voices_.extract(it);
+    node.mapped().clip.reset(); // the clip may go
+    spareVoices_.push_back(std::move(node));
+    return next;
 }
 
 void AudioDevice::setParams(VoiceId id, const VoiceParams& params) {
@@ -340,7 +359,7 @@ void AudioDevice::stop(VoiceId id) {
     if (it == voices_.end()) return;
     if (al_) al_->makeCurrent();
     release(it->second, true);
-    voices_.erase(it);
+    drop(it);
 }
 
 bool AudioDevice::isPlaying(VoiceId id) const {
@@ -375,7 +394,7 @@ void AudioDevice::advance(double seconds) {
             ++it;
         } else if (v.time >= len - kEndEpsilon) {
             release(v, false);
-            it = voices_.erase(it);
+            it = drop(it);
         } else {
             ++it;
         }

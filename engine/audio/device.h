@@ -116,7 +116,12 @@ class AudioDevice {
     void release(Voice& v, bool stopNow);
 
     std::unique_ptr<Al> al_;
-    std::unordered_map<VoiceId, Voice> voices_;
+    using Voices = std::unordered_map<VoiceId, Voice>;
+    /// Removes a voice, keeping its node for the next one played: sounds start and end all
+    /// through a level, and a frame allocates nothing.
+    Voices::iterator drop(Voices::iterator it);
+    Voices voices_;
+    std::vector<Voices::node_type> spareVoices_;
     std::string outputName_ = "Silent";
     VoiceId nextId_ = 1;
     bool paused_ = false;

@@ -1,6 +1,7 @@
 // The audio output layer: voice state without a device, and OpenAL's real mix rendered
 // offline through a loopback device.
 #include "engine/audio/device.h"
+#include "tests/support/alloc_count.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,26 @@ TEST(AudioDeviceSilent, EmptyClipPlaysNothingAndBadParamsAreTamed) {
     EXPECT_NEAR(dev.time(id), 1.0, 1e-6); // clamped to the clip
     dev.advance(0.1);
     EXPECT_FALSE(dev.isPlaying(id)); // NaN pitch taken as 1
+}
+
+// Sounds start and end all through a level: once as many have played at once, starting and
+// ending more allocates nothing.
+TEST(AudioDeviceSilent, VoicesStartingAndEndingAllocateNothingOnceWarm) {
+    if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
+    eng::AudioDevice dev(silent());
+    const auto clip = tone(0.1f);
+    auto round = [&] {
+        eng::VoiceId ids[8];
+        for (auto& id : ids) id = dev.play(clip, {});
+        dev.stop(ids[0]);
+        dev.advance(0.2); // the others end by themselves
+        for (auto id : ids) EXPECT_FALSE(dev.isPlaying(id));
+    };
+    round();
+    const auto before = test_support::allocationsOnThisThread();
+    round();
+    round();
+    EXPECT_EQ(test_support::allocationsOnThisThread() - before, 0u);
 }
 
 // ---- The OpenAL mix, rendered offline ---------------------------------------------
