@@ -1,5 +1,6 @@
 #include "content/gameplay/level_panels.h"
 
+#include "content/menu/art.h"
 #include "content/startup/consent_panel.h"
 #include "content/ui_kit.h"
 #include "engine/input/input_names.h"
@@ -16,6 +17,7 @@
 #include "game/level/mission_description.h"
 #include "game/level/mobile_controls_ui.h"
 #include "game/level/objective_banner.h"
+#include "game/level/result_summary.h"
 #include "game/level/pause_key.h"
 #include "game/level/touch_control.h"
 
@@ -282,37 +284,106 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         slot(Level_Changer::HelpPanel, c);
     }
     // 5: result frame, with 2/6 (complete) or 1/7 (failed) inside it.
-    Object* frame = panel(panels, "Result", {0.5f, 0.5f}, {820, 520}, {0, 0}, palette::paper);
+    // After the last level a card over the result closes the campaign; the result makes room.
+    const bool lastLevel = !Level_Changer::hasNextLevel(level);
+    Object* frame = panel(panels, "Result", {0.5f, 0.5f}, {840, 560}, {0, lastLevel ? -58.0f : 0.0f}, palette::paper);
     slot(Level_Changer::ResultFrame, frame);
     eng::FocusScope* result = focusScope(frame);
     {
         Object* c = fill(frame, "Complete");
-        Object* head = panel(c, "Header", {0.5f, 1}, {820, 96}, {0, -48}, palette::good);
+        Object* head = panel(c, "Header", {0.5f, 1}, {840, 96}, {0, -48}, palette::good);
         bold(label(head, "Title", "LEVEL COMPLETE", 44, {0.5f, 0.5f}, {780, 80}, {0, 0}, palette::paper));
-        label(c, "Level", levelName + "  " + entry.title, 26, {0.5f, 1}, {760, 40}, {0, -130}, palette::muted)->bold = true;
-        label(c, "EarnedCaption", "COINS EARNED", 24, {0.5f, 1}, {400, 34}, {-170, -200}, palette::muted)->bold = true;
-        lc.earnedText = bold(label(c, "Earned", "0000", 48, {0.5f, 1}, {300, 60}, {-170, -250}, palette::primary));
-        label(c, "TotalCaption", "YOUR COINS", 24, {0.5f, 1}, {400, 34}, {170, -200}, palette::muted)->bold = true;
-        lc.coinsText = bold(label(c, "Total", "0000", 48, {0.5f, 1}, {300, 60}, {170, -250}, palette::ink));
+        label(c, "Level", levelName + "  " + entry.title, 26, {0.5f, 1}, {760, 40}, {0, -126}, palette::muted)->bold = true;
+        auto* summary = c->addComponent<ResultSummary>();
+        lc.summary = summary;
+        summary->starWon = palette::gold;
+        summary->starMissed = Color::rgb8(30, 40, 60, 45);
+        // Stars by the time left, the middle one raised.
+        Object* stars = node(c, "Stars", {0.5f, 1}, {300, 80}, {0, -196});
+        for (int i = 0; i < 3; ++i) {
+            Object* st = node(stars, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {72, 72}, {float(i - 1) * 88, i == 1 ? 6.0f : -4.0f});
+            summary->stars.push_back(eng::Ref<eng::Image>(image(st, menu::icon(menu::Icon::Star), summary->starMissed)));
+        }
+        Object* best = panel(c, "NewBest", {0.5f, 1}, {130, 36}, {250, -196}, palette::gold);
+        bold(label(best, "Text", "NEW BEST", 20, {0.5f, 0.5f}, {124, 32}, {0, 0}, palette::ink));
+        best->setActive(false);
+        summary->newBest = eng::ObjRef(best);
+
+        // The coins line by line on the left, how the run went on the right; each block ends in
+        // a total under a rule.
+        struct Row {
+            eng::Text* caption;
+            eng::Text* value;
+        };
+        auto row = [&](Object* block, const char* name, const std::string& caption, float y) {
+            Object* r = node(block, name, {0.5f, 1}, {350, 34}, {0, y});
+            eng::Text* cap = label(r, "Caption", caption, 22, {0, 0.5f}, {250, 34}, {125, 0}, palette::muted, eng::TextAlign::MiddleLeft);
+            cap->bold = true;
+            cap->bestFit = true; // one line, however many objectives
+            cap->minSize = 14;
+            cap->maxSize = 22;
+            return Row{cap, bold(label(r, "Value", "", 24, {1, 0.5f}, {100, 34}, {-50, 0}, palette::ink, eng::TextAlign::MiddleRight))};
+        };
+        auto block = [&](const char* name, float x, const char* totalCaption, const char* totalName, Color totalColor) {
+            Object* b = node(c, name, {0.5f, 1}, {350, 200}, {x, -340});
+            panel(b, "Rule", {0.5f, 1}, {350, 2}, {0, -118}, Color::rgb8(30, 40, 60, 50));
+            label(b, std::string(totalName) + "Caption", totalCaption, 24, {0, 1}, {200, 50}, {100, -150}, palette::muted,
+                  eng::TextAlign::MiddleLeft)->bold = true;
+            eng::Text* total = bold(label(b, totalName, "0000", 44, {1, 1}, {200, 56}, {-100, -150}, totalColor,
+                                          eng::TextAlign::MiddleRight));
+            return std::pair{b, total};
+        };
+        auto [coinsBlock, earned] = block("Coins", -200, "EARNED", "Earned", palette::primary);
+        const Row objectives = row(coinsBlock, "Objectives", "", -17);
+        summary->objectivesCaption = objectives.caption;
+        summary->objectivesCoins = objectives.value;
+        summary->completionCoins = row(coinsBlock, "Completion", "LEVEL COMPLETE", -55).value;
+        summary->rewardCoins = row(coinsBlock, "Reward", "LEVEL REWARD", -93).value;
+        lc.earnedText = summary->earned = earned;
+        auto [runBlock, total] = block("Run", 200, "YOUR COINS", "Total", palette::ink);
+        summary->timeTaken = row(runBlock, "TimeTaken", "TIME TAKEN", -17).value;
+        summary->timeLeft = row(runBlock, "TimeLeft", "TIME LEFT", -55).value;
+        summary->checkpoints = row(runBlock, "Checkpoints", "CHECKPOINTS", -93).value;
+        lc.coinsText = summary->total = total;
+
+        // The last level closes the campaign: a card over the result.
+        if (lastLevel) {
+            Object* card = panel(c, "Campaign", {0.5f, 1}, {840, 110}, {0, 62}, palette::secondary);
+            bold(label(card, "Title", "CAMPAIGN COMPLETE", 34, {0.5f, 1}, {800, 46}, {0, -30}, palette::paper));
+            label(card, "Text", "Every line hauled, every camp supplied.", 22, {0.5f, 0}, {520, 34}, {-120, 24},
+                  palette::paper, eng::TextAlign::MiddleLeft);
+            summary->campaign = bold(label(card, "Stars", "", 24, {0.5f, 0}, {260, 34}, {260, 24}, palette::gold,
+                                           eng::TextAlign::MiddleRight));
+        }
         slot(Level_Changer::CompletePanel, c);
     }
     {
+        // Centred whichever buttons the level shows: no NEXT after the last level.
         Object* c = fill(frame, "CompleteButtons");
-        eng::Button* next = cardButton(c, "Next", "NEXT LEVEL", {250, 50}, palette::good,
-                                       on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Next"); x.OnNextCLilck(); }), 230);
+        const bool hasNext = Level_Changer::hasNextLevel(level);
+        const int count = hasNext ? 4 : 3;
+        const float w = 182, gap = 14;
+        auto at = [&](int i) { return glm::vec2((float(i) - float(count - 1) / 2.0f) * (w + gap), 44); };
+        auto rowButton = [&](const char* name, const char* caption, glm::vec2 pos, Color color, std::function<void()> fn) {
+            return button(c, name, caption, {0.5f, 0.0f}, {w, 72}, pos, color, std::move(fn), 24);
+        };
+        rowButton("Menu", "MENU", at(0), palette::muted,
+                  on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("MainMenu"); x.OnMainMenuClick(true); }));
+        eng::Button* restart = rowButton("Restart", "RESTART", at(1), palette::primary,
+                  on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Restart"); x.OnRestartClick(true); }));
+        rowButton("Review", "RATE US", at(2), palette::secondary,
+                  on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Review"); x.OnReview_Cick(); }));
+        eng::Button* next = rowButton("Next", "NEXT LEVEL", hasNext ? at(3) : glm::vec2(0, 44), palette::good,
+                  on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Next"); x.OnNextCLilck(); }));
         lc.Next = eng::ObjRef(next->object());
-        eng::Button* restart = cardButton(c, "Restart", "RESTART", {0, 50}, palette::primary,
-                   on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("Restart"); x.OnRestartClick(true); }), 230);
         // NEXT on a completed level, RESTART where there is no next one.
         result->firstFocus.push_back(eng::ObjRef(next->object()));
         result->firstFocus.push_back(eng::ObjRef(restart->object()));
-        cardButton(c, "Menu", "MENU", {-250, 50}, palette::muted,
-                   on(&lc, [](Level_Changer& x) { x.LevelComplete_LogEvent("MainMenu"); x.OnMainMenuClick(true); }), 230);
         slot(Level_Changer::CompletePanel2, c);
     }
     {
         Object* c = fill(frame, "Failed");
-        Object* head = panel(c, "Header", {0.5f, 1}, {820, 96}, {0, -48}, palette::bad);
+        Object* head = panel(c, "Header", {0.5f, 1}, {840, 96}, {0, -48}, palette::bad);
         bold(label(head, "Title", "LEVEL FAILED", 44, {0.5f, 0.5f}, {780, 80}, {0, 0}, palette::paper));
         label(c, "Level", levelName + "  " + entry.title, 26, {0.5f, 1}, {760, 40}, {0, -130}, palette::muted)->bold = true;
         // Each level names its own cause in these when the failure tells one.

@@ -83,7 +83,8 @@ LevelCatalogue parseCatalogue(const std::string& text, const std::string& file) 
         LevelEntry l;
         if (!expectShape(p, file, e, ptr, false)) continue;
         rejectUnknownKeys(p, file, e, ptr,
-                          {"title", "objective", "reward", "vehicles", "shape", "levelTime", "light", "weather", "layout"},
+                          {"title", "objective", "reward", "vehicles", "shape", "levelTime", "stars", "light", "weather",
+                           "layout"},
                           "a level");
         readKey(p, file, e, ptr, "title", l.title, true);
         readKey(p, file, e, ptr, "objective", l.objective, true);
@@ -97,6 +98,16 @@ LevelCatalogue parseCatalogue(const std::string& text, const std::string& file) 
         if (readKey(p, file, e, ptr, "shape", l.shape, true) && l.shape.empty())
             p.add(file, ptr + "/shape", "expected the name of a shape");
         readKey(p, file, e, ptr, "levelTime", l.levelTime, true, {1, 36000});
+        // Without its own thresholds a level wins two stars with a quarter of its time left, three with half.
+        std::vector<float> stars{l.levelTime / 4, l.levelTime / 2};
+        if (readKey(p, file, e, ptr, "stars", stars, false)) {
+            if (stars.size() != 2 || stars[0] < 0 || stars[0] > stars[1])
+                p.add(file, ptr + "/stars", "expected [two, three]: the seconds left that win two and three stars, 0 <= two <= three");
+            else {
+                l.twoStarsLeft = stars[0];
+                l.threeStarsLeft = stars[1];
+            }
+        }
         if (auto it = e.find("light"); it != e.end()) readLight(p, file, *it, ptr + "/light", l.light);
         else p.add(file, ptr + "/light", "missing");
         if (readKey(p, file, e, ptr, "weather", l.weather, false) && !oneOf(l.weather, kWeathers))
@@ -157,7 +168,9 @@ void reloadCatalogue() {
                             .objective = e.objective,
                             .reward = e.reward,
                             .vehicles = {e.needs("truck"), e.needs("train")},
-                            .shape = e.shape});
+                            .shape = e.shape,
+                            .twoStarsLeft = e.twoStarsLeft,
+                            .threeStarsLeft = e.threeStarsLeft});
     r.trucks = std::move(v.trucks);
     r.trains = std::move(v.trains);
     game::setRoster(std::move(r));

@@ -38,6 +38,9 @@ struct LevelEntry {
     std::vector<std::string> vehicles; ///< "truck" and/or "train": the carousels the menu shows
     std::string shape;                 ///< mission shape of the shapes file, or "free" (goal boxes end it)
     float levelTime = 300.0f;          ///< seconds
+    /// Seconds left at the end that win two and three stars (one for finishing at all); "stars":
+    /// [two, three], a quarter and half of levelTime when not given.
+    float twoStarsLeft = 0.0f, threeStarsLeft = 0.0f;
     LevelLight light;
     std::string weather = "clear";     ///< "clear", "rain", "snow", "fog"
     std::string layout;                ///< the layout file, e.g. "level_01.json"

@@ -17,6 +17,7 @@
 #include "game/camera/steering_mode.h"
 #include "game/level/level_manager.h"
 #include "game/menu/banner_listner.h"
+#include "game/menu/best_stars.h"
 #include "game/menu/carousel_slot.h"
 #include "game/menu/lock_handler.h"
 #include "game/menu/offer_button.h"
@@ -269,6 +270,16 @@ Object* buildLevelScreen(Menu& m) {
         ui::background(pay, Color::rgb8(8, 12, 22, 210), 2.0f, false);
         ui::image(ui::node(pay, "Coin", {0, 0.5f}, {34, 34}, {26, 0}), coinSprite(), Color::white());
         ui::fillLabel(pay, "Amount", std::string("+").append(two(cards[size_t(i)].coins)), style(28, palette::gold, true), {46, 2, 12, 2});
+        // The best stars won in this level so far.
+        Object* starPill = ui::node(pic, "Stars", {0, 1}, {150, 46}, {87, -33});
+        ui::background(starPill, Color::rgb8(8, 12, 22, 210), 2.0f, false);
+        auto* best = starPill->addComponent<BestStars>();
+        best->level = i;
+        best->won = palette::gold;
+        for (int k = 0; k < 3; ++k)
+            best->stars.push_back(eng::Ref<eng::Image>(
+                ui::image(ui::node(starPill, "Star" + std::to_string(k + 1), {0.5f, 0.5f}, {36, 36}, {float(k - 1) * 42, 0}),
+                          icon(Icon::Star), best->missed)));
         ui::label(card, "Name", "LEVEL " + two(i + 1) + "  " + cards[size_t(i)].title, {0.5f, 0}, {620, 44},
                    {0, 100}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
         ui::label(card, "Mission", cards[size_t(i)].mission, {0.5f, 0}, {620, 60}, {0, 44},

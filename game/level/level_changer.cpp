@@ -11,8 +11,11 @@
 #include "engine/services/links.h"
 #include "game/audio/audio_manager.h"
 #include "game/level/fail_causes.h"
+#include "game/level/detect_trigger_tag_fail.h"
 #include "game/level/level_manager.h"
 #include "game/level/mission_description.h"
+#include "game/level/result_summary.h"
+#include "game/train/train_check_setter.h"
 #include "game/state/progress.h"
 
 #include <algorithm>
@@ -95,6 +98,13 @@ void Level_Changer::showPanel(int i, bool on) {
 }
 bool Level_Changer::panelShown(int i) const { return i >= 0 && size_t(i) < panels.size() && isActive(panels[size_t(i)]); }
 
+// The time-over card waits under the pause, help and welcome-back cards: drawn over them, it
+// covered their buttons.
+void Level_Changer::showTimeOver() {
+    const bool covered = panelShown(PausePanel) || panelShown(HelpPanel) || isActive(Pause_OnApplicationResume);
+    setActive(timeOverPanel, levelend && !resultShown_ && !covered);
+}
+
 // ---- scene start and the timer -----------------------------------------------------------------
 
 void Level_Changer::onEnable() {
@@ -122,7 +132,7 @@ void Level_Changer::start() {
     if (Progress::get(saved::rateus) == 0) Progress::set(saved::rateus, 0);
     if (Progress::get(saved::isRated) != "yes") Progress::set(saved::isRated, "no");
     // There is no next level after the last one.
-    if (level >= Level_Manager::Total_Levels - 1) setActive(Next, false);
+    if (!hasNextLevel(level)) setActive(Next, false);
     const bool briefing = objectiveText && !objectiveTexts.empty();
     if (briefing) {
         eng::Time::setTimeScale(0.0f);
@@ -161,7 +171,7 @@ void Level_Changer::update() {
         setTimeText(0.0f);
         levelend = true;
         state_ = RunState::TimeOver;
-        setActive(timeOverPanel, true);
+        showTimeOver();
     }
 }
 
@@ -192,10 +202,10 @@ void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) 
         resultScore_ = total;
         resultFail_ = -1;
         if (eng::Text* s = scoreText.get()) s->text = coins(total);
-        if (eng::Text* e = earnedText.get()) e->text = coins(total);
         const int money = Progress::addCoins(total);
         if (eng::Text* c = coinsText.get()) c->text = coins(money);
         Progress::openLevelAfter(level);
+        summarise(Score, level, money);
         eng::log("Level Complete Panel");
         showPanel(ResultFrame, true);
         eng::Analytics::send("Level " + levelText() + " Successful Level " + levelText() + " Successful", 0);
@@ -230,7 +240,45 @@ void Level_Changer::LevelFailed(int failed) {
     eng::log("Level Failed");
 }
 
+bool Level_Changer::hasNextLevel(int level) { return level < Level_Manager::Total_Levels - 1; }
+
+void Level_Changer::summarise(int Score, int level, int money) {
+    LevelResult r;
+    r.objectives = objectiveAwards_;
+    r.objectiveCoins = objectiveCoins_;
+    r.completionCoins = Score;
+    r.rewardCoins = MissionDescription::rewards[size_t(level)];
+    Level_Manager* m = _manager.get();
+    r.secondsTaken = m && m->levelEndClaimed() ? m->endedAt() : eng::Time::timeSinceLevelLoad();
+    r.secondsLeft = std::max(0.0f, levelTime - r.secondsTaken);
+    // The places the level asked for: objectives, checks and stations, not the route points that
+    // announce them nor the zones that fail it.
+    if (eng::Scene* scene = object()->scene())
+        for (eng::Object* root : scene->rootObjects())
+            for (DetectTrigger* t : root->getComponentsInChildren<DetectTrigger>(true)) {
+                if (dynamic_cast<TrainCheckSetter*>(t) || dynamic_cast<DetectTriggerTag_Fail*>(t)) continue;
+                ++r.checkpoints;
+                r.checkpointsPassed += t->done ? 1 : 0;
+            }
+    const game::RosterLevel& entry = game::roster().levels[size_t(level)];
+    r.stars = starsWon(r.secondsLeft, entry);
+    const int before = Progress::get(game::saved::bestStars, level + 1);
+    r.bestStars = std::max(before, r.stars);
+    r.newBest = r.stars > before;
+    if (r.newBest) Progress::set(game::saved::bestStars, level + 1, r.stars);
+    for (int i = 0; i < Level_Manager::Total_Levels; ++i) r.campaignStars += Progress::get(game::saved::bestStars, i + 1);
+    r.campaignMaxStars = 3 * Level_Manager::Total_Levels;
+    r.coinsAfter = money;
+    stars_ = r.stars;
+    if (eng::Text* e = earnedText.get()) e->text = coins(r.earned());
+    if (ResultSummary* s = summary.get()) s->Show(r);
+}
+
 void Level_Changer::UpdateScore(int score) {
+    if (score > 0) {
+        ++objectiveAwards_;
+        objectiveCoins_ += score;
+    }
     const int money = Progress::addCoins(score);
     if (eng::Text* s = scoreText.get()) s->text = coins(money);
 }
@@ -257,6 +305,7 @@ void Level_Changer::OK_run(eng::ObjRef diag) {
         eng::Time::setTimeScale(1.0f);
     }
     setActive(mask, false);
+    showTimeOver();
 }
 
 void Level_Changer::OnHelpClick() {
@@ -274,6 +323,7 @@ void Level_Changer::OnHelpClick() {
         eng::Time::setTimeScale(0.0f);
         setActive(mask, true);
     }
+    showTimeOver();
 }
 
 void Level_Changer::OnPauseClick() {
@@ -294,6 +344,7 @@ void Level_Changer::OnPauseClick() {
         setActive(mask, true);
         music(false);
     }
+    showTimeOver();
 }
 
 void Level_Changer::OnResumeClick() {
@@ -303,6 +354,7 @@ void Level_Changer::OnResumeClick() {
     if (state_ == RunState::Paused) state_ = pausedFrom_;
     setActive(mask, false);
     music(true);
+    showTimeOver();
 }
 
 void Level_Changer::onApplicationPause(bool paused) {
@@ -316,6 +368,7 @@ void Level_Changer::onApplicationPause(bool paused) {
     state_ = RunState::Paused;
     eng::Time::setTimeScale(0.0f);
     setActive(mask, true);
+    showTimeOver();
 }
 
 // ---- scene loads -------------------------------------------------------------------------------
@@ -400,9 +453,12 @@ void Level_Changer::OnVideoComplete() {
     // Taken after time over, the extension counts from the moment it is granted.
     const float elapsed = eng::Time::timeSinceLevelLoad();
     levelTime = std::max(levelTime, elapsed) + timeToAdd;
-    setActive(timeOverPanel, false);
-    if (levelend) state_ = state_ == RunState::TimeOver ? RunState::Running : state_;
+    // Also granted while a card is open over the level: what that card returns to runs again.
+    if (levelend)
+        for (RunState* s : {&state_, &pausedFrom_, &beforeModal_})
+            if (*s == RunState::TimeOver) *s = RunState::Running;
     levelend = false;
+    showTimeOver();
     shownSeconds_ = -1;
 }
 

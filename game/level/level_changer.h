@@ -9,6 +9,7 @@
 #include <vector>
 
 class Level_Manager;
+class ResultSummary;
 
 class Level_Changer : public eng::Behaviour<Level_Changer> {
 public:
@@ -32,6 +33,7 @@ public:
     eng::Ref<eng::Text> coinsText;
     eng::Ref<eng::Text> earnedText;          ///< the level's score on the complete panel; may be absent
     eng::Ref<eng::Text> retryText;           ///< how to do better, on the failed panel; may be absent
+    eng::Ref<ResultSummary> summary;         ///< the complete panel's account of the win; may be absent
     eng::ObjRef loadingImage;
     eng::Ref<Level_Manager> _manager;
     bool levelend = false;
@@ -73,19 +75,25 @@ public:
     void LevelFail_LogEvent(std::string type);
 
     RunState runState() const { return state_; }
+    /// Whether a level index has a next level to go on to (the last one has none).
+    static bool hasNextLevel(int level);
     static const char* runStateName(RunState s);
     /// The last result: score shown and fail scenario (-1 with a completed result).
     int resultScore() const { return resultScore_; }
     int resultFailScenario() const { return resultFail_; }
+    /// Stars won by the last completed result (0 before one).
+    int resultStars() const { return stars_; }
 
     static void describe(eng::Ops<Level_Changer>& ops);
 
 private:
     eng::Co loadAfterDelay();
     void showPanel(int i, bool on);
+    void showTimeOver();
     bool panelShown(int i) const;
     void setTimeText(float remaining);
     std::string levelText() const;
+    void summarise(int Score, int level, int money);
 
     static inline eng::Ref<Level_Changer> instance_;
     RunState state_ = RunState::Briefing;
@@ -98,5 +106,8 @@ private:
     int resultScore_ = 0;
     int resultFail_ = -1;
     int shownSeconds_ = -1;
+    int stars_ = 0;
+    int objectiveAwards_ = 0; // what UpdateScore paid during this run
+    int objectiveCoins_ = 0;
     uint32_t videoSubscription_ = 0;
 };

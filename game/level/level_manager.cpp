@@ -133,6 +133,7 @@ bool Level_Manager::claimLevelEnd(const std::string& who) {
         return false;
     }
     levelEndClaimed_ = true;
+    endedAt_ = eng::Time::timeSinceLevelLoad();
     return true;
 }
 

@@ -109,6 +109,8 @@ public:
     /// Claims the one end of this level for `who`; false (and a log line) when it is taken.
     bool claimLevelEnd(const std::string& who);
     bool levelEndClaimed() const { return levelEndClaimed_; }
+    /// Scaled seconds since the scene loaded when the level's end was claimed (the run's time).
+    float endedAt() const { return endedAt_; }
 
     // Vehicles, panels and cameras.
     void Change_Truck_To_Train();
@@ -171,6 +173,7 @@ private:
     eng::CoHandle banner_;
     uint32_t rewardSubscription_ = 0;
     bool levelEndClaimed_ = false;
+    float endedAt_ = 0.0f;
     FailCause failCause_;
     bool unlockVideoPending_ = false; ///< the unlock-everything video this manager asked for
     int drivenPanel_ = 0;

@@ -44,7 +44,8 @@ void registerLevelStateDump(eng::Engine& engine) {
         if (s == Level_Changer::RunState::Completed || s == Level_Changer::RunState::Failed) {
             j["result"] = {{"completed", s == Level_Changer::RunState::Completed},
                            {"score", lc->resultScore()},
-                           {"failScenerio", lc->resultFailScenario()}};
+                           {"failScenerio", lc->resultFailScenario()},
+                           {"stars", lc->resultStars()}};
             // The failed panel's reason as shown.
             nlohmann::json reason = nullptr;
             for (const auto& r : lc->LevelFailedScenerios)

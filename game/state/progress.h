@@ -92,7 +92,9 @@ using StringEach = KeyEach<std::string>;
     X(Float,   musicVolume,        "musicVolume",        1.0f) /* 0..1, under the sound switch */ \
     X(Float,   effectsVolume,      "effectsVolume",      1.0f) /* 0..1, under the sound switch */ \
     X(Int,     cameraChoice,       "cameraChoice",       -1)   /* -1 each vehicle's own rig,   */ \
-                                                               /* else the CameraType to use   */
+                                                               /* else the CameraType to use   */ \
+    X(IntEach, bestStars,          "stars",              0)    /* best stars in level i (0-3): */ \
+                                                               /* "stars" + (i + 1)            */
 // clang-format on
 
 #define TANKLINE_SAVED_CONSTANT(kind, name, text, def) inline constexpr kind name{text, def};

@@ -29,6 +29,8 @@ struct RosterLevel {
     int reward = 0;          ///< coins paid on completion on top of the mission score
     LevelVehicles vehicles;
     std::string shape;       ///< the mission shape's name ("L1".."L5", "free")
+    float twoStarsLeft = 0.0f;   ///< seconds left at the end that win two stars
+    float threeStarsLeft = 0.0f; ///< ...and three; finishing at all wins one
 };
 
 /// A train's driving and engine voice.

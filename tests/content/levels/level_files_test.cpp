@@ -81,6 +81,8 @@ TEST(LevelFiles, ABrokenFileIsReportedWithItsFileAndPointer) {
          "level_03.json: /activities/0/active: expected true or false"},
         {"out of range", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"][6]["levelTime"] = -5; }); },
          "catalogue.json: /levels/6/levelTime: expected a number in 1..36000"},
+        {"three stars for less time left than two", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"][2]["stars"] = {120, 60}; }); },
+         "catalogue.json: /levels/2/stars: expected [two, three]: the seconds left that win two and three stars"},
         {"no levels", [](LevelFolder& f) { f.edit("catalogue.json", [](json& j) { j["levels"] = json::array(); }); },
          "catalogue.json: /levels: expected at least one level"},
         {"a truck without a model", [](LevelFolder& f) { f.edit("vehicles.json", [](json& j) { j["trucks"][1]["model"] = "hovercraft"; }); },

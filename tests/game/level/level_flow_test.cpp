@@ -3,6 +3,10 @@
 #include "level_world.h"
 
 #include "engine/core/log.h"
+#include "content/ui_kit.h"
+#include "content/levels/level_catalogue.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include "engine/core/math.h"
@@ -73,8 +77,8 @@ TEST(LevelFlow, EachLevelBriefsItsOwnObjectiveRewardAndTimeLimitAndPaysItsReward
         EXPECT_EQ(w.text(kPanels + "Briefing/Facts/Time"), c.timeLimit);
         w.start();
         w.lm().Send_LeveComplete(500, true, -1);
-        w.seconds(2.1);
-        EXPECT_EQ(w.text(kPanels + "Result/Complete/Earned"), c.earned);
+        w.seconds(2.1 + 1.3); // and the coins' count-up
+        EXPECT_EQ(w.text(kPanels + "Result/Complete/Coins/Earned"), c.earned);
     }
 }
 
@@ -133,6 +137,36 @@ TEST(LevelFlow, AVideoAtTimeOverExtendsTheTimeFromWhenItIsGrantedAndPaysOnce) {
     }
 }
 
+// The time-over card waits under the pause card, so every pause button can be pressed, and comes
+// back with the level; a video granted while paused returns the level to running, not to time over.
+TEST(LevelFlow, PausingAtTimeOverLeavesThePauseCardFreeAndAVideoWhilePausedRunsAgain) {
+    for (const char* button : {"Pause/Resume", "Pause/Help", "Pause/Restart", "Pause/Menu"}) {
+        SCOPED_TRACE(button);
+        LevelWorld w(0);
+        w.start();
+        w.leaveSeconds(0.0f);
+        ASSERT_EQ(w.state(), RS::TimeOver);
+        EXPECT_EQ(w.click("LevelCanvas/TopBar/Pause"), "");
+        EXPECT_FALSE(w.active(kPanels + "TimeOver"));
+        EXPECT_EQ(w.click(kPanels + button), "");
+        if (std::string(button) == "Pause/Resume") {
+            EXPECT_EQ(w.state(), RS::TimeOver);
+            EXPECT_TRUE(w.active(kPanels + "TimeOver"));
+        }
+    }
+    LevelWorld w(0, eng::AdService::Fill::Ready);
+    w.start();
+    w.leaveSeconds(0.0f);
+    EXPECT_EQ(w.click(kPanels + "TimeOver/Video"), "");
+    EXPECT_EQ(w.click("LevelCanvas/TopBar/Pause"), "");
+    w.seconds(5.2); // the video ends while the level is paused
+    EXPECT_EQ(w.click(kPanels + "Pause/Resume"), "");
+    EXPECT_EQ(w.state(), RS::Running);
+    EXPECT_FALSE(w.active(kPanels + "TimeOver"));
+    w.frame();
+    EXPECT_GT(Level_Manager::time, 50.0f);
+}
+
 TEST(LevelFlow, GivingUpAtTimeOverFailsAtOnceAndTheFirstEndOfALevelWins) {
     LevelWorld w(0, eng::AdService::Fill::Ready, [] { Settings::setInt("money", 50); });
     w.start();
@@ -180,8 +214,9 @@ TEST(LevelFlow, CompletionPaysScoreAndRewardOnceAndOpensTheNextLevelOnlyFromTheH
         ASSERT_EQ(w.state(), RS::Completed);
         const int total = 500 + MissionDescription::rewards[size_t(c.level)];
         EXPECT_EQ(w.lc().resultScore(), total);
-        EXPECT_EQ(w.text(kPanels + "Result/Complete/Earned"), eng::formatDigits(total, 4));
-        EXPECT_EQ(w.text(kPanels + "Result/Complete/Total"), eng::formatDigits(100 + total, 4));
+        w.seconds(1.3); // the coins count up
+        EXPECT_EQ(w.text(kPanels + "Result/Complete/Coins/Earned"), eng::formatDigits(total, 4));
+        EXPECT_EQ(w.text(kPanels + "Result/Complete/Run/Total"), eng::formatDigits(100 + total, 4));
         EXPECT_EQ(Settings::getInt("unlockedlevel"), c.wantUnlocked);
         EXPECT_EQ(w.active(kPanels + "Result/CompleteButtons/Next"), c.nextShown);
         // The level stops behind its result: no timer, no second pay.
@@ -191,6 +226,71 @@ TEST(LevelFlow, CompletionPaysScoreAndRewardOnceAndOpensTheNextLevelOnlyFromTheH
         EXPECT_LT(frozen, timeLeft);
         EXPECT_EQ(Settings::getInt("money"), 100 + total);
     }
+}
+
+// Stars by the seconds left when the level ends, against thresholds this test sets (two stars
+// from 100 s left, three from 200 s); the best of every run is kept under "stars1".
+TEST(LevelFlow, StarsFollowTheTimeLeftAndTheBestIsKept) {
+    struct Case {
+        const char* name;
+        float left;
+        int savedBefore, stars, savedAfter;
+        bool newBest;
+    };
+    const std::vector<Case> cases = {
+        {"three with time to spare", 230, 0, 3, 3, true},
+        {"two between the thresholds", 150, 0, 2, 2, true},
+        {"one for finishing late", 40, 0, 1, 1, true},
+        {"a worse run keeps the best", 40, 3, 1, 3, false},
+        {"a better run raises it", 150, 1, 2, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelWorld w(0, eng::AdService::Fill::Ready, [&] { Settings::setInt("stars1", c.savedBefore); });
+        auto cat = nlohmann::json::parse(testing_support::readFile(w.levelFiles.dir / content::levels::kCatalogueFile));
+        cat["levels"][0]["stars"] = {100, 200};
+        testing_support::writeFile(w.levelFiles.dir / content::levels::kCatalogueFile, cat.dump());
+        content::levels::reloadCatalogue();
+        w.start();
+        w.leaveSeconds(c.left);
+        w.lm().Send_LeveComplete(500, true, -1);
+        w.seconds(2.1);
+        ASSERT_EQ(w.state(), RS::Completed);
+        EXPECT_EQ(w.lc().resultStars(), c.stars);
+        EXPECT_EQ(Settings::getInt("stars1"), c.savedAfter);
+        EXPECT_EQ(w.active(kPanels + "Result/Complete/NewBest"), c.newBest);
+        for (int k = 1; k <= 3; ++k) {
+            auto* star = w.find(kPanels + "Result/Complete/Stars/Star" + std::to_string(k))->getComponent<eng::Image>();
+            EXPECT_EQ(star->color == content::ui::palette::gold, k <= c.stars) << "star " << k;
+        }
+    }
+}
+
+// The complete panel accounts for every coin of the win and counts them up in real time while
+// the level stands still.
+TEST(LevelFlow, TheCompletePanelBreaksTheCoinsDownAndCountsThemUp) {
+    LevelWorld w(0, eng::AdService::Fill::Ready, [] { Settings::setInt("money", 50); });
+    w.start();
+    w.lc().UpdateScore(100); // two objectives reached on the way
+    w.seconds(10);
+    w.lc().UpdateScore(100);
+    w.lm().Send_LeveComplete(500, true, -1);
+    w.seconds(2.0 + 0.3);
+    ASSERT_EQ(w.state(), RS::Completed);
+    const std::string c = kPanels + "Result/Complete/";
+    EXPECT_EQ(w.text(c + "Coins/Objectives/Caption"), "OBJECTIVES 2 x 100");
+    EXPECT_EQ(w.text(c + "Coins/Objectives/Value"), "+0200");
+    EXPECT_EQ(w.text(c + "Coins/Completion/Value"), "+0500");
+    EXPECT_EQ(w.text(c + "Coins/Reward/Value"), "+0200"); // level 1's reward
+    const int midway = std::stoi(w.text(c + "Coins/Earned"));
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 900);
+    EXPECT_EQ(std::stoi(w.text(c + "Run/Total")), 50 + midway) << "the coins the player had, then the count";
+    EXPECT_EQ(w.text(c + "Run/TimeTaken/Value"), "00:10");
+    w.seconds(1.0);
+    EXPECT_EQ(w.text(c + "Coins/Earned"), "0900");
+    EXPECT_EQ(w.text(c + "Run/Total"), "0950");
+    EXPECT_EQ(Settings::getInt("money"), 950);
 }
 
 TEST(LevelFlow, PauseAndHelpGiveBackTheTimeScaleInForce) {
