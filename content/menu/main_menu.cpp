@@ -448,7 +448,7 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
     Object* handle = ui::fill(area, "Handle");
     ui::background(handle, palette::gold, 0.3f, false);
     auto* sb = ind->addComponent<eng::Scrollbar>();
-    sb->size = 0.25f;
+    sb->size = 1.0f / float(std::max<size_t>(models.size(), 1));
     sb->interactable = false;
     sb->transition = eng::SelectionTransition::None;
     sb->handleRect = eng::Ref<eng::RectTransform>(handle->getComponent<eng::RectTransform>());
