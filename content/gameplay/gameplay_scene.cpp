@@ -167,7 +167,7 @@ void buildGameplay(eng::Scene& scene) {
     helpers->addComponent<TakeScreenshot>();
     auto* weather = helpers->addComponent<WeatherChange>();
     weather->particle = eng::ObjRef(buildWeatherEffect(cam, entry.weather));
-    if (entry.weather == "rain") listWetRoads(*weather, build.env);
+    if (entry.weather == "rain") listWetRoads(*weather, build.env, entry.light.fog);
     const bool lamps = entry.light.lamps;
     lm->Elemental = eng::ObjRef(buildMarker(scene, lamps));
     lm->directionalArrow.push_back(buildArrow(truck, 4.4f, lamps)->getComponent<DirectionalArrow>());

@@ -223,8 +223,8 @@ void registerPlacePieces(PieceRegistry& r) {
     r.add("fuel_station", [](LevelBuild&, eng::Object* parent, const Placement& p) {
         return placed(places::buildFuelStation(parent), p, 22.0f);
     });
-    r.add("army_camp", [](LevelBuild&, eng::Object* parent, const Placement& p) {
-        return placed(places::buildArmyCamp(parent), p, 55.0f);
+    r.add("army_camp", [](LevelBuild& b, eng::Object* parent, const Placement& p) {
+        return placed(places::buildArmyCamp(parent, b.entry.weather == "snow"), p, 55.0f);
     });
 }
 

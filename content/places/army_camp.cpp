@@ -49,18 +49,20 @@ model::Shape oliveTruckFar() {
     return s;
 }
 
-model::Shape tent() {
+const Color kSnow = Color::rgb8(236, 240, 246);
+
+model::Shape tent(Color roof) {
     model::Shape s("Tent");
     s.box({0, 0.6f, 0}, {5.0f, 1.2f, 8.0f}, kCanvas);
-    s.prism({0, 1.2f, 0}, {5.2f, 2.0f, 8.2f}, kOlive);
+    s.prism({0, 1.2f, 0}, {5.2f, 2.0f, 8.2f}, roof);
     s.box({0, 1.0f, 4.02f}, {1.4f, 2.0f, 0.05f}, kOliveDark); // door flap
     return s;
 }
 
-model::Shape tentFar() {
+model::Shape tentFar(Color roof) {
     model::Shape s("TentFar");
     s.box({0, 0.6f, 0}, {5.0f, 1.2f, 8.0f}, kCanvas);
-    s.prism({0, 1.2f, 0}, {5.2f, 2.0f, 8.2f}, kOlive);
+    s.prism({0, 1.2f, 0}, {5.2f, 2.0f, 8.2f}, roof);
     return s;
 }
 
@@ -91,7 +93,7 @@ model::Shape sandbags(float length) {
 
 } // namespace
 
-eng::Object* buildArmyCamp(eng::Object* parent) {
+eng::Object* buildArmyCamp(eng::Object* parent, bool snowOnRoofs) {
     eng::Object* root = eng::createObject("ArmyCamp", parent);
     const vec3 half = kArmyCampHalfSize;
     model::Shape s("ArmyCamp");
@@ -101,7 +103,8 @@ eng::Object* buildArmyCamp(eng::Object* parent) {
     s.box({0, 0.015f, 0}, {half.x * 2.0f, 0.03f, half.z * 2.0f}, kGround);
 
     // Tents in two rows on the west side, a mess tent and a command post to the east.
-    const model::Shape t = tent(), tFar = tentFar();
+    const Color roof = snowOnRoofs ? kSnow : kOlive;
+    const model::Shape t = tent(roof), tFar = tentFar(roof);
     for (int i = 0; i < 4; ++i)
         for (int r = 0; r < 2; ++r) {
             const vec3 at{-28.0f + float(i) * 7.0f, 0, -20.0f + float(r) * 12.0f};
@@ -111,7 +114,7 @@ eng::Object* buildArmyCamp(eng::Object* parent) {
         }
     for (model::Shape* m : {&s, &far}) {
         m->box({24.0f, 2.0f, -18.0f}, {12.0f, 4.0f, 8.0f}, kOlive);
-        m->box({24.0f, 4.2f, -18.0f}, {12.6f, 0.4f, 8.6f}, kOliveDark);
+        m->box({24.0f, 4.2f, -18.0f}, {12.6f, 0.4f, 8.6f}, snowOnRoofs ? kSnow : kOliveDark);
     }
     s.box({24.0f, 1.6f, -13.98f}, {2.0f, 3.2f, 0.05f}, kOliveDark);
     model::solidBox(root, {24.0f, 2.0f, -18.0f}, {12, 4, 8});

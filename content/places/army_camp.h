@@ -13,6 +13,7 @@ namespace content::places {
 inline constexpr glm::vec3 kArmyCampDepot{0.0f, 0.0f, 4.0f};
 inline constexpr glm::vec3 kArmyCampHalfSize{36.0f, 0.0f, 30.0f};
 
-eng::Object* buildArmyCamp(eng::Object* parent);
+/// `snowOnRoofs` whitens the tents and the mess roof.
+eng::Object* buildArmyCamp(eng::Object* parent, bool snowOnRoofs = false);
 
 } // namespace content::places

@@ -1,6 +1,8 @@
 // Level files place fields, machines, implements and the weather as pieces: each builds what
 // it names, and a bad setting is reported at its pointer instead of half-building.
 #include "content/levels/registrations.h"
+#include "content/places/road.h"
+#include "content/places/road_network.h"
 #include "content/weather/wet_roads.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/core/engine.h"
@@ -86,12 +88,34 @@ TEST(WetRoads, RoadSurfacesGetOneDarkerCopyOfEachMaterial) {
     for (const char* name : {"RoadPiece", "RoadPiece", "Asphalt", "Meadow"})
         eng::createObject(name, root)->addComponent<eng::MeshRenderer>(nullptr, name[0] == 'M' ? grass : dry);
     auto* w = eng::createObject("Weather")->addComponent<WeatherChange>();
-    content::listWetRoads(*w, root);
+    content::listWetRoads(*w, root, eng::Color::rgb8(150, 160, 170));
     ASSERT_EQ(w->_renderers.size(), 3u);
     ASSERT_EQ(w->_materials.size(), 3u);
     EXPECT_EQ(w->_materials[0], w->_materials[2]); // shared dry, shared wet
     EXPECT_LT(w->_materials[0]->color.r, dry->color.r);
     EXPECT_EQ(dry->color, eng::Color::white()); // the dry one is left as it was
+}
+
+TEST(WetRoads, PuddlesLieOnTheRoadsOnlyOnceTheRainHasStarted) {
+    Level l(6, "rain");
+    Level_Manager::levels = 6; // the seventh level: it rains
+    eng::Object* root = eng::createObject("Env");
+    root->addComponent<content::places::RoadNetwork>()->roads = {{{0, 0, 0}, {0, 0, 200}}};
+    auto* w = eng::createObject("Weather")->addComponent<WeatherChange>();
+    w->setEnabled(false);
+    content::listWetRoads(*w, root, eng::Color::rgb8(150, 160, 170));
+    ASSERT_EQ(w->_renderers.size(), 1u);
+    eng::MeshRenderer* puddles = w->_renderers[0].get();
+    ASSERT_NE(puddles, nullptr);
+    EXPECT_EQ(puddles->material, nullptr) << "nothing to draw before the rain";
+    ASSERT_GT(puddles->mesh->triangleCount(), 0u);
+    for (const glm::vec3& p : puddles->mesh->positions) {
+        EXPECT_LT(std::fabs(p.x), 4.5f) << "on the road";
+        EXPECT_GT(p.y, content::places::kRoadSurface) << "over the asphalt";
+    }
+    w->setEnabled(true); // the rain starts
+    EXPECT_NE(puddles->material, nullptr);
+    Level_Manager::levels = 0;
 }
 
 } // namespace
