@@ -147,7 +147,8 @@ void PhysicsSystem::unwatch(const Object* o, Rigidbody* rb, Collider* c) {
     if (it == watched_.end()) return;
     if (rb && it->second.rb == rb) it->second.rb = nullptr;
     if (c) std::erase(it->second.colliders, c);
-    if (!it->second.rb && it->second.colliders.empty()) watched_.erase(it);
+    // An entry left empty stays (until the scene goes): objectives and vehicles switch their
+    // colliders off and on again all through a level, and switching one on allocates nothing.
 }
 
 void PhysicsSystem::markSubtreeDirty(Object* root, std::vector<physics::TriggerEvent>& exits) {

@@ -221,7 +221,8 @@ void World::findTriggerOverlaps() {
         b.rb->getCollisionShape()->getAabb(b.prev, plo, phi);
         lo.setMin(plo);
         hi.setMax(phi);
-        Internals::SweptQuery q;
+        Internals::SweptQuery& q = in_->swept;
+        q.found.clear();
         in_->broadphase.aabbTest(lo, hi, q);
         for (const btCollisionObject* obj : q.found) {
             const auto* trig = static_cast<const ColliderRec*>(obj->getUserPointer());

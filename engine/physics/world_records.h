@@ -122,7 +122,20 @@ struct World::Internals {
     };
 
     struct GhostPairs : btOverlappingPairCallback {
-        std::unordered_map<std::uint64_t, Candidate> pairs;
+        using Pairs = std::unordered_map<std::uint64_t, Candidate>;
+        Pairs pairs;
+        // Nodes of pairs gone, for the next ones: a truck drives in and out of trigger volumes
+        // all through a level, and a step allocates nothing.
+        std::vector<Pairs::node_type> spare;
+        GhostPairs() {
+            pairs.reserve(256);
+            spare.reserve(256);
+        }
+        Pairs::iterator drop(Pairs::iterator it) {
+            auto next = std::next(it);
+            spare.push_back(pairs.extract(it));
+            return next;
+        }
         static std::uint64_t key(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
             std::uint32_t a = std::uint32_t(p0->m_uniqueId), b = std::uint32_t(p1->m_uniqueId);
             if (a > b) std::swap(a, b);
@@ -132,19 +145,32 @@ struct World::Internals {
             return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() == kTriggerTag;
         }
         btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
-            if (isTrigger(p0) || isTrigger(p1))
-                pairs[key(p0, p1)] = {static_cast<const btCollisionObject*>(p0->m_clientObject),
-                                      static_cast<const btCollisionObject*>(p1->m_clientObject)};
+            if (!isTrigger(p0) && !isTrigger(p1)) return nullptr;
+            const std::uint64_t k = key(p0, p1);
+            const Candidate c{static_cast<const btCollisionObject*>(p0->m_clientObject),
+                              static_cast<const btCollisionObject*>(p1->m_clientObject)};
+            if (auto it = pairs.find(k); it != pairs.end()) {
+                it->second = c;
+            } else if (spare.empty()) {
+                pairs.emplace(k, c);
+            } else {
+                Pairs::node_type node = std::move(spare.back());
+                spare.pop_back();
+                node.key() = k;
+                node.mapped() = c;
+                pairs.insert(std::move(node));
+            }
             return nullptr;
         }
         void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override {
-            if (isTrigger(p0) || isTrigger(p1)) pairs.erase(key(p0, p1));
+            if (isTrigger(p0) || isTrigger(p1))
+                if (auto it = pairs.find(key(p0, p1)); it != pairs.end()) drop(it);
             return nullptr;
         }
         void removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher*) override {
             auto* obj = static_cast<const btCollisionObject*>(p->m_clientObject);
             for (auto it = pairs.begin(); it != pairs.end();)
-                it = (it->second.a == obj || it->second.b == obj) ? pairs.erase(it) : std::next(it);
+                it = (it->second.a == obj || it->second.b == obj) ? drop(it) : std::next(it);
         }
     };
 
@@ -173,6 +199,7 @@ struct World::Internals {
     btSequentialImpulseConstraintSolver solver;
     Filter filter;
     GhostPairs ghost;
+    SweptQuery swept; // kept: its list keeps its room from step to step
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;  // last: it goes before the parts it uses
 
     // What bullet_access.h hands out.

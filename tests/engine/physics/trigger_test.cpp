@@ -3,6 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/paths/waypoints.h"
 #include "engine/physics/physics.h"
+#include "tests/support/alloc_count.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,35 @@ TEST(Triggers, ExitHandlerSwitchingCollidersOffWhileAVolumeChangesShape) {
     find("Volume")->getComponent<eng::BoxCollider>()->center = {0, 0, 0};
     engine.run(0.5, kStep);
     EXPECT_EQ(events(), (std::vector<std::string>{"Volume enter Crate", "Crate enter Volume"}));
+}
+
+} // namespace
+
+namespace {
+
+// A vehicle drives in and out of objective volumes all through a level: once a contact has come
+// and gone, the next ones allocate nothing.
+TEST(Triggers, ContactsComingAndGoingAllocateNothingOnceWarm) {
+    if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
+    eng::Engine engine;
+    engine.sceneManager().registerScene("S", 0, [](eng::Scene& s) {
+        eng::Object* v = s.createObject("Volume");
+        v->addComponent<eng::BoxCollider>(glm::vec3(4, 4, 4), glm::vec3(0.0f), true);
+        crate(s, "Crate", {20, 0, 0});
+        body("Crate")->isKinematic = true;
+    });
+    ASSERT_TRUE(engine.loadSceneNow("S"));
+    auto cycle = [&] {
+        for (float x : {0.0f, 20.0f}) {
+            find("Crate")->transform.setPosition({x, 0, 0});
+            engine.run(0.1, kStep);
+        }
+    };
+    cycle();
+    cycle();
+    const auto before = test_support::allocationsEverywhere();
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(test_support::allocationsEverywhere() - before, 0u);
 }
 
 } // namespace
