@@ -3,17 +3,22 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/script.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/screen.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/ui_system.h"
+#include "game/level/level_manager.h"
 
 // The page's side of these (web/pre.js).
 EM_JS(void, tankline_sync_store, (), { Module.tanklineSyncStore(); });
@@ -46,6 +51,31 @@ EMSCRIPTEN_KEEPALIVE char* tankline_state_dump() {
         eng::log(std::string("The state dump failed: ") + e.what());
         return nullptr;
     }
+}
+
+// The page's test hooks: where a UI element is on the canvas ("x y width height" in canvas pixels
+// from the top-left, or empty when it is not shown), and the driven vehicle's place and heading.
+EMSCRIPTEN_KEEPALIVE char* tankline_ui_rect(const char* path) {
+    eng::Scene* scene = eng::activeScene();
+    eng::Object* o = scene ? scene->find(path) : nullptr;
+    if (!o || !o->activeInHierarchy()) return nullptr;
+    auto& ui = eng::UiSystem::get();
+    ui.layout();
+    const eng::UiFrame* f = ui.frameOf(o);
+    if (!f) return nullptr;
+    const glm::vec2 lo = f->screenMin(), size = f->screenSize();
+    const std::string text = std::to_string(lo.x) + " " + std::to_string(float(eng::Screen::height()) - lo.y - size.y) +
+                             " " + std::to_string(size.x) + " " + std::to_string(size.y);
+    return strdup(text.c_str());
+}
+
+EMSCRIPTEN_KEEPALIVE char* tankline_vehicle() {
+    Level_Manager* lm = Level_Manager::instance();
+    eng::Object* v = lm ? lm->playerVehicle.get() : nullptr;
+    if (!v) return nullptr;
+    const glm::vec3 p = v->transform.position(), f = v->transform.forward();
+    const nlohmann::json j = {{"position", {p.x, p.y, p.z}}, {"heading", glm::degrees(std::atan2(f.x, f.z))}};
+    return strdup(j.dump().c_str());
 }
 
 // The device's left-right tilt in [-1, 1], from the page's DeviceOrientation listener.

@@ -47,14 +47,32 @@ if (typeof window !== 'undefined') {
     tanklineMessage('Tankline has closed. Reload the page to play again.');
   };
 
-  // The test hook: the game's state dump (what --dump-state writes), as an object.
-  window.tanklineState = function () {
+  // Calls a hook that hands back a C string (freed here), or null.
+  function hookText(name, types, args) {
     if (!Module.calledRun) return null;
-    const p = Module.ccall('tankline_state_dump', 'number', [], []);
+    const p = Module.ccall(name, 'number', types, args);
     if (!p) return null;
     const text = UTF8ToString(p);
     _free(p);
-    return JSON.parse(text);
+    return text;
+  }
+
+  // The test hooks: the game's state dump (what --dump-state writes), where a UI element is in
+  // page pixels, and the driven vehicle's place and heading.
+  window.tanklineState = function () {
+    const text = hookText('tankline_state_dump', [], []);
+    return text && JSON.parse(text);
+  };
+  window.tanklineRect = function (path) {
+    const text = hookText('tankline_ui_rect', ['string'], [path]);
+    if (!text) return null;
+    const [x, y, w, h] = text.split(' ').map(Number);
+    const k = Module.canvas.clientWidth / Module.canvas.width; // canvas pixels to page pixels
+    return { x: x * k, y: y * k, width: w * k, height: h * k };
+  };
+  window.tanklineVehicle = function () {
+    const text = hookText('tankline_vehicle', [], []);
+    return text && JSON.parse(text);
   };
 
   // Tilt: the device's left-right roll steers when the player picks Tilt. About 30 degrees of

@@ -1,0 +1,184 @@
+// The browser version's tests: Debian's chromium, headless with software WebGL2, driven through
+// puppeteer-core, on the page scripts/web builds. Run by scripts/test --web:
+//   node --test web/test/browser.test.mjs   (TANKLINE_WEB_DIR: the built page, CHROMIUM: the browser)
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pageDir = process.env.TANKLINE_WEB_DIR || path.join(here, '../../build-web');
+const shots = process.env.TANKLINE_WEB_SHOTS || '';
+let server, base, browser;
+
+before(async () => {
+  server = spawn('python3', [path.join(here, '../serve.py'), pageDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const [line] = await once(server.stdout, 'data');
+  base = String(line).trim().replace(/index\.html$/, '');
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// A page of the game in its own browser profile (its own IndexedDB), with every console error and
+// uncaught exception collected.
+async function open(context, query = '', viewport = { width: 1280, height: 720 }) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  await page.setViewport(viewport);
+  if (query !== null) await page.goto(base + 'index.html' + query);
+  return page;
+}
+
+const state = (page) => page.evaluate(() => window.tanklineState && window.tanklineState());
+
+async function until(page, what, check, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < end) {
+    last = await state(page).catch(() => null);
+    if (last && check(last)) return last;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`${what}: not within ${seconds} s; last state: ${JSON.stringify(last && { scene: last.scene, level: last.level, canvases: last.canvases }).slice(0, 1500)}`);
+}
+
+const shown = (s, p) => Object.values(s.canvases || {}).some((paths) => paths.includes(p));
+
+// The centre of a UI element in page (CSS) pixels.
+async function centre(page, elementPath) {
+  const r = await page.evaluate((p) => window.tanklineRect(p), elementPath);
+  assert.ok(r, `${elementPath} is not on the screen`);
+  return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+}
+
+async function shoot(page, name) {
+  if (shots) await page.screenshot({ path: path.join(shots, name + '.png') });
+}
+
+async function acceptConsent(page) {
+  await until(page, 'the consent panel', (s) => shown(s, 'ConsentCanvas/TermsPanel/Card/Accept'), 30);
+  const p = await centre(page, 'ConsentCanvas/TermsPanel/Card/Accept');
+  await page.mouse.click(p.x, p.y);
+  return until(page, 'the main menu after Accept', (s) => s.scene === 'MainMenu', 40);
+}
+
+const saved = (s, key) => s.saved[key] && s.saved[key].value;
+const syncDone = (page) => page.waitForFunction(() => !Module.tanklineSyncing(), { timeout: 20000 });
+
+describe('the page', () => {
+  test('downloads at most 25 MB', () => {
+    const files = ['index.html', 'index.js', 'index.worker.js', 'index.wasm', 'index.data'];
+    const bytes = files.reduce((sum, f) => sum + fs.statSync(path.join(pageDir, f)).size, 0);
+    console.log(`# page download ${(bytes / 1e6).toFixed(1)} MB`);
+    assert.ok(bytes <= 25e6, `${bytes} bytes`);
+  });
+
+  test('starts without console errors, and a click on Accept brings the menu', async () => {
+    const context = await browser.createBrowserContext();
+    const started = Date.now();
+    const page = await open(context);
+    await until(page, 'the consent panel', (s) => shown(s, 'ConsentCanvas/TermsPanel/Card/Accept'), 30);
+    console.log(`# consent panel after ${((Date.now() - started) / 1000).toFixed(2)} s`);
+    await shoot(page, 'consent-1280x720');
+    const s = await acceptConsent(page);
+    assert.equal(s.scene, 'MainMenu');
+    await new Promise((r) => setTimeout(r, 1500));
+    await shoot(page, 'menu-1280x720');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test('without WebGL2 shows why instead of a blank canvas', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, null);
+    await page.evaluateOnNewDocument(() => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+      };
+    });
+    await page.goto(base + 'index.html');
+    const text = await page.$eval('#message', (m) => (getComputedStyle(m).display === 'none' ? '' : m.textContent));
+    assert.match(text, /needs WebGL2/);
+    assert.equal(await page.evaluate(() => typeof window.tanklineState), 'undefined'); // the game never started
+    await context.close();
+  });
+
+  test('a second tab of the game is refused while the first runs', async () => {
+    const context = await browser.createBrowserContext();
+    const first = await open(context);
+    await until(first, 'the first tab', (s) => s.scene !== '', 30);
+    const second = await open(context);
+    await second.waitForFunction(() => getComputedStyle(document.getElementById('message')).display !== 'none');
+    assert.match(await second.$eval('#message', (m) => m.textContent), /already open in another tab/);
+    await context.close();
+  });
+});
+
+describe('playing', () => {
+  test('level 1 by the autopilot is completed, and coins and unlocks survive a reload', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context);
+    await acceptConsent(page);
+    const menu = await until(page, 'level 1 open in the menu', (s) => saved(s, 'unlockedlevel') === 1, 20);
+    const coinsBefore = saved(menu, 'money') || 0;
+    await page.goto(base + 'index.html?autopilot=1&level=1');
+    const done = await until(page, 'level 1 completed by the autopilot', (s) => s.level && s.level.state === 'completed', 240);
+    assert.equal(done.level.result.completed, true);
+    await until(page, 'the result panel', (s) => s.level.panels.includes('Result'), 30);
+    await shoot(page, 'result-1280x720');
+    const coins = saved(done, 'money');
+    assert.ok(coins > coinsBefore, `coins ${coins} after ${coinsBefore}`);
+    assert.equal(saved(done, 'unlockedlevel'), 2);
+    await syncDone(page);
+    await page.goto(base + 'index.html');
+    const again = await until(page, 'the game after the reload', (s) => s.scene !== '' && s.saved, 30);
+    assert.equal(saved(again, 'money'), coins);
+    assert.equal(saved(again, 'unlockedlevel'), 2);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test('two fingers hold GAS and steer at once: the truck moves and turns', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '?level=1', { width: 740, height: 360, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    const cdp = await page.createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    await until(page, 'the briefing', (s) => shown(s, 'LevelCanvas/Panels/Briefing/Ok'), 60);
+    await shoot(page, 'briefing-740x360');
+    const ok = await centre(page, 'LevelCanvas/Panels/Briefing/Ok');
+    await touch('touchStart', [{ x: ok.x, y: ok.y, id: 1 }]); // a tap is a click
+    await touch('touchEnd', []);
+    await until(page, 'the level running after OK', (s) => s.level.state === 'running', 20);
+    await new Promise((r) => setTimeout(r, 500));
+    const gas = await centre(page, 'LevelCanvas/TruckControls/Gas');
+    const right = await centre(page, 'LevelCanvas/TruckControls/Right');
+    const start = await page.evaluate(() => window.tanklineVehicle());
+    await touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
+    await touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }, { x: right.x, y: right.y, id: 2 }]);
+    await new Promise((r) => setTimeout(r, 4000));
+    const held = await page.evaluate(() => window.tanklineVehicle());
+    await shoot(page, 'driving-740x360');
+    await touch('touchEnd', []);
+    const moved = Math.hypot(held.position[0] - start.position[0], held.position[2] - start.position[2]);
+    const turned = Math.abs(((held.heading - start.heading + 540) % 360) - 180);
+    assert.ok(moved > 3, `moved ${moved.toFixed(2)} m`);
+    assert.ok(turned > 5, `turned ${turned.toFixed(1)} degrees`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
