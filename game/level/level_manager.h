@@ -148,8 +148,8 @@ public:
 
     // Run state.
     static inline int levels = 0;    // zero-based chosen level; shown as index + 1
-    static inline int truck = 0;     // truck on show in the truck carousel, 0..3
-    static inline int train = 0;     // chosen train, 0..3
+    static inline int truck = 0;     // truck on show in the truck carousel: its index in the roster
+    static inline int train = 0;     // chosen train: its index in the roster
     static inline int character = 0; // character branch of the selection screens
     static inline int weapons = 0;   // weapon branch of the selection screens
     static inline float time = 0.0f; // remaining seconds of the running level
