@@ -41,6 +41,9 @@ void registerRouteChecksStateDump(eng::Engine& engine) {
         eng::Object* line = hud ? hud->nextCheck.get() : nullptr;
         eng::Text* text = hud ? hud->_nextCheckText.get() : nullptr;
         j["nextCheck"] = line && line->activeInHierarchy() && text ? nlohmann::json(text->text) : nlohmann::json(nullptr);
+        eng::Object* pop = hud ? hud->PopUp.get() : nullptr;
+        eng::Text* popText = hud ? hud->_popUpText.get() : nullptr;
+        j["popUp"] = pop && pop->activeInHierarchy() && popText ? nlohmann::json(popText->text) : nlohmann::json(nullptr);
         nlohmann::json setters = nlohmann::json::array(), checkers = nlohmann::json::array();
         for (TrainCheckSetter* s : everyOne<TrainCheckSetter>(*scene))
             setters.push_back({{"set", trainSetName(s->currentSet)}, {"done", s->done}});

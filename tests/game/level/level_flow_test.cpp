@@ -175,6 +175,7 @@ TEST(LevelFlow, GivingUpAtTimeOverFailsAtOnceAndTheFirstEndOfALevelWins) {
     EXPECT_EQ(w.state(), RS::Failed);
     EXPECT_EQ(w.lc().resultFailScenario(), 1);
     EXPECT_TRUE(w.active(kPanels + "Result/Failed/Reason1"));
+    EXPECT_EQ(w.text(kPanels + "Result/Failed/Reason1"), "The time ran out") << "a truck level broke no rule of the line";
     EXPECT_FALSE(w.active(kPanels + "Result/Failed/Reason0"));
     EXPECT_FALSE(w.active(kPanels + "TimeOver"));
     EXPECT_EQ(eng::Time::timeScale(), 0.0f);
