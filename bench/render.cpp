@@ -3,9 +3,10 @@
 // LP_NUM_THREADS says otherwise):
 //   fps                       frames a second of a scene of the game at 1280x720, rendered as
 //                             the game renders it (goal: at least 60 for every scene)
-//   first_frame_vs_empty      a fresh process's first finished frame of the start-up scene and of
-//                             the menu in a window, against an empty SDL window's first frame in
-//                             a fresh process, medians of pairs of runs (goal: at most 2)
+//   first_frame_vs_empty      a fresh process's first finished frame of the start-up scene, the
+//                             menu and a level in a window, against an empty SDL window's first
+//                             frame in a fresh process, medians of pairs of runs (goal: at most 2;
+//                             Cold: a first launch, every cache empty, goal at most 3)
 //   level fps                 every level from the chase camera while the autopilot drives it
 //                             (goal: at least 60 for every level)
 //   cpu_ms_all_threads        the CPU time of every thread of the process per frame, the
@@ -17,9 +18,12 @@
 // Both first frames are timed from the moment the parent starts the child, so loading the
 // program and its libraries counts on both sides.
 // The game's child keeps its linked shaders between runs as the game's window does, so every
-// child after the first on a machine loads them instead of compiling.
+// child after the first on a machine loads them instead of compiling; the cold runs give both
+// children a cache folder of their own, empty (ours and the driver's shader cache).
+// With no DISPLAY the benchmark starts its own Xvfb.
 #include "bench/child_seconds.h"
 #include "bench/cpu.h"
+#include "bench/display.h"
 #include "app/autopilot.h"
 #include "app/headless_game.h"
 #include "game/level/level_manager.h"
@@ -36,6 +40,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -237,8 +242,13 @@ int emptyWindowChild(int64_t started) {
     return 0;
 }
 
-// The game's window: the engine as the game sets it up, the scene built, its first frame shown.
-int gameWindowChild(const std::string& scene, int64_t started) {
+// The game's window: the engine as the game sets it up, the scene built ("Gameplay:N" for level
+// N), its first frame shown.
+int gameWindowChild(std::string scene, int64_t started) {
+    if (auto colon = scene.find(':'); colon != std::string::npos) {
+        Level_Manager::levels = std::atoi(scene.c_str() + colon + 1) - 1;
+        scene.resize(colon);
+    }
     app::HeadlessGame g(scene);
     eng::setProgramCacheDir(eng::cacheDir() + "/programs"); // as the game's window does
     std::string why;
@@ -256,17 +266,27 @@ int gameWindowChild(const std::string& scene, int64_t started) {
 
 std::string g_self;
 
-// Seconds from starting the child to its first frame; negative when it failed.
-double runChild(const std::string& what) {
-    return bench_support::childSeconds(g_self + " --first-frame " + what + " " + std::to_string(nowNs()));
+// Seconds from starting the child to its first frame; negative when it failed. A cold child
+// gets a cache folder of its own, empty, as on a first launch.
+double runChild(const std::string& what, bool cold) {
+    std::string prefix;
+    std::filesystem::path cache;
+    if (cold) {
+        cache = std::filesystem::temp_directory_path() / ("tankline-cold-" + std::to_string(nowNs()));
+        std::filesystem::create_directories(cache);
+        prefix = "XDG_CACHE_HOME=" + cache.string() + " ";
+    }
+    const double s = bench_support::childSeconds(prefix + g_self + " --first-frame " + what + " " + std::to_string(nowNs()));
+    if (cold) std::filesystem::remove_all(cache);
+    return s;
 }
 
 // Pairs of children, an empty window's and the game's, one after the other; medians of each, so
 // a child the scheduler held up says nothing about the first frame.
-void BM_FirstFrame(benchmark::State& state, const char* scene) {
+void BM_FirstFrame(benchmark::State& state, const char* scene, bool cold) {
     std::vector<double> empty, game;
     for (auto _ : state) {
-        double e = runChild("empty"), g = runChild(scene);
+        double e = runChild("empty", cold), g = runChild(scene, cold);
         if (e <= 0 || g <= 0) {
             state.SkipWithError("the child process could not render");
             return;
@@ -288,8 +308,12 @@ BENCHMARK(BM_LevelFps)->DenseRange(1, 10)->Iterations(180)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_UiPass, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 BENCHMARK(BM_LevelUiPass)->Arg(1)->Arg(4)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PresentPass)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup")->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup", false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu", false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstFrame, Level4, "Gameplay:4", false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstFrame, StartupCold, "Startup", true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FirstFrame, MainMenuCold, "MainMenu", true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FirstFrame, Level4Cold, "Gameplay:4", true)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Our own main so the benchmark can start copies of itself for the first-frame measurements.
 int main(int argc, char** argv) {
@@ -300,8 +324,10 @@ int main(int argc, char** argv) {
         return what == "empty" ? emptyWindowChild(started) : gameWindowChild(what, started);
     }
     g_self = argv[0];
+    const pid_t xvfb = bench_support::startXvfb(); // the children open their windows on it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench_support::stopXvfb(xvfb);
     return 0;
 }

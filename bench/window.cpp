@@ -12,6 +12,7 @@
 //   our_allocs_per_frame        those of everything else, on every thread (goal: none)
 // With no DISPLAY the benchmark starts its own Xvfb.
 #include "bench/cpu.h"
+#include "bench/display.h"
 #include "tests/support/alloc_count.h"
 #include "app/autopilot.h"
 #include "app/headless_game.h"
@@ -26,17 +27,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -138,24 +132,6 @@ void BM_WindowLevel(benchmark::State& state) {
     measure(state, frame);
 }
 
-// An X server of our own when there is no display: Xvfb on the first free display number.
-pid_t startXvfb() {
-    if (const char* d = std::getenv("DISPLAY"); d && *d) return 0;
-    for (int n = 90; n < 110; ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-        const std::string display = ":" + std::to_string(n);
-        const char* args[] = {"Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) return 0;
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        setenv("DISPLAY", display.c_str(), 1);
-        return pid;
-    }
-    return 0;
-}
-
 } // namespace
 
 BENCHMARK_CAPTURE(BM_WindowScene, MainMenu, "MainMenu")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -164,13 +140,10 @@ BENCHMARK(BM_WindowLevel)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSe
 
 int main(int argc, char** argv) {
     bench_support::pinToCores(2);
-    const pid_t xvfb = startXvfb();
+    const pid_t xvfb = bench_support::startXvfb();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    }
+    bench_support::stopXvfb(xvfb);
     return 0;
 }
