@@ -28,6 +28,7 @@
 #include "game/level/level_state_dump.h"
 #include "game/train/route_checks_state_dump.h"
 #include "game/menu/ui_handler.h"
+#include "game/state/controls.h"
 #include "game/state/progress.h"
 #include "game/state/run_state.h"
 
@@ -292,6 +293,7 @@ static int runEngine(Options given, ReplayPlayer* replay) {
     const auto ownEngine = std::make_unique<eng::Engine>();
     eng::Engine& engine = *ownEngine;
     setUpEngine(engine, o);
+    game::applySavedBindings(); // the player's keys, before the first scene reads any
     std::optional<ReplayRecorder> recorder;
     if (!o.record.empty()) {
         recorder.emplace(o.record, o, noticeJson(saveNotice()));

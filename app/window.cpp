@@ -22,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/program_cache.h"
 #include "engine/render/render_system.h"
@@ -293,8 +294,10 @@ struct Window {
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
             const SDL_Keycode k = e.key.keysym.sym;
+            const eng::KeyPair full = Input::bindingKeys(eng::buttons::Fullscreen);
+            const bool fullKey = keyFromSdl(k) != Key::Unknown && (keyFromSdl(k) == full[0] || keyFromSdl(k) == full[1]);
             if (down && !e.key.repeat &&
-                (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+                (fullKey || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
                 setFullScreen(!fullScreen);
                 break; // the toggle is the window's, not the game's
             }

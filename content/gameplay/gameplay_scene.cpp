@@ -15,6 +15,8 @@
 #include "content/weather/wet_roads.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
@@ -53,6 +55,7 @@ eng::Object* buildCameraRig(eng::Scene& scene, eng::Object* truck) {
     // locomotive down the line, turning with it through curves. Orbiting stays above the wagons
     // and clear of the locomotive.
     auto* controller = cam->addComponent<CameraController>();
+    controller->changeCameraKey = eng::Input::bindingKeys(eng::buttons::Camera)[0];
     controller->smoothFollowSettings.distance = 30.0f;
     controller->smoothFollowSettings.height = 12.5f;
     controller->smoothFollowSettings.viewHeightRatio = 0.1f;

@@ -20,6 +20,7 @@
 #include "game/level/result_summary.h"
 #include "game/level/pause_key.h"
 #include "game/level/touch_control.h"
+#include "game/state/controls.h"
 
 #include <cstdio>
 
@@ -274,11 +275,18 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     {
         Object* c = card(panels, "Help", {860, 520}, "HOW TO DRIVE", palette::secondary);
         label(c, "Truck", "TRUCK", 26, {0, 1}, {360, 36}, {210, -130}, palette::primary)->bold = true;
-        label(c, "TruckText", "Hold < and > to steer.\nGAS drives, BRAKE slows and reverses.\nKeys: arrows or W A S D.",
+        // The keys as they are bound now: the player may have changed them in the settings.
+        auto keys = [](const char* action) { return game::controlKeysText(*game::findControl(action)); };
+        label(c, "TruckText", "Hold < and > to steer.\nGAS drives, BRAKE slows and reverses.\nKeys: " + keys("Throttle") +
+                                  " and " + keys("Brake") + ", steer " + keys("SteerLeft") + " and " + keys("SteerRight") + ".",
               24, {0, 1}, {360, 150}, {210, -230}, palette::ink, eng::TextAlign::UpperLeft);
         label(c, "Train", "TRAIN", 26, {1, 1}, {360, 36}, {-210, -130}, palette::secondary)->bold = true;
-        label(c, "TrainText", "Push the lever up to speed up, down to slow.\nBRAKE stops the train. Drag the pad to steer.\nKeys: W S, space to brake.",
+        label(c, "TrainText", "Push the lever up to speed up, down to slow.\nBRAKE stops the train. Drag the pad to steer.\nKeys: " +
+                                  keys("Throttle") + " and " + keys("Brake") + ", " + keys("Handbrake") + " to brake.",
               24, {1, 1}, {360, 150}, {-210, -230}, palette::ink, eng::TextAlign::UpperLeft);
+        label(c, "Keys", "Horn " + keys("Horn") + "    Camera " + keys("Camera") + "    Pause " + keys("Pause") +
+                             "    Gamepad: sticks, triggers, A brake, Start pause",
+              20, {0.5f, 0}, {800, 34}, {0, 192}, palette::muted);
         label(c, "Goal", "Reach each marked place before the time runs out.", 24, {0.5f, 0}, {780, 40}, {0, 150}, palette::muted);
         cardButton(c, "Close", "GOT IT", {0, 50}, palette::good, on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }));
         slot(Level_Changer::HelpPanel, c);

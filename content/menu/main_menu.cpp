@@ -3,6 +3,7 @@
 #include "content/startup/consent_panel.h"
 
 #include "content/menu/art.h"
+#include "content/menu/controls_popup.h"
 #include "content/menu/level_art.h"
 #include "content/ui_kit.h"
 #include "content/vehicles/vehicle_models.h"
@@ -557,6 +558,13 @@ Object* buildSettingsScreen(Menu& m) {
     Object* s = ui::fill(m.screens, "Settings");
     screenTitle(s, "SETTINGS");
     backButton(s, bind(m.ui, &UI_Handler::OnSettingBack));
+    // Keys and gamepad: the controls card, a pop-up of its own beside the settings card.
+    ButtonStyle controls;
+    controls.color = palette::secondary;
+    controls.icon = icon(Icon::Grid);
+    controls.fontSize = 24;
+    ui::button(s, "Controls", "CONTROLS", {1, 0.5f}, {210, 76}, {-125, 0},
+               [p = eng::ObjRef(buildControlsPopup(m.popups))] { if (Object* o = p.get()) o->setActive(true); }, controls);
     Object* cardObj = ui::node(s, "Card", {0.5f, 0.5f}, {760, 540}, {0, 0});
     ui::background(cardObj, palette::panel, 1.4f, true);
 

@@ -31,10 +31,12 @@ struct AxisDef {
     bool tilts; // follows the tilt in tilt steering
 };
 
-const AxisDef kAxes[] = {
+// The defaults; the tables the frame reads are copies a player may rebind.
+const AxisDef kDefaultAxes[] = {
     {axes::Horizontal, {Key::A, Key::Left}, {Key::D, Key::Right}, GamepadAxis::LeftX, 1.0f, true},
     {axes::Vertical, {Key::S, Key::Down}, {Key::W, Key::Up}, GamepadAxis::LeftY, -1.0f, false},
 };
+AxisDef kAxes[std::size(kDefaultAxes)] = {kDefaultAxes[0], kDefaultAxes[1]};
 
 struct ButtonDef {
     std::string_view name;
@@ -43,13 +45,33 @@ struct ButtonDef {
     int mouse; // -1 for none
 };
 
-const ButtonDef kButtons[] = {
+const ButtonDef kDefaultButtons[] = {
     {buttons::Jump, {Key::Space, Key::Unknown}, GamepadButton::South, -1},
     // The horn. Not on a mouse button: the mouse works the on-screen controls.
     {buttons::Fire1, {Key::H, Key::Unknown}, GamepadButton::East, -1},
     {buttons::Mount, {Key::E, Key::Unknown}, GamepadButton::North, -1},
     {buttons::Pause, {Key::P, Key::Escape}, GamepadButton::Start, -1},
+    {buttons::Camera, {Key::C, Key::Unknown}, GamepadButton::West, -1},
+    {buttons::Screenshot, {Key::F9, Key::Unknown}, GamepadButton::Count, -1},
+    {buttons::Fullscreen, {Key::F11, Key::Unknown}, GamepadButton::Count, -1},
 };
+ButtonDef kButtons[std::size(kDefaultButtons)] = {kDefaultButtons[0], kDefaultButtons[1], kDefaultButtons[2],
+                                                  kDefaultButtons[3], kDefaultButtons[4], kDefaultButtons[5],
+                                                  kDefaultButtons[6]};
+
+// A rebindable input by name, an axis half ("Vertical+") or a button, in the rebound tables or
+// in the defaults.
+template <class Axes, class Buttons>
+auto bindingSlot(std::string_view input, Axes& axes, Buttons& buttons) -> decltype(&axes[0].neg) {
+    for (auto& a : axes) {
+        const std::string_view n = a.name;
+        if (input.size() == n.size() + 1 && input.starts_with(n) && (input.back() == '-' || input.back() == '+'))
+            return input.back() == '-' ? &a.neg : &a.pos;
+    }
+    for (auto& b : buttons)
+        if (input == b.name) return &b.keys;
+    return nullptr;
+}
 
 struct State {
     std::array<bool, kKeys> raw{}, cur{}, prev{};
@@ -80,6 +102,7 @@ struct State {
     bool hasSensor = false;
     float sensorTilt = 0;
     std::vector<Input::Touch> touchRaw, touches; // further fingers: as fed, as this frame reads them
+    bool pointerOnUi = false;
 };
 
 State& st() {
@@ -130,6 +153,7 @@ float padValue(const AxisDef& a) {
 float tiltValue() {
     auto& s = st();
     if (s.hasSensor) return s.sensorTilt;
+    if (s.pointerOnUi) return 0.0f;
     const float w = float(std::max(Screen::width(), 1));
     return std::clamp(s.pointer.x / w * 2.0f - 1.0f, -1.0f, 1.0f);
 }
@@ -156,7 +180,7 @@ bool buttonRaw(std::string_view name) {
     }
     for (Key k : b->keys)
         if (k != Key::Unknown && s.cur[size_t(k)]) return true;
-    if (s.padCur[size_t(b->pad)] || s.touchButton[size_t(b - kButtons)]) return true;
+    if ((b->pad != GamepadButton::Count && s.padCur[size_t(b->pad)]) || s.touchButton[size_t(b - kButtons)]) return true;
     return b->mouse >= 0 && s.mouse[size_t(b->mouse)];
 }
 
@@ -274,6 +298,7 @@ void Input::setTiltSteering(bool on) { st().tiltSteering = on; }
 bool Input::tiltSteering() { return st().tiltSteering; }
 float Input::tilt() { return tiltValue(); }
 bool Input::hasTiltSensor() { return st().hasSensor; }
+void Input::setPointerOnUi(bool on) { st().pointerOnUi = on; }
 void Input::setTiltSensor(float tilt) {
     st().hasSensor = true;
     st().sensorTilt = std::isfinite(tilt) ? std::clamp(tilt, -1.0f, 1.0f) : 0.0f;
@@ -309,8 +334,10 @@ void refreshButtons() {
                     down = down || s.downs[size_t(k)];
                     up = up || s.ups[size_t(k)];
                 }
-            down = down || s.padDowns[size_t(b.pad)];
-            up = up || s.padUps[size_t(b.pad)];
+            if (b.pad != GamepadButton::Count) {
+                down = down || s.padDowns[size_t(b.pad)];
+                up = up || s.padUps[size_t(b.pad)];
+            }
         }
         s.buttonDown[i] = down;
         s.buttonUp[i] = up;
@@ -430,6 +457,28 @@ void Input::reset() {
 }
 
 uint64_t Input::resetCount() { return g_resets; }
+
+KeyPair Input::bindingKeys(std::string_view input) {
+    const auto* k = bindingSlot(input, kAxes, kButtons);
+    return k ? *k : KeyPair{Key::Unknown, Key::Unknown};
+}
+
+KeyPair Input::defaultBindingKeys(std::string_view input) {
+    const auto* k = bindingSlot(input, kDefaultAxes, kDefaultButtons);
+    return k ? *k : KeyPair{Key::Unknown, Key::Unknown};
+}
+
+bool Input::setBindingKeys(std::string_view input, KeyPair keys) {
+    auto* k = bindingSlot(input, kAxes, kButtons);
+    if (!k) return false;
+    *k = keys;
+    return true;
+}
+
+void Input::resetBindings() {
+    std::copy(std::begin(kDefaultAxes), std::end(kDefaultAxes), std::begin(kAxes));
+    std::copy(std::begin(kDefaultButtons), std::end(kDefaultButtons), std::begin(kButtons));
+}
 
 InputFeed Input::feed() {
     const auto& s = st();

@@ -62,6 +62,9 @@ struct InputFeed {
     bool operator==(const InputFeed&) const = default;
 };
 
+/// The two keys of a rebindable input; Key::Unknown for none.
+using KeyPair = std::array<Key, 2>;
+
 class Input {
 public:
     // Reading (valid for the current frame).
@@ -105,6 +108,9 @@ public:
     /// otherwise the pointer's place across the screen, from the left edge (-1) to the right (+1).
     static float tilt();
     static bool hasTiltSensor();
+    /// Whether the pointer is pressing a UI element (the UI system says): the pointer's place
+    /// then tilts nothing, so holding an on-screen control at the window's edge does not steer.
+    static void setPointerOnUi(bool on);
     static bool cursorVisible();
     static void setCursorVisible(bool v);
 
@@ -151,6 +157,15 @@ public:
     static void reset();
     /// How often reset() ran since the process started.
     static uint64_t resetCount();
+
+    // Bindings: the keys of the rebindable inputs, by name: the halves of the axes
+    // ("Horizontal-", "Horizontal+", "Vertical-", "Vertical+") and the buttons ("Jump", "Fire1",
+    // "Mount", "Pause", "Camera", "Screenshot", "Fullscreen"). Unknown names read no keys.
+    static KeyPair bindingKeys(std::string_view input);
+    static KeyPair defaultBindingKeys(std::string_view input);
+    /// False for an unknown name. Takes effect from the next read.
+    static bool setBindingKeys(std::string_view input, KeyPair keys);
+    static void resetBindings();
 
     static InputFeed feed();
     static void setFeed(const InputFeed& feed);

@@ -16,5 +16,8 @@ namespace eng::buttons {
 inline constexpr std::string_view Jump = "Jump";   ///< the brake, the handbrake
 inline constexpr std::string_view Fire1 = "Fire1"; ///< the horn
 inline constexpr std::string_view Mount = "Mount"; ///< a farm machine's implement on and off
-inline constexpr std::string_view Pause = "Pause";
+inline constexpr std::string_view Pause = "Pause";           ///< pause and resume a level
+inline constexpr std::string_view Camera = "Camera";         ///< the next camera view
+inline constexpr std::string_view Screenshot = "Screenshot"; ///< a picture of the screen
+inline constexpr std::string_view Fullscreen = "Fullscreen"; ///< the window fills the display and back
 } // namespace eng::buttons

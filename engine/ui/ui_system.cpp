@@ -195,6 +195,8 @@ void UiSystem::down(Press& press, glm::vec2 p) {
         press.target = Ref<Component>(h.handler);
         ph->onPointerDown(press.data);
     }
+    // The mouse's press on a control: its place across the window then tilts nothing.
+    if (&press == &press_) Input::setPointerOnUi(h.object != nullptr);
 }
 
 void UiSystem::move(Press& press, glm::vec2 p) {
@@ -212,6 +214,7 @@ void UiSystem::up(Press& press, glm::vec2 p) {
     if (!press.pressed) return;
     move(press, p);
     press.pressed = false;
+    if (&press == &press_) Input::setPointerOnUi(false);
     Component* target = press.target.get();
     press.target = nullptr;
     auto* ph = dynamic_cast<PointerHandler*>(target);

@@ -50,7 +50,9 @@ void CameraController::runModeStep() {
 void CameraController::lateUpdate() {
     // A stopped clock is the pause: hold the camera and ignore the key.
     if (eng::Time::timeScale() <= 0.0f || eng::Time::deltaTime() <= 0.0f) return;
-    if (eng::Input::getKeyDown(changeCameraKey)) mode = cycled();
+    // The scene sets the key from the player's binding; the gamepad's camera button works too.
+    if (eng::Input::getKeyDown(changeCameraKey) || eng::Input::getGamepadButtonDown(eng::GamepadButton::West))
+        mode = cycled();
     if (mode != m_prevMode) {
         ResetSmoothFollow();
         m_prevMode = mode;

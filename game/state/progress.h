@@ -94,7 +94,10 @@ using StringEach = KeyEach<std::string>;
     X(Int,     cameraChoice,       "cameraChoice",       -1)   /* -1 each vehicle's own rig,   */ \
                                                                /* else the CameraType to use   */ \
     X(IntEach, bestStars,          "stars",              0)    /* best stars in level i (0-3): */ \
-                                                               /* "stars" + (i + 1)            */
+                                                               /* "stars" + (i + 1)            */ \
+    X(StringEach, binding,         "bind_",              "")   /* keys of a control by its     */ \
+                                                               /* name ("bind_Horn": "w"),     */ \
+                                                               /* "" the defaults              */
 // clang-format on
 
 #define TANKLINE_SAVED_CONSTANT(kind, name, text, def) inline constexpr kind name{text, def};

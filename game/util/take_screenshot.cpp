@@ -1,6 +1,7 @@
 #include "game/util/take_screenshot.h"
 
 #include "engine/input/input.h"
+#include "engine/input/input_names.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/data_dir.h"
 
@@ -9,9 +10,12 @@
 std::string TakeScreenshot::folder() { return eng::dataDir() + "/screenshots"; }
 
 void TakeScreenshot::update() {
-    static const eng::Key key = eng::keyFromName("f9");
-    // Two taps inside one frame are two pictures, as the player asked for two.
-    for (int n = eng::Input::getKeyDownCount(key); n > 0; --n) Capture();
+    // The keys bound to "Screenshot" (F9 unless the player changed it). Two taps inside one
+    // frame are two pictures, as the player asked for two.
+    int n = 0;
+    for (eng::Key k : eng::Input::bindingKeys(eng::buttons::Screenshot))
+        if (k != eng::Key::Unknown) n += eng::Input::getKeyDownCount(k);
+    for (; n > 0; --n) Capture();
 }
 
 std::string TakeScreenshot::Capture() {

@@ -164,6 +164,30 @@ TEST_F(UiFixture, ClicksShorterThanAFrameEachPressOnce) {
     }
 }
 
+TEST_F(UiFixture, InTiltSteeringAPressOnAControlAtTheEdgeDoesNotSteer) {
+    eng::Input::setTiltSteering(true);
+    const struct Case {
+        const char* name;
+        glm::vec2 pointer; // window pixels, origin top-left
+        bool held;
+        float horizontal;
+    } cases[] = {
+        {"hovering at the right edge tilts right", {1255, 70}, false, 1255.0f / 640.0f - 1.0f},
+        {"holding the control there does not", {1255, 70}, true, 0.0f},
+        {"let go, the place tilts again", {1255, 70}, false, 1255.0f / 640.0f - 1.0f},
+        {"holding the view itself still tilts", {1270, 400}, true, 1270.0f / 640.0f - 1.0f},
+    };
+    for (const Case& c : cases) {
+        eng::Input::setPointerPosition(c.pointer);
+        eng::Input::setMouseButton(0, c.held);
+        engine.frame(1.0 / 60);
+        EXPECT_NEAR(eng::Input::getAxisRaw("Horizontal"), c.horizontal, 1e-4) << c.name;
+    }
+    eng::Input::setMouseButton(0, false);
+    engine.frame(1.0 / 60);
+    eng::Input::setTiltSteering(false);
+}
+
 TEST_F(UiFixture, ReleaseElsewhereIsNoClick) {
     auto& sys = eng::UiSystem::get();
     sys.pointerDown({60, 60});
