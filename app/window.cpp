@@ -202,11 +202,16 @@ struct Window {
 
     bool attachVirtualPad() {
         if (virtualPad) return true;
+        // A window without input focus (an offscreen one) would otherwise drop the pad's presses.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
+        // Button and axis i are the controller's button and axis i in SDL's mapping for it.
+        desc.button_mask = (1u << desc.nbuttons) - 1;
+        desc.axis_mask = (1u << desc.naxes) - 1;
         desc.name = "Scripted gamepad";
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         if (index < 0 || !(virtualPad = SDL_JoystickOpen(index))) {
