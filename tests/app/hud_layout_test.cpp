@@ -102,6 +102,14 @@ class HudLayout : public testing::TestWithParam<Case> {};
 
 TEST_P(HudLayout, NoWidgetCoversTheDrivenVehicle) {
     const Case& c = GetParam();
+    // Whatever the outcome, the next test gets the screen, input and level it expects.
+    struct Restore {
+        ~Restore() {
+            eng::Input::clearOverrides();
+            eng::Screen::setSize(1280, 720);
+            Level_Manager::levels = 0;
+        }
+    } restore;
     Level_Manager::levels = c.level - 1;
     Level_Manager::train = 0;
     app::HeadlessGame game("Gameplay");
@@ -127,9 +135,6 @@ TEST_P(HudLayout, NoWidgetCoversTheDrivenVehicle) {
             ADD_FAILURE() << w << " covers the vehicle (" << v.min.x << "," << v.min.y << " - " << v.max.x << ","
                           << v.max.y << ") at " << second << " s";
     }
-    eng::Input::clearOverrides();
-    eng::Screen::setSize(1280, 720);
-    Level_Manager::levels = 0;
     EXPECT_GT(measured, 0);
 }
 
