@@ -2,6 +2,7 @@
 // What the level screen shows of each offered level: a painted preview, and from the level
 // catalogue its title, mission sentence and the coins it pays.
 #include "engine/render/texture.h"
+#include "game/state/roster.h"
 
 #include <array>
 #include <memory>
@@ -9,7 +10,7 @@
 
 namespace content::menu {
 
-inline constexpr int kMenuLevels = 5;
+inline constexpr int kMenuLevels = game::kOfferedLevels;
 
 /// Coins a mission pays on its own: 100 for the first objective, 100 for the last, 500 on completion.
 inline constexpr int kMissionCoins = 700;

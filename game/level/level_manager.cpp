@@ -382,7 +382,7 @@ void Level_Manager::Load_level(int level) {
 
 void Level_Manager::Next() {
     levels = checkedLevel() + 1;
-    if (levels > 4) levels = 0;
+    if (levels >= game::kOfferedLevels) levels = 0;
     eng::log(std::to_string(levels));
     eng::scenes().loadScene("Gameplay");
 }

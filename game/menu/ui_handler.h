@@ -48,7 +48,7 @@ public:
         TruckScreen = 6,
     };
     /// Levels offered on the level screen; `Level_Next` wraps over them.
-    static constexpr int kOfferedLevels = 5;
+    static constexpr int kOfferedLevels = game::kOfferedLevels;
 
     static inline eng::Ref<UI_Handler> _instance;
     /// The menu scene's controller; null outside the menu.

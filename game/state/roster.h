@@ -67,6 +67,10 @@ struct Roster {
     std::vector<int> truckPrices, trainPrices;
 };
 
+/// Levels the menu's level screen offers, whatever the roster holds: a choice of the menu's
+/// design, which the level screen's cards, its wrapping and `Level_Manager::Next` share.
+inline constexpr int kOfferedLevels = 5;
+
 /// The roster of this process (read through the loader on first use).
 const Roster& roster();
 inline int levelCount() { return int(roster().levels.size()); }
