@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/ui_system.h"
@@ -67,6 +68,11 @@ EMSCRIPTEN_KEEPALIVE char* tankline_ui_rect(const char* path) {
     const std::string text = std::to_string(lo.x) + " " + std::to_string(float(eng::Screen::height()) - lo.y - size.y) +
                              " " + std::to_string(size.x) + " " + std::to_string(size.y);
     return strdup(text.c_str());
+}
+
+EMSCRIPTEN_KEEPALIVE int tankline_save_frame(const char* path) {
+    auto* rs = eng::RenderSystem::find();
+    return rs && rs->saveLastFrame(path) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE char* tankline_vehicle() {

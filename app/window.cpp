@@ -504,8 +504,10 @@ int runWindowLoop(RunContext& ctx) {
         auto& l = *static_cast<BrowserLoop*>(arg);
         SDL_Event e;
         while (SDL_PollEvent(&e)) l.w.handle(e);
+        // A run bounded by a number of frames (a test's) takes the fixed step, as headless.
         const auto now = clock::now();
-        const double dt = std::clamp(std::chrono::duration<double>(now - l.last).count(), 0.0, 0.25);
+        const double dt = l.ctx.opts.frames ? l.ctx.opts.step
+                                            : std::clamp(std::chrono::duration<double>(now - l.last).count(), 0.0, 0.25);
         l.last = now;
         if (!l.w.quit && stepFrame(l.ctx, dt, l.frames)) {
             web::afterFrame();

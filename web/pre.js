@@ -6,10 +6,12 @@ if (typeof window !== 'undefined') {
   const args = ['--data-dir', '/data',
                 '--size', Math.round(innerWidth * dpr) + 'x' + Math.round(innerHeight * dpr)];
   // Only whole numbers are taken from the address; the game checks their ranges itself.
-  for (const name of ['level', 'train', 'seed']) {
+  for (const name of ['level', 'train', 'seed', 'frames']) {
     const v = query.get(name);
     if (v !== null && /^[0-9]{1,9}$/.test(v)) args.push('--' + name, v);
   }
+  const scene = query.get('scene');
+  if (scene !== null && /^[A-Za-z-]{1,40}$/.test(scene)) args.push('--scene', scene);
   if (query.get('autopilot') === '1') args.push('--autopilot');
   if (query.has('ads') && ['ready', 'none', 'absent'].includes(query.get('ads'))) args.push('--ads', query.get('ads'));
   Module.arguments = args;
@@ -69,6 +71,11 @@ if (typeof window !== 'undefined') {
     const [x, y, w, h] = text.split(' ').map(Number);
     const k = Module.canvas.clientWidth / Module.canvas.width; // canvas pixels to page pixels
     return { x: x * k, y: y * k, width: w * k, height: h * k };
+  };
+  // The last frame the renderer drew, as PNG bytes.
+  window.tanklineFrame = function () {
+    if (!Module.calledRun || !Module.ccall('tankline_save_frame', 'number', ['string'], ['/tmp/frame.png'])) return null;
+    return FS.readFile('/tmp/frame.png');
   };
   window.tanklineVehicle = function () {
     const text = hookText('tankline_vehicle', [], []);

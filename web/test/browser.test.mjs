@@ -1,11 +1,14 @@
 // The browser version's tests: Debian's chromium, headless with software WebGL2, driven through
 // puppeteer-core, on the page scripts/web builds. Run by scripts/test --web:
-//   node --test web/test/browser.test.mjs   (TANKLINE_WEB_DIR: the built page, CHROMIUM: the browser)
+//   node --test web/test/browser.test.mjs
+// TANKLINE_WEB_DIR: the built page (build-web), TANKLINE_BIN: the desktop binary (build/tankline),
+// CHROMIUM: the browser, TANKLINE_WEB_SHOTS: a folder for screenshots.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -13,6 +16,7 @@ import puppeteer from 'puppeteer-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pageDir = process.env.TANKLINE_WEB_DIR || path.join(here, '../../build-web');
 const shots = process.env.TANKLINE_WEB_SHOTS || '';
+const nativeBin = process.env.TANKLINE_BIN || path.join(here, '../../build/tankline');
 let server, base, browser;
 
 before(async () => {
@@ -99,6 +103,45 @@ describe('the page', () => {
     await new Promise((r) => setTimeout(r, 1500));
     await shoot(page, 'menu-1280x720');
     assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test('draws its first frame as the desktop renderer does, within a few levels a pixel', async () => {
+    // The start-up screen with the consent question, one frame at the fixed step, on a new player's data.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tankline-frame-'));
+    const png = path.join(dir, 'native.png');
+    execFileSync(nativeBin, ['--headless', '--render', '--size', '1280x720', '--data-dir', dir, '--frames', '1', '--screenshot', png],
+                 { env: { ...process.env, ALSOFT_DRIVERS: 'null', SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
+    const native = fs.readFileSync(png).toString('base64');
+    fs.rmSync(dir, { recursive: true, force: true });
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '?frames=1');
+    await page.waitForFunction(() => window.tanklineFrame && window.tanklineFrame(), { timeout: 30000 });
+    const d = await page.evaluate(async (nativeBase64) => {
+      const pixels = async (bytes) => {
+        const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                              { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const g = canvas.getContext('2d');
+        g.drawImage(image, 0, 0);
+        return g.getImageData(0, 0, image.width, image.height);
+      };
+      const a = await pixels(window.tanklineFrame());
+      const b = await pixels(Uint8Array.from(atob(nativeBase64), (c) => c.charCodeAt(0)));
+      if (a.width !== b.width || a.height !== b.height) return { size: `${a.width}x${a.height} against ${b.width}x${b.height}` };
+      let sum = 0, worst = 0;
+      const n = a.width * a.height;
+      for (let i = 0; i < a.data.length; i += 4) {
+        const v = Math.max(Math.abs(a.data[i] - b.data[i]), Math.abs(a.data[i + 1] - b.data[i + 1]), Math.abs(a.data[i + 2] - b.data[i + 2]));
+        sum += v;
+        worst = Math.max(worst, v);
+      }
+      return { mean: sum / n, worst };
+    }, native);
+    console.log(`# frame against the desktop's: ${JSON.stringify(d)}`);
+    assert.equal(d.size, undefined, d.size);
+    assert.ok(d.worst <= 4, `a pixel differs by ${d.worst} levels`);
+    assert.ok(d.mean <= 1, `the pixels differ by ${d.mean} levels on average`);
     await context.close();
   });
 
