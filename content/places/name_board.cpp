@@ -39,21 +39,29 @@ eng::Bitmap paint(const std::string& name, int w, int h) {
     return img;
 }
 
+std::shared_ptr<eng::Mesh> boardMesh() {
+    static const auto m = [] {
+        auto mesh = std::make_shared<eng::Mesh>("NameBoard");
+        const float hx = NameBoards::kWidth * 0.5f, hy = NameBoards::kHeight * 0.5f;
+        model::quad(*mesh, {-hx, -hy, 0}, {-hx, hy, 0}, {hx, hy, 0}, {hx, -hy, 0}, {0, 0, -1}, eng::Color::white(),
+                    {0, 0}, {0, 1}, {1, 1}, {1, 0});
+        mesh->markChanged();
+        return mesh;
+    }();
+    return m;
+}
+
 } // namespace
 
-eng::Object* buildNameBoard(eng::Object* parent, const std::string& name, glm::vec3 centre, float yawDegrees,
-                            float width, float height) {
-    const int pw = std::clamp(int(width / height * 64.0f), 64, 1024), ph = 64;
-    auto mat = eng::Material::create("NameBoard_" + name);
+NameBoards::NameBoards(const std::string& name) : material_(eng::Material::create("NameBoard_" + name)) {
+    const int pw = int(kWidth / kHeight * 64.0f), ph = 64;
     // Painted now, on the thread that owns the font (a deferred picture may be made on another).
-    mat->mainTexture = eng::Texture::create(paint(name, pw, ph), "NameBoard");
-    mat->mainTexture->wrap = eng::TextureWrap::Clamp;
-    auto mesh = std::make_shared<eng::Mesh>("NameBoard");
-    const float hx = width * 0.5f, hy = height * 0.5f;
-    model::quad(*mesh, {-hx, -hy, 0}, {-hx, hy, 0}, {hx, hy, 0}, {hx, -hy, 0}, {0, 0, -1}, eng::Color::white(), {0, 0},
-                {0, 1}, {1, 1}, {1, 0});
-    mesh->markChanged();
-    eng::Object* o = eng::createMeshObject("NameBoard", mesh, mat, parent);
+    material_->mainTexture = eng::Texture::create(paint(name, pw, ph), "NameBoard");
+    material_->mainTexture->wrap = eng::TextureWrap::Clamp;
+}
+
+eng::Object* NameBoards::place(eng::Object* parent, glm::vec3 centre, float yawDegrees) const {
+    eng::Object* o = eng::createMeshObject("NameBoard", boardMesh(), material_, parent);
     o->transform.setLocalPosition(centre);
     o->transform.setLocalEulerAngles({0, yawDegrees, 0});
     return o;

@@ -48,6 +48,16 @@ void signal(model::Shape& s, vec3 at) {
     s.box(at + vec3(0, 0.3f, 0), {0.8f, 0.6f, 0.8f}, Color::rgb8(150, 146, 138));
 }
 
+// One arm for every barrier, so they all draw in one go.
+std::shared_ptr<eng::Mesh> armMesh() {
+    static const auto m = [] {
+        model::Shape arm("BarrierArm");
+        for (int i = 0; i < 5; ++i) arm.box({0, 0, 0.3f + float(i) * 1.0f}, {0.14f, 0.14f, 1.0f}, i % 2 ? kWhite : kRed);
+        return arm.mesh;
+    }();
+    return m;
+}
+
 // A crossing at `p` on a line running along `rail`, the road along `road`.
 void levelCrossing(eng::Object* parent, model::Shape& s, vec3 p, vec3 rail, vec3 road) {
     (void)rail;
@@ -69,9 +79,7 @@ void levelCrossing(eng::Object* parent, model::Shape& s, vec3 p, vec3 rail, vec3
         eng::Object* pivot = eng::createObject("BarrierPivot", site);
         pivot->transform.setLocalPosition(post + vec3(0, 1.1f, 0));
         pivot->transform.setLocalRotation(eng::math::lookRotation(-right));
-        model::Shape arm("BarrierArm");
-        for (int i = 0; i < 5; ++i) arm.box({0, 0, 0.3f + float(i) * 1.0f}, {0.14f, 0.14f, 1.0f}, i % 2 ? kWhite : kRed);
-        model::meshObject("BarrierArm", arm.mesh, pivot);
+        model::meshObject("BarrierArm", armMesh(), pivot);
         lc->arms.emplace_back(pivot);
     }
 }

@@ -76,11 +76,12 @@ eng::Object* buildStation(eng::Object* parent, const std::string& name, bool sno
     if (!name.empty()) {
         // The name faces the line on the building and the platform's sign, and hangs from both
         // ends of the canopy for a train coming in or pulling out.
-        buildNameBoard(root, name, {14.0f - 6.36f, 7.0f, 0}, 90.0f, 9.6f, 0.9f);
-        buildNameBoard(root, name, {5.93f, 4.2f, -36.0f}, 90.0f, 4.4f, 0.6f);
+        const NameBoards boards(name);
+        boards.place(root, {14.0f - 6.36f, 7.0f, 0}, 90.0f);
+        boards.place(root, {5.93f, 4.2f, -36.0f}, 90.0f);
         for (float end : {-1.0f, 1.0f}) {
             s.box({4.2f, 5.55f, end * 32.1f}, {4.6f, 1.1f, 0.08f}, Color::rgb8(30, 60, 140));
-            buildNameBoard(root, name, {4.2f, 5.55f, end * 32.16f}, end < 0 ? 0.0f : 180.0f, 4.4f, 0.9f);
+            boards.place(root, {4.2f, 5.55f, end * 32.16f}, end < 0 ? 0.0f : 180.0f);
         }
     }
     model::solidBox(root, {14.0f, 4.0f, 0}, {12.0f, 8.0f, 28.0f});
