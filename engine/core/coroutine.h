@@ -3,6 +3,7 @@
 // between frames. A sequence stops for good when its owner's object is switched off or
 // destroyed, so it never resumes on a dead object.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -10,10 +11,19 @@
 
 namespace eng {
 
+namespace detail {
+// Coroutine frames, from free lists kept per size: sequences start all through a level, and
+// starting one allocates nothing once one of its size has ended.
+void* allocateFrame(std::size_t bytes);
+void freeFrame(void* frame, std::size_t bytes) noexcept;
+} // namespace detail
+
 /// The return type of a timed sequence. Move-only; owns its coroutine until the engine takes it.
 class Co {
 public:
     struct promise_type {
+        static void* operator new(std::size_t bytes) { return detail::allocateFrame(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { detail::freeFrame(frame, bytes); }
         std::coroutine_handle<> continuation;
         Co get_return_object() { return Co(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

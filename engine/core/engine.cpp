@@ -36,10 +36,39 @@ struct Engine::Sequence {
     }
 };
 
+namespace detail {
+namespace {
+constexpr std::size_t kFrameClass = 64, kFrameClasses = 32; // frames of up to 2 KB are pooled
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
+} // namespace
+
+void* allocateFrame(std::size_t bytes) {
+    const std::size_t c = (bytes + kFrameClass - 1) / kFrameClass;
+    if (c >= kFrameClasses) return ::operator new(bytes);
+    if (FreeFrame* f = t_freeFrames[c]) {
+        t_freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameClass);
+}
+
+void freeFrame(void* frame, std::size_t bytes) noexcept {
+    const std::size_t c = (bytes + kFrameClass - 1) / kFrameClass;
+    if (c >= kFrameClasses) return ::operator delete(frame);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_freeFrames[c];
+    t_freeFrames[c] = f;
+}
+} // namespace detail
+
 Engine::Engine() {
     assert(!g_engine && "one engine at a time");
     g_engine = this;
     Input::reset();
+    spareSequences_.reserve(64);
 }
 
 Engine::~Engine() {
@@ -215,11 +244,22 @@ nlohmann::json Engine::dumpState() {
 // ---- timed sequences ------------------------------------------------------------------------
 
 CoHandle Engine::startSequence(Component* owner, Co co, std::string_view name) {
-    auto seq = std::make_unique<Sequence>();
+    std::unique_ptr<Sequence> seq;
+    if (spareSequences_.empty()) {
+        seq = std::make_unique<Sequence>();
+    } else {
+        seq = std::move(spareSequences_.back());
+        spareSequences_.pop_back();
+        seq->kind = detail::WaitKind::Frame;
+        seq->wakeAt = 0;
+        seq->wakeFrame = 0;
+        seq->until = nullptr;
+        seq->cancelled = seq->inResume = seq->counted = false;
+    }
     Sequence* s = seq.get();
     s->id = ++nextSequenceId_;
     s->owner = Ref<Component>(owner);
-    s->name = std::string(name);
+    s->name.assign(name);
     s->root = co.release();
     s->leaf = s->root;
     // Listed before it runs, so its first segment can stop it or switch its object off.
@@ -284,11 +324,13 @@ void Engine::resumeSequences() {
     resuming_ = false;
     for (auto& n : newSequences_) sequences_.push_back(std::move(n));
     newSequences_.clear();
-    std::erase_if(sequences_, [](std::unique_ptr<Sequence>& s) {
+    std::erase_if(sequences_, [this](std::unique_ptr<Sequence>& s) {
         if (!s->cancelled) return false;
         s->destroyFrame();
         if (s->counted)
             if (Component* o = s->owner.get()) --o->liveSequences_;
+        s->owner = {};
+        spareSequences_.push_back(std::move(s));
         return true;
     });
 }

@@ -170,6 +170,7 @@ private:
 
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<std::unique_ptr<Sequence>> newSequences_;
+    std::vector<std::unique_ptr<Sequence>> spareSequences_; // ended ones, for the next to start
     Sequence* running_ = nullptr;
     bool resuming_ = false;
     uint32_t nextSequenceId_ = 0;

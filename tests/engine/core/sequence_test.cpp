@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "tests/support/alloc_count.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,26 @@ TEST(Sequences, StopForGoodWhenTheOwnerIsSwitchedOffOrDestroyed) {
     eng::destroy(f.w->object());
     f.frames(10); // would resume on a dead object (ASan would report it)
     EXPECT_EQ(f.engine.runningSequences(), 0u);
+}
+
+// Sequences start and end all through a level (the HUD's delays, a mission's steps): once one
+// like it has ended, starting, nesting and ending another allocates nothing.
+TEST(Sequences, StartingAndEndingAllocateNothingOnceWarm) {
+    if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
+    Fixture f;
+    f.w->marks.reserve(64);
+    auto round = [&] {
+        f.w->marks.clear();
+        f.w->startCoroutine(f.w->run());
+        f.w->startCoroutine(f.w->nested());
+        f.frames(8);
+        EXPECT_EQ(f.w->marks.size(), 5u);
+    };
+    round();
+    const auto before = test_support::allocationsOnThisThread();
+    round();
+    round();
+    EXPECT_EQ(test_support::allocationsOnThisThread() - before, 0u);
 }
 
 TEST(Sequences, NestedStartByNameAndStop) {
