@@ -279,14 +279,14 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         auto keys = [](const char* action) { return game::controlKeysText(*game::findControl(action)); };
         label(c, "TruckText", "Hold < and > to steer.\nGAS drives, BRAKE slows and reverses.\nKeys: " + keys("Throttle") +
                                   " and " + keys("Brake") + ", steer " + keys("SteerLeft") + " and " + keys("SteerRight") + ".",
-              24, {0, 1}, {360, 150}, {210, -230}, palette::ink, eng::TextAlign::UpperLeft);
+              22, {0, 1}, {360, 150}, {210, -230}, palette::ink, eng::TextAlign::UpperLeft);
         label(c, "Train", "TRAIN", 26, {1, 1}, {360, 36}, {-210, -130}, palette::secondary)->bold = true;
         label(c, "TrainText", "Push the lever up to speed up, down to slow.\nBRAKE stops the train. Drag the pad to steer.\nKeys: " +
                                   keys("Throttle") + " and " + keys("Brake") + ", " + keys("Handbrake") + " to brake.",
-              24, {1, 1}, {360, 150}, {-210, -230}, palette::ink, eng::TextAlign::UpperLeft);
-        label(c, "Keys", "Horn " + keys("Horn") + "    Camera " + keys("Camera") + "    Pause " + keys("Pause") +
-                             "    Gamepad: sticks, triggers, A brake, Start pause",
-              20, {0.5f, 0}, {800, 34}, {0, 192}, palette::muted);
+              22, {1, 1}, {360, 150}, {-210, -230}, palette::ink, eng::TextAlign::UpperLeft);
+        label(c, "Keys", "Horn " + keys("Horn") + "   Camera " + keys("Camera") + "   Pause " + keys("Pause") +
+                             "   Gamepad: sticks, triggers, A, Start",
+              20, {0.5f, 0}, {800, 30}, {0, 196}, palette::muted);
         label(c, "Goal", "Reach each marked place before the time runs out.", 24, {0.5f, 0}, {780, 40}, {0, 150}, palette::muted);
         cardButton(c, "Close", "GOT IT", {0, 50}, palette::good, on(&lc, [](Level_Changer& x) { x.OnHelpClick(); }));
         slot(Level_Changer::HelpPanel, c);

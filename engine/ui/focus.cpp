@@ -202,6 +202,10 @@ void UiSystem::updateFocus() {
     const bool left = pressedAny({Key::Left}, {G::DpadLeft}) || (pushed.x < 0 && pushed.y == 0);
     const bool right = pressedAny({Key::Right}, {G::DpadRight}) || (pushed.x > 0 && pushed.y == 0);
     const bool tab = Input::getKeyDown(Key::Tab);
+    // Taps that fell inside one frame each move once.
+    const int tabs = Input::getKeyDownCount(Key::Tab);
+    const int steps = std::max({1, Input::getKeyDownCount(Key::Up), Input::getKeyDownCount(Key::Down),
+                                Input::getKeyDownCount(Key::Left), Input::getKeyDownCount(Key::Right)});
     const bool press = pressedAny({Key::Return, Key::Space}, {G::South});
     const bool prevStep = Input::getGamepadButtonDown(G::LeftShoulder) || (top->arrowsStep && left);
     const bool nextStep = Input::getGamepadButtonDown(G::RightShoulder) || (top->arrowsStep && right);
@@ -225,14 +229,16 @@ void UiSystem::updateFocus() {
         slider->setValue(slider->value() + (right ? step : -step));
         return;
     }
-    Object* to = nullptr;
-    if (tab) {
-        const bool back = Input::getKey(Key::LeftShift) || Input::getKey(Key::RightShift);
-        to = nextInReadingOrder(back ? -1 : 1);
-    } else if (up || down || left || right) {
-        to = nearestInDirection(up ? glm::vec2(0, 1) : down ? glm::vec2(0, -1) : left ? glm::vec2(-1, 0) : glm::vec2(1, 0));
+    for (int i = 0; i < (tab ? tabs : steps); ++i) {
+        Object* to = nullptr;
+        if (tab) {
+            const bool back = Input::getKey(Key::LeftShift) || Input::getKey(Key::RightShift);
+            to = nextInReadingOrder(back ? -1 : 1);
+        } else if (up || down || left || right) {
+            to = nearestInDirection(up ? glm::vec2(0, 1) : down ? glm::vec2(0, -1) : left ? glm::vec2(-1, 0) : glm::vec2(1, 0));
+        }
+        if (to) focused_ = ObjRef(to);
     }
-    if (to) focused_ = ObjRef(to);
     if (press) pressFocused();
 }
 
