@@ -182,6 +182,48 @@ eng::Slider* bar(Object* parent, std::string name, vec2 anchor, vec2 size, vec2 
     return s;
 }
 
+eng::Slider* slider(Object* parent, std::string name, vec2 anchor, vec2 size, vec2 pos, Color fillColor) {
+    Object* o = node(parent, std::move(name), anchor, size, pos);
+    Object* track = node(o, "Track", {0.5f, 0.5f}, {size.x - size.y, 16}, {0, 0});
+    track->getComponent<eng::RectTransform>()->anchorMin = {0, 0.5f};
+    track->getComponent<eng::RectTransform>()->anchorMax = {1, 0.5f};
+    track->getComponent<eng::RectTransform>()->sizeDelta = {-size.y, 16};
+    background(track, palette::barBack, 2.0f, true);
+    Object* f = fill(fill(track, "FillArea"), "Fill");
+    background(f, fillColor, 2.0f, false);
+    Object* handleArea = fill(o, "HandleArea", {size.y / 2, 0, size.y / 2, 0});
+    Object* handle = node(handleArea, "Handle", {0, 0.5f}, {size.y, size.y}, {0, 0});
+    handle->getComponent<eng::RectTransform>()->sizeDelta = {size.y, 0};
+    auto* knob = image(handle, circleSprite(), palette::text);
+    auto* s = o->addComponent<eng::Slider>();
+    s->targetGraphic = eng::Ref<eng::Component>(knob);
+    s->fillRect = eng::Ref<eng::RectTransform>(f->getComponent<eng::RectTransform>());
+    s->handleRect = eng::Ref<eng::RectTransform>(handle->getComponent<eng::RectTransform>());
+    return s;
+}
+
+eng::Slider* onOffSwitch(Object* parent, std::string name, vec2 anchor, vec2 pos, std::function<void()> onClick) {
+    Object* sw = node(parent, std::move(name), anchor, {150, 64}, pos);
+    auto* back = background(sw, palette::barBack, 2.0f, true);
+    auto* button = sw->addComponent<eng::Button>();
+    button->targetGraphic = eng::Ref<eng::Component>(back);
+    button->onClick.add(std::move(onClick));
+    Object* f = fill(fill(sw, "FillArea", {4, 4, 4, 4}), "Fill");
+    background(f, palette::good, 2.0f, false);
+    Object* handle = node(fill(sw, "HandleArea", {30, 0, 30, 0}), "Handle", {0, 0.5f}, {56, 56}, {0, 0});
+    handle->getComponent<eng::RectTransform>()->sizeDelta = {56, -8};
+    image(handle, circleSprite(), palette::text);
+    auto* s = sw->addComponent<eng::Slider>();
+    s->minValue = 0;
+    s->maxValue = 1;
+    s->wholeNumbers = true;
+    s->interactable = false;
+    s->transition = eng::SelectionTransition::None;
+    s->fillRect = eng::Ref<eng::RectTransform>(f->getComponent<eng::RectTransform>());
+    s->handleRect = eng::Ref<eng::RectTransform>(handle->getComponent<eng::RectTransform>());
+    return s;
+}
+
 eng::FocusScope* focusScope(Object* o, std::initializer_list<Object*> first) {
     auto* s = o->getComponent<eng::FocusScope>();
     if (!s) s = o->addComponent<eng::FocusScope>();

@@ -120,6 +120,15 @@ eng::Object* iconButton(eng::Object* parent, std::string name, std::shared_ptr<e
 eng::Slider* bar(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                  float min, float max, eng::Color fillColor);
 
+/// A slider the player drags (or steps with the arrows when it has focus), 0..1, its track
+/// filled in `fillColor` up to a round handle.
+eng::Slider* slider(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
+                    eng::Color fillColor);
+/// An on/off switch, 150x64: pressing it calls `onClick`; its slider shows the state (0 off, 1 on)
+/// and is set by whoever owns that state.
+eng::Slider* onOffSwitch(eng::Object* parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
+                         std::function<void()> onClick);
+
 /// Makes `o` a place where keyboard and gamepad focus lives while it is the topmost one shown (a
 /// screen, a pop-up, a panel): focus starts on the first of `first` that can take it (else the
 /// first element in reading order) and stays inside until it closes. Adds to `o`'s scope when it

@@ -27,6 +27,7 @@
 #include "game/level/directional_arrow.h"
 #include "game/level/level_changer.h"
 #include "game/level/level_manager.h"
+#include "game/state/progress.h"
 #include "game/util/take_screenshot.h"
 #include "game/util/weather_change.h"
 
@@ -38,6 +39,9 @@ namespace {
 
 using levels::LevelBuild;
 using levels::LevelEntry;
+
+// The camera the player chose on the settings screen: the rigs' orbit instead of their chase.
+bool orbitChosen() { return game::Progress::get(game::saved::cameraChoice) == 1; }
 
 eng::Object* buildCameraRig(eng::Scene& scene, eng::Object* truck) {
     eng::Object* cam = scene.createObject("Main Camera");
@@ -63,6 +67,7 @@ eng::Object* buildCameraRig(eng::Scene& scene, eng::Object* truck) {
     controller->orbitSettings.distance = 26.0f;
     controller->orbitSettings.minDistance = 16.0f;
     controller->orbitSettings.minVerticalAngle = 12.0f;
+    if (orbitChosen()) controller->mode = controller->m_prevMode = CameraController::Mode::MouseOrbit;
     return cam;
 }
 
@@ -157,7 +162,7 @@ void buildGameplay(eng::Scene& scene) {
     eng::Object* vehicles = scene.createObject("Vehicles");
     eng::Object* truck = buildTankerTruck(scene, "PlayerTruck", {0.0f, 1.05f, 0.0f}, 0.0f);
     truck->setParent(vehicles, true);
-    truck->addComponent<EnableCamera>()->_camera = CameraType::VehicleCamera;
+    truck->addComponent<EnableCamera>()->_camera = orbitChosen() ? CameraType::VehicleCameraOrbit : CameraType::VehicleCamera;
     truck->setActive(false);
     lm->playerVehicle = eng::ObjRef(truck);
     eng::Object* trains = eng::createObject("Trains", vehicles);

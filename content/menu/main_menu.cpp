@@ -20,6 +20,7 @@
 #include "game/menu/banner_listner.h"
 #include "game/menu/best_stars.h"
 #include "game/menu/carousel_slot.h"
+#include "game/menu/desktop_settings.h"
 #include "game/menu/lock_handler.h"
 #include "game/menu/offer_button.h"
 #include "game/menu/rewarded_video_manger.h"
@@ -554,18 +555,71 @@ Object* buildStoreScreen(Menu& m) {
     return s;
 }
 
+// An on/off switch with its OFF and ON words either side, at `pos` from the right of `row`.
+eng::Slider* onOffRow(Object* row, const char* name, vec2 pos, std::function<void()> onClick) {
+    eng::Slider* sw = ui::onOffSwitch(row, name, {1, 0.5f}, pos, std::move(onClick));
+    ui::label(row, "OffLabel", "OFF", {1, 0.5f}, {60, 30}, {pos.x - 110, pos.y}, style(20, palette::textDim, true));
+    ui::label(row, "OnLabel", "ON", {1, 0.5f}, {60, 30}, {pos.x + 106, pos.y}, style(20, palette::textDim, true));
+    return sw;
+}
+
+// The desktop's own settings beside the card of the phone's: the music and effects volumes,
+// full screen, and the camera the levels start with.
+void buildDesktopCard(Object* screen) {
+    Object* c = ui::node(screen, "Desktop", {0.5f, 0.5f}, {440, 540}, {382, 0});
+    ui::background(c, palette::panel, 1.4f, true);
+    auto* ds = c->addComponent<DesktopSettings>();
+    const auto caption = [&](Object* row, const char* text) {
+        ui::label(row, "Caption", text, {0, 0.5f}, {320, 44}, {170, 0}, style(28, palette::text, true, eng::TextAlign::MiddleLeft));
+    };
+    const auto volume = [&](const char* name, const char* text, float y, void (DesktopSettings::*set)(float)) {
+        Object* row = ui::node(c, name, {0.5f, 1}, {400, 100}, {0, y});
+        caption(ui::node(row, "Top", {0.5f, 1}, {400, 44}, {0, -22}), text);
+        eng::Slider* sl = ui::slider(row, "Slider", {0.5f, 0}, {380, 44}, {0, 26}, palette::primary);
+        sl->onValueChanged.add([d = eng::Ref<DesktopSettings>(ds), set](float v) {
+            if (DesktopSettings* x = d.get()) (x->*set)(v);
+        });
+        return eng::Ref<eng::Slider>(sl);
+    };
+    ds->musicSlider = volume("Music", "MUSIC", -72, &DesktopSettings::SetMusicVolume);
+    ds->effectsSlider = volume("Effects", "EFFECTS", -182, &DesktopSettings::SetEffectsVolume);
+
+    Object* full = ui::node(c, "FullScreen", {0.5f, 1}, {400, 100}, {0, -292});
+    caption(ui::node(full, "Top", {0.5f, 1}, {400, 44}, {0, -22}), "FULL SCREEN");
+    Object* line = ui::node(full, "Line", {0.5f, 0}, {400, 64}, {0, 32});
+    ds->fullScreenSwitch = eng::Ref<eng::Slider>(onOffRow(line, "Switch", {-125, 0}, [d = eng::Ref<DesktopSettings>(ds)] {
+        if (DesktopSettings* x = d.get()) x->ToggleFullScreen();
+    }));
+
+    Object* camera = ui::node(c, "Camera", {0.5f, 0}, {400, 130}, {0, 90});
+    caption(ui::node(camera, "Top", {0.5f, 1}, {400, 44}, {0, -22}), "CAMERA");
+    ds->chosenColor = palette::secondary;
+    ds->otherColor = palette::barBack;
+    const std::pair<const char*, const char*> choices[] = {{"Chase", "CHASE"}, {"Orbit", "ORBIT"}};
+    for (int i = 0; i < 2; ++i) {
+        ButtonStyle b;
+        b.color = palette::barBack;
+        b.fontSize = 24;
+        Object* btn = ui::button(camera, choices[i].first, choices[i].second, {0.5f, 0}, {188, 60},
+                                 {float(i) * 196 - 98, 34}, [d = eng::Ref<DesktopSettings>(ds), i] {
+                                     if (DesktopSettings* x = d.get()) x->ChooseCamera(i);
+                                 }, b);
+        ds->cameraButtons[size_t(i)] = eng::Ref<eng::Image>(btn->find("Face")->getComponent<eng::Image>());
+    }
+}
+
 Object* buildSettingsScreen(Menu& m) {
     Object* s = ui::fill(m.screens, "Settings");
     screenTitle(s, "SETTINGS");
     backButton(s, bind(m.ui, &UI_Handler::OnSettingBack));
-    // Keys and gamepad: the controls card, a pop-up of its own beside the settings card.
+    // Keys and gamepad: the controls card, a pop-up of its own, opened from below the cards.
     ButtonStyle controls;
     controls.color = palette::secondary;
     controls.icon = icon(Icon::Grid);
     controls.fontSize = 24;
-    ui::button(s, "Controls", "CONTROLS", {1, 0.5f}, {210, 76}, {-125, 0},
+    ui::button(s, "Controls", "CONTROLS", {1, 0}, {210, 70}, {-127, 47},
                [p = eng::ObjRef(buildControlsPopup(m.popups))] { if (Object* o = p.get()) o->setActive(true); }, controls);
-    Object* cardObj = ui::node(s, "Card", {0.5f, 0.5f}, {760, 540}, {0, 0});
+    Object* cardObj = ui::node(s, "Card", {0.5f, 0.5f}, {760, 540}, {-224, 0});
     ui::background(cardObj, palette::panel, 1.4f, true);
 
     Object* sound = ui::node(cardObj, "Sound", {0.5f, 1}, {700, 130}, {0, -85});
@@ -583,30 +637,9 @@ Object* buildSettingsScreen(Menu& m) {
     m.ui->soundOff = eng::ObjRef(off);
 
     // A switch beside the button: tapping it toggles the sound; its slider shows the state.
-    Object* sw = ui::node(sound, "Switch", {1, 0.5f}, {150, 64}, {-120, 0});
-    auto* swBack = ui::background(sw, palette::barBack, 2.0f, true);
-    auto* swButton = sw->addComponent<eng::Button>();
-    swButton->targetGraphic = eng::Ref<eng::Component>(swBack);
-    swButton->onClick.add(bind(m.ui, &UI_Handler::ToggleSound));
-    Object* area = ui::fill(sw, "FillArea", {4, 4, 4, 4});
-    Object* fillObj = ui::fill(area, "Fill");
-    ui::background(fillObj, palette::good, 2.0f, false);
-    Object* handleArea = ui::fill(sw, "HandleArea", {30, 0, 30, 0});
-    Object* handle = ui::node(handleArea, "Handle", {0, 0.5f}, {56, 56}, {0, 0});
-    handle->getComponent<eng::RectTransform>()->sizeDelta = {56, -8};
-    ui::image(handle, ui::circleSprite(), palette::text);
-    auto* slider = sw->addComponent<eng::Slider>();
-    slider->minValue = 0;
-    slider->maxValue = 1;
-    slider->wholeNumbers = true;
-    slider->interactable = false;
-    slider->transition = eng::SelectionTransition::None;
-    slider->fillRect = eng::Ref<eng::RectTransform>(fillObj->getComponent<eng::RectTransform>());
-    slider->handleRect = eng::Ref<eng::RectTransform>(handle->getComponent<eng::RectTransform>());
+    eng::Slider* slider = onOffRow(sound, "Switch", {-120, 0}, bind(m.ui, &UI_Handler::ToggleSound));
     slider->setValueWithoutNotify(1);
     m.ui->soundSlider = eng::Ref<eng::Slider>(slider);
-    ui::label(sound, "OffLabel", "OFF", {1, 0.5f}, {60, 30}, {-230, 0}, style(20, palette::textDim, true));
-    ui::label(sound, "OnLabel", "ON", {1, 0.5f}, {60, 30}, {-14, 0}, style(20, palette::textDim, true));
 
     Object* steer = ui::node(cardObj, "Steering", {0.5f, 0.5f}, {700, 230}, {0, -5});
     ui::label(steer, "Caption", "STEERING", {0, 0.5f}, {220, 50}, {120, 20}, style(32, palette::text, true, eng::TextAlign::MiddleLeft));
@@ -637,6 +670,7 @@ Object* buildSettingsScreen(Menu& m) {
     m.ui->DragOff = steeringSprite(false, false);
     m.ui->TiltOn = steeringSprite(true, true);
     m.ui->TiltOff = steeringSprite(true, false);
+    buildDesktopCard(s);
     return s;
 }
 
@@ -859,6 +893,13 @@ void buildMainMenu(eng::Scene& scene) {
     m.ui->truckLockPanel = eng::ObjRef(m.truckLocked);
     m.ui->characterLockPanel = eng::ObjRef(m.trainLocked);
     m.ui->weaponlockPanel = eng::ObjRef(messagePopup(m, "UpgradeLocked", "COMING SOON", "This upgrade is not available yet."));
+    {
+        // Where no browser opens (none installed, or headless) the store page's address is shown.
+        Object* p = messagePopup(m, "Link", "VISIT THE PAGE", "No web browser could be opened here. The address is:");
+        m.ui->linkCard = eng::ObjRef(p);
+        m.ui->linkAddress = eng::Ref<eng::Text>(ui::label(ui::card(p), "Address", "", {0.5f, 1}, {560, 40}, {0, -196},
+                                                          style(24, palette::gold, true)));
+    }
     m.truckNoCoins = noCoinsPopup(m, "TruckNoCoins", Store::TruckVideo, truckLock, false);
     m.trainNoCoins = noCoinsPopup(m, "TrainNoCoins", Store::TrainVideo, trainLock, true);
     m.store->videoNotAvailablePanel = eng::ObjRef(messagePopup(

@@ -109,7 +109,8 @@ bool Application::isOpenableAddress(std::string_view address) {
     return !host.empty() && host.front() != ':';
 }
 
-bool Application::openURL(std::string_view address) {
+bool Application::openURL(std::string_view address, bool* opened) {
+    if (opened) *opened = false;
     if (!isOpenableAddress(address)) {
         log("application: refused to open the address \"" + printable(address) + "\"");
         return false;
@@ -125,6 +126,7 @@ bool Application::openURL(std::string_view address) {
         return true;
     }
     log("application: opened " + text);
+    if (opened) *opened = true;
     return true;
 }
 

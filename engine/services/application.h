@@ -8,8 +8,9 @@ class Application {
 public:
     /// Opens an http or https address in the system browser (xdg-open, started without a shell,
     /// the address as its one argument). Anything else is refused with a log line. Headless, the
-    /// address is only logged. True when the address was accepted.
-    static bool openURL(std::string_view address);
+    /// address is only logged. True when the address was accepted; `opened`, when given, says
+    /// whether a browser opener took it (false headless, or where xdg-open cannot be started).
+    static bool openURL(std::string_view address, bool* opened = nullptr);
 
     /// The check openURL applies: http/https, a host, at most kMaxAddressLength bytes, printable
     /// ASCII only (no spaces, no control characters).

@@ -23,10 +23,14 @@ eng::AudioSource* AudioManager::own() {
 
 void AudioManager::awake() { SetVolume(); }
 
-void AudioManager::SetVolume() {
-    // The player's music and effects volumes sit under the sound switch, which silences both.
+void applySavedVolumes() {
     eng::setGroupVolume(eng::AudioGroup::Music, game::Progress::get(game::saved::musicVolume));
     eng::setGroupVolume(eng::AudioGroup::Effects, game::Progress::get(game::saved::effectsVolume));
+}
+
+void AudioManager::SetVolume() {
+    // The player's music and effects volumes sit under the sound switch, which silences both.
+    applySavedVolumes();
     // Sound off silences everything that plays through the listener, effects and horn included.
     if (soundStatus() == 1) {
         eng::AudioListener::setVolume(0.0f);

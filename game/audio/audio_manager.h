@@ -17,6 +17,9 @@ struct GameSounds {
     eng::AudioClipPtr sound;
 };
 
+/// The player's saved music and effects volumes, put on their audio groups.
+void applySavedVolumes();
+
 class AudioManager : public eng::Behaviour<AudioManager> {
 public:
     eng::Ref<eng::Object> soundButton; ///< optional on/off button with an image

@@ -1,3 +1,4 @@
+#include "game/audio/audio_manager.h"
 #include "game/menu/ui_handler.h"
 
 #include "engine/audio/audio.h"
@@ -146,6 +147,7 @@ void UI_Handler::start() {
     if (auto* ads = eng::AdService::instance()) ads->showBanner(kBannerPlacement);
     eng::Time::setTimeScale(1.0f);
     Progress::createMissing();
+    applySavedVolumes(); // the menu has no audio manager of its own
     EnableUnlockAllGamePanel();
     EnableUnlockAllTrucksPanel();
     EnableUnlockAllTrainsPanel();
@@ -303,8 +305,16 @@ void UI_Handler::ToggleTilt() {
 
 // ---- links and store ---------------------------------------------------------------------------
 
-void UI_Handler::OnMoreApps() { eng::Application::openURL(eng::links::developerPage()); }
-void UI_Handler::OnRateUs() { eng::Application::openURL(eng::links::gameDetailsPage()); }
+void UI_Handler::OnMoreApps() { openLink(eng::links::developerPage()); }
+void UI_Handler::OnRateUs() { openLink(eng::links::gameDetailsPage()); }
+
+// Where no browser could take the address, the player is shown it instead.
+void UI_Handler::openLink(std::string_view address) {
+    bool opened = false;
+    if (!eng::Application::openURL(address, &opened) || opened) return;
+    if (eng::Text* t = linkAddress.get()) t->text = std::string(address);
+    setActive(linkCard, true);
+}
 
 void UI_Handler::Store_Open(int previous) {
     UI2Store = previous;

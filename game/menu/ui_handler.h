@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -62,6 +63,9 @@ public:
     std::vector<eng::ObjRef> LevelImages;
     std::vector<eng::ObjRef> pressedImages;
     eng::ObjRef soundOn, soundOff;
+    /// The card that shows a store page's address where no browser opens it, and its text.
+    eng::ObjRef linkCard;
+    eng::Ref<eng::Text> linkAddress;
     eng::Ref<eng::Slider> soundSlider; // 0..1
     eng::Ref<eng::Image> Drag, Tilt;
     std::shared_ptr<eng::Sprite> DragOn, DragOff, TiltOn, TiltOff;
@@ -159,6 +163,7 @@ public:
     void rememberUnlocked(Carousel which, int index);
 
 private:
+    void openLink(std::string_view address);
     void showScreen(int index, bool on);
     void showOnly(const std::vector<eng::ObjRef>& models, int index);
     static void setIndicator(const eng::Ref<eng::Scrollbar>& bar, int index, size_t count);

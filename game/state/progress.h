@@ -91,8 +91,7 @@ using StringEach = KeyEach<std::string>;
     X(Int,     windowFullScreen,   "windowFullScreen",   0)    /* 1: fills the display */         \
     X(Float,   musicVolume,        "musicVolume",        1.0f) /* 0..1, under the sound switch */ \
     X(Float,   effectsVolume,      "effectsVolume",      1.0f) /* 0..1, under the sound switch */ \
-    X(Int,     cameraChoice,       "cameraChoice",       -1)   /* -1 each vehicle's own rig,   */ \
-                                                               /* else the CameraType to use   */ \
+    X(Int,     cameraChoice,       "cameraChoice",       0)    /* levels start 0 chase, 1 orbit */ \
     X(IntEach, bestStars,          "stars",              0)    /* best stars in level i (0-3): */ \
                                                                /* "stars" + (i + 1)            */ \
     X(StringEach, binding,         "bind_",              "")   /* keys of a control by its     */ \

@@ -261,12 +261,18 @@ TEST(Settings, SteeringButtonsSwapTheirLooksAndRecordTheMode) {
     EXPECT_EQ(w.screen(), UI_Handler::MainScreen);
 }
 
-TEST(Links, MoreGamesAndRateUsOpenTheStorePages) {
+// Headless no browser takes an address: the card shows it instead, as where none is installed.
+TEST(Links, MoreGamesAndRateUsOpenTheStorePagesOrShowTheirAddress) {
     MenuWorld w;
-    EXPECT_EQ(w.click(kScreens + "Main/MoreApps"), "");
-    EXPECT_TRUE(eng::logContains(std::string(eng::links::developerPage())));
-    EXPECT_EQ(w.click(kScreens + "Main/RateUs"), "");
-    EXPECT_TRUE(eng::logContains(std::string(eng::links::gameDetailsPage())));
+    for (const auto& [button, address] : {std::pair{"Main/MoreApps", eng::links::developerPage()},
+                                          std::pair{"Main/RateUs", eng::links::gameDetailsPage()}}) {
+        EXPECT_EQ(w.click(kScreens + button), "");
+        EXPECT_TRUE(eng::logContains(std::string(address)));
+        EXPECT_TRUE(w.active(kPopups + "Link")) << button;
+        EXPECT_EQ(w.text(kPopups + "Link/Card/Address"), address);
+        EXPECT_EQ(w.click(kPopups + "Link/Card/Ok"), "");
+        EXPECT_FALSE(w.active(kPopups + "Link"));
+    }
 }
 
 TEST(StoreScreen, ReturnsToTheScreenItWasOpenedFrom) {

@@ -32,7 +32,7 @@ TEST(Progress, TheTableHoldsEverySavedKeyWithItsStoredTextTypeAndDefault) {
         {"windowX", {Type::Int, false, 0}},        {"windowY", {Type::Int, false, 0}},
         {"windowWidth", {Type::Int, false, 0}},    {"windowHeight", {Type::Int, false, 0}},
         {"windowFullScreen", {Type::Int, false, 0}}, {"musicVolume", {Type::Float, false, 1.0f}},
-        {"effectsVolume", {Type::Float, false, 1.0f}}, {"cameraChoice", {Type::Int, false, -1}},
+        {"effectsVolume", {Type::Float, false, 1.0f}}, {"cameraChoice", {Type::Int, false, 0}},
     };
     std::set<std::string> seen;
     for (const game::SavedValue& row : game::savedValues()) {
