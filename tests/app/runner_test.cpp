@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 
 namespace {
 
@@ -93,22 +94,41 @@ TEST(Runner, AFailingStepExitsWithTheLineAndWhy) {
     EXPECT_NE(r.err.find("--data-dir: an empty folder name is not a folder"), std::string::npos) << r.err;
 }
 
-// The README's example script, as printed, on a fresh data folder (its dump goes to a test folder).
-TEST(Runner, TheReadmeExampleRunsAsPrinted) {
+// The README's example script and the command it prints, as printed: on a fresh data folder and
+// again on the same one, to the same dump.
+TEST(Runner, TheReadmeExampleRunsAsPrintedTwiceOnOneDataFolder) {
     std::istringstream readme(slurp(fs::path(TANKLINE_CONTENT_DIR) / ".." / "README.md"));
-    std::string line, script;
-    while (std::getline(readme, line) && line.rfind("A script holds one step a line", 0) != 0) {
-    }
-    while (std::getline(readme, line) && line.rfind("    ", 0) != 0) {
-    }
-    for (; readme && line.rfind("    ", 0) == 0; std::getline(readme, line)) script += line.substr(4) + "\n";
+    // The indented block after the line starting with `lead`.
+    auto block = [&](const std::string& lead) {
+        std::string line, text;
+        while (std::getline(readme, line) && line.rfind(lead, 0) != 0) {
+        }
+        while (std::getline(readme, line) && line.rfind("    ", 0) != 0) {
+        }
+        for (; readme && line.rfind("    ", 0) == 0; std::getline(readme, line)) text += line.substr(4) + "\n";
+        return text;
+    };
+    std::string script = block("A script holds one step a line");
+    std::string command = block("Saved as `example.txt`, it runs with");
     ASSERT_NE(script.find("dump /tmp/state.json"), std::string::npos) << script;
+    ASSERT_EQ(command.rfind("build/tankline ", 0), 0u) << command;
     TempDir t;
     script.replace(script.find("/tmp/state.json"), 15, (t.path / "state.json").string());
-    auto file = t.write("example.txt", script);
-    RunResult r = runGame("--data-dir " + (t.path / "fresh").string() + " --script " + file.string());
-    EXPECT_EQ(r.code, 0) << script << r.err;
-    EXPECT_NE(slurp(t.path / "state.json").find("\"MainMenu\""), std::string::npos);
+    t.write("example.txt", script);
+    const std::string scratch = "\"$(mktemp -d)\"";
+    ASSERT_NE(command.find(scratch), std::string::npos) << command;
+    command.replace(command.find(scratch), scratch.size(), (t.path / "data").string());
+    command.replace(0, std::string("build/tankline").size(), TANKLINE_BIN);
+    command.pop_back(); // the newline
+    std::string dumps[2];
+    for (std::string& dump : dumps) {
+        const int st = std::system(("cd " + t.path.string() + " && " + command + " 2>/dev/null >/dev/null").c_str());
+        ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << command;
+        dump = slurp(t.path / "state.json");
+        fs::remove(t.path / "state.json");
+    }
+    EXPECT_NE(dumps[0].find("\"MainMenu\""), std::string::npos);
+    EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 TEST(Runner, SplitWordsKeepsQuotedNames) {
