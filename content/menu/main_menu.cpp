@@ -786,9 +786,6 @@ Object* messagePopup(Menu& m, const char* name, const char* title, const char* t
 }
 
 void buildExitDialog(Menu& m) {
-    Object* mask = ui::fill(m.popups, "Mask");
-    mask->addComponent<eng::Image>(nullptr, palette::dim)->raycastTarget = true;
-    m.ui->mask = eng::ObjRef(mask);
     Object* dialog = ui::node(m.popups, "ExitDialog", {0.5f, 0.5f}, {600, 330}, {0, 0});
     ui::background(dialog, palette::card, 1.4f, true);
     Object* head = ui::node(dialog, "Header", {0.5f, 1}, {600, 74}, {0, -37});
@@ -804,7 +801,6 @@ void buildExitDialog(Menu& m) {
     yes.color = palette::bad;
     ui::button(dialog, "Yes", "YES", {0.5f, 0}, {220, 70}, {130, 60}, bind(m.ui, &UI_Handler::OnYes), yes);
     m.ui->exitDialog = eng::ObjRef(dialog);
-    mask->setActive(false);
 }
 
 void buildLoading(Menu& m, Object* canvas) {
@@ -843,7 +839,7 @@ void buildMainMenu(eng::Scene& scene) {
 
     Object* canvas = ui::canvas(scene, "MenuCanvas");
     // Children draw in order: the strip behind the titles, the screens, the loading screen, the
-    // coin bar (always in sight) and the pop-ups.
+    // coin bar (always in sight), the exit dialog's backdrop and the pop-ups.
     Object* strip = ui::node(canvas, "TitleStrip", {0.5f, 1}, {0, 84}, {0, 0}, {0.5f, 1});
     strip->getComponent<eng::RectTransform>()->anchorMin = {0, 1};
     strip->getComponent<eng::RectTransform>()->anchorMax = {1, 1};
@@ -854,6 +850,12 @@ void buildMainMenu(eng::Scene& scene) {
     m.screens = ui::fill(canvas, "Screens");
     buildLoading(m, canvas);
     buildTopBar(m, canvas);
+    // The exit dialog's backdrop lies under the pop-ups, not among them: there it would count as
+    // a pop-up of its own, hidden (and letting the pointer through) under the dialog.
+    Object* mask = ui::fill(canvas, "Mask");
+    mask->addComponent<eng::Image>(nullptr, palette::dim)->raycastTarget = true;
+    mask->setActive(false);
+    m.ui->mask = eng::ObjRef(mask);
     m.popups = ui::fill(canvas, "Popups");
     m.popups->addComponent<eng::ModalStack>();
     m.consent = buildConsent(scene);

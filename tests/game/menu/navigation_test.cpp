@@ -164,7 +164,7 @@ TEST(BackKey, DoesWhatEachScreenSays) {
         w.tap(eng::Key::Escape);
         EXPECT_EQ(w.screen(), c.after) << c.name;
         EXPECT_EQ(w.active(kPopups + "ExitDialog"), c.popupAfter != nullptr) << c.name;
-        EXPECT_EQ(w.active(kPopups + "Mask"), c.popupAfter != nullptr) << c.name;
+        EXPECT_EQ(w.active("MenuCanvas/Mask"), c.popupAfter != nullptr) << c.name;
         EXPECT_FALSE(w.active(kPopups + "LevelLocked")) << c.name;
         EXPECT_EQ(w.adCount("interstitial 6") - interstitials, c.popupAfter ? 1 : 0) << c.name;
     }
@@ -189,7 +189,7 @@ TEST(ExitDialog, ShowsAnInterstitialEachTimeAndQuitsOnYes) {
         EXPECT_EQ(w.adCount("interstitial 6"), i);
         EXPECT_EQ(w.click(kPopups + "ExitDialog/No"), "");
         EXPECT_FALSE(w.active(kPopups + "ExitDialog"));
-        EXPECT_FALSE(w.active(kPopups + "Mask"));
+        EXPECT_FALSE(w.active("MenuCanvas/Mask"));
     }
     EXPECT_TRUE(eng::logContains("In exit"));
     EXPECT_FALSE(eng::Application::quitRequested());
@@ -200,6 +200,20 @@ TEST(ExitDialog, ShowsAnInterstitialEachTimeAndQuitsOnYes) {
     eng::Application::clearQuitRequest();
 }
 
+TEST(ExitDialog, ItsBackdropShowsAndKeepsTheMenuUnderItFromBeingPressed) {
+    MenuWorld w;
+    EXPECT_EQ(w.click(kScreens + "Main/Exit"), "");
+    w.seconds(2.1); // the interstitial is gone
+    ASSERT_TRUE(w.active(kPopups + "ExitDialog"));
+    EXPECT_TRUE(w.active("MenuCanvas/Mask"));
+    for (const char* under : {"Main/Store", "Main/Settings", "Main/Exit", "Main/UnlockEverything"})
+        EXPECT_NE(w.click(kScreens + under).find("covered by MenuCanvas/Mask"), std::string::npos) << under;
+    EXPECT_EQ(w.screen(), UI_Handler::MainScreen);
+    EXPECT_EQ(w.click(kPopups + "ExitDialog/No"), "");
+    w.frame();
+    EXPECT_EQ(w.click(kScreens + "Main/Store"), "");
+}
+
 TEST(ExitDialog, TheBackKeyWhileItIsOpenAnswersNo) {
     MenuWorld w;
     w.tap(eng::Key::Escape);
@@ -207,7 +221,7 @@ TEST(ExitDialog, TheBackKeyWhileItIsOpenAnswersNo) {
     w.seconds(2.1); // the interstitial it opened with keeps the back key while it is up
     w.tap(eng::Key::Escape);
     EXPECT_FALSE(w.active(kPopups + "ExitDialog"));
-    EXPECT_FALSE(w.active(kPopups + "Mask"));
+    EXPECT_FALSE(w.active("MenuCanvas/Mask"));
     EXPECT_EQ(w.adCount("interstitial 6"), 1);
     EXPECT_EQ(w.screen(), UI_Handler::MainScreen);
     EXPECT_FALSE(eng::Application::quitRequested());
