@@ -274,16 +274,16 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
     // 4: help.
     {
         Object* c = card(panels, "Help", {860, 520}, "HOW TO DRIVE", palette::secondary);
-        label(c, "Truck", "TRUCK", 26, {0, 1}, {360, 36}, {210, -130}, palette::primary)->bold = true;
+        label(c, "Truck", "TRUCK", 26, {0, 1}, {360, 36}, {210, -122}, palette::primary)->bold = true;
         // The keys as they are bound now: the player may have changed them in the settings.
         auto keys = [](const char* action) { return game::controlKeysText(*game::findControl(action)); };
         label(c, "TruckText", "Hold < and > to steer.\nGAS drives, BRAKE slows and reverses.\nKeys: " + keys("Throttle") +
                                   " and " + keys("Brake") + ", steer " + keys("SteerLeft") + " and " + keys("SteerRight") + ".",
-              22, {0, 1}, {360, 150}, {210, -230}, palette::ink, eng::TextAlign::UpperLeft);
-        label(c, "Train", "TRAIN", 26, {1, 1}, {360, 36}, {-210, -130}, palette::secondary)->bold = true;
+              22, {0, 1}, {360, 160}, {210, -222}, palette::ink, eng::TextAlign::UpperLeft);
+        label(c, "Train", "TRAIN", 26, {1, 1}, {360, 36}, {-210, -122}, palette::secondary)->bold = true;
         label(c, "TrainText", "Push the lever up to speed up, down to slow.\nBRAKE stops the train. Drag the pad to steer.\nKeys: " +
                                   keys("Throttle") + " and " + keys("Brake") + ", " + keys("Handbrake") + " to brake.",
-              22, {1, 1}, {360, 150}, {-210, -230}, palette::ink, eng::TextAlign::UpperLeft);
+              22, {1, 1}, {360, 160}, {-210, -222}, palette::ink, eng::TextAlign::UpperLeft);
         label(c, "Keys", "Horn " + keys("Horn") + "   Camera " + keys("Camera") + "   Pause " + keys("Pause") +
                              "   Gamepad: sticks, triggers, A, Start",
               20, {0.5f, 0}, {800, 30}, {0, 196}, palette::muted);

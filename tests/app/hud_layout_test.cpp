@@ -5,6 +5,7 @@
 #include "app/headless_game.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/font.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -142,6 +144,66 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudLayout,
                          testing::Values(Case{"Truck1280x720", 1, 1280, 720}, Case{"Truck800x600", 1, 800, 600},
                                          Case{"Truck640x360", 1, 640, 360}, Case{"Train1280x720", 2, 1280, 720},
                                          Case{"Train800x600", 2, 800, 600}, Case{"Train640x360", 2, 640, 360}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every text shown on a panel wraps within its box: lines that grow past it run into the
+// widget beside them (a wrapped key line ran into the help card's train column).
+std::vector<std::string> overflowingTexts(eng::Object* panels) {
+    std::vector<std::string> out;
+    eng::UiSystem& ui = eng::UiSystem::get();
+    ui.layout();
+    for (eng::Text* t : panels->getComponentsInChildren<eng::Text>()) {
+        if (!t->isActiveAndEnabled() || t->text.empty() || t->bestFit || groupAlpha(t->object()) <= 0.0f) continue;
+        const eng::UiFrame* f = ui.frameOf(t->object());
+        if (!f) continue;
+        auto font = t->font ? t->font : eng::Font::defaultFont(t->bold);
+        if (!font) continue;
+        const float scale = std::abs(f->scale.y);
+        eng::TextLayoutOptions o;
+        o.width = f->screenSize().x;
+        o.wrap = t->horizontalOverflow == eng::TextOverflow::Wrap;
+        o.lineSpacing = t->lineSpacing;
+        const eng::TextLayout l = eng::layoutText(font->atlas(int(std::lround(float(t->fontSize) * scale))), t->text, o);
+        if (l.size.y > f->screenSize().y + 2.0f)
+            out.push_back(path(t->object()) + ": " + std::to_string(l.lines) + " lines, " + std::to_string(l.size.y) +
+                          " px in a box of " + std::to_string(f->screenSize().y));
+    }
+    return out;
+}
+
+class PanelText : public testing::TestWithParam<Case> {};
+
+TEST_P(PanelText, TheBriefingPauseAndHelpCardsKeepTheirTextsInTheirBoxes) {
+    const Case& c = GetParam();
+    struct Restore {
+        ~Restore() {
+            eng::Screen::setSize(1280, 720);
+            Level_Manager::levels = 0;
+        }
+    } restore;
+    Level_Manager::levels = c.level - 1;
+    app::HeadlessGame game("Gameplay");
+    eng::Screen::setSize(c.width, c.height);
+    game.frames(2);
+    Level_Changer* lc = Level_Changer::instance();
+    ASSERT_TRUE(lc);
+    eng::Object* panels = game.engine->sceneManager().activeScene()->find("LevelCanvas/Panels");
+    ASSERT_TRUE(panels);
+    for (const std::string& w : overflowingTexts(panels)) ADD_FAILURE() << "briefing: " << w;
+    lc->OnHelpClick();
+    game.frames(2);
+    for (const std::string& w : overflowingTexts(panels)) ADD_FAILURE() << "help: " << w;
+    lc->OnHelpClick();
+    lc->OK_run(lc->panels[Level_Changer::BriefingPanel]);
+    game.frames(2);
+    lc->OnPauseClick();
+    game.frames(2);
+    for (const std::string& w : overflowingTexts(panels)) ADD_FAILURE() << "pause: " << w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PanelText,
+                         testing::Values(Case{"Level1At1280x720", 1, 1280, 720}, Case{"Level1At640x360", 1, 640, 360},
+                                         Case{"Level2At800x600", 2, 800, 600}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
