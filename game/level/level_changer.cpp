@@ -163,7 +163,11 @@ void Level_Changer::setTimeText(float remaining) {
 
 void Level_Changer::update() {
     if (eng::Time::timeScale() <= 0.0f || resultShown_) return;
-    const float remaining = levelTime - eng::Time::timeSinceLevelLoad();
+    // The clock stops when the level's end is claimed, not when its result shows a moment later:
+    // the result's time taken and left are read there.
+    Level_Manager* m = _manager.get();
+    const float now = m && m->levelEndClaimed() ? m->endedAt() : eng::Time::timeSinceLevelLoad();
+    const float remaining = levelTime - now;
     Level_Manager::time = std::max(0.0f, remaining);
     if (remaining > 0.0f) {
         setTimeText(remaining);

@@ -220,11 +220,12 @@ TEST(LevelFlow, CompletionPaysScoreAndRewardOnceAndOpensTheNextLevelOnlyFromTheH
         EXPECT_EQ(w.text(kPanels + "Result/Complete/Run/Total"), eng::formatDigits(100 + total, 4));
         EXPECT_EQ(Settings::getInt("unlockedlevel"), c.wantUnlocked);
         EXPECT_EQ(w.active(kPanels + "Result/CompleteButtons/Next"), c.nextShown);
-        // The level stops behind its result: no timer, no second pay.
+        // The level stops behind its result: no timer, no second pay; the clock stopped when the
+        // completion was asked for, not two seconds later.
         const float frozen = Level_Manager::time;
         w.seconds(4);
         EXPECT_EQ(Level_Manager::time, frozen);
-        EXPECT_LT(frozen, timeLeft);
+        EXPECT_FLOAT_EQ(frozen, timeLeft);
         EXPECT_EQ(Settings::getInt("money"), 100 + total);
     }
 }
@@ -288,6 +289,8 @@ TEST(LevelFlow, TheCompletePanelBreaksTheCoinsDownAndCountsThemUp) {
     EXPECT_LT(midway, 900);
     EXPECT_EQ(std::stoi(w.text(c + "Run/Total")), 50 + midway) << "the coins the player had, then the count";
     EXPECT_EQ(w.text(c + "Run/TimeTaken/Value"), "00:10");
+    EXPECT_EQ(w.text(c + "Run/TimeLeft/Value"), w.text("LevelCanvas/TopBar/Time/Clock"))
+        << "the clock stops with the level, not with its result";
     w.seconds(1.0);
     EXPECT_EQ(w.text(c + "Coins/Earned"), "0900");
     EXPECT_EQ(w.text(c + "Run/Total"), "0950");
