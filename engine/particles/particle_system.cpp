@@ -16,7 +16,9 @@
 namespace eng {
 namespace {
 
-// Four corners from the vertex id make a quad per instance. A square faces the eye; a stretched
+// Every particle is four vertices of one draw (the corner from the vertex's index): software GL
+// runs its whole vertex pipeline once per instance of an instanced draw, with an allocation each,
+// so rain drawn as instances cost thousands of them a frame. A square faces the eye; a stretched
 // one keeps its long side along its axis and turns about it to face the eye.
 const char* kParticleVs = R"(
 layout(location = 0) in vec4 aCenterSize;
@@ -73,7 +75,7 @@ void main() {
 
 struct ParticleSystem::Gpu {
     uint32_t generation = 0;
-    GLuint program = 0, vao = 0, vbo = 0;
+    GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
     GLint viewProj = -1, eye = -1, camRight = -1, camUp = -1, pixelScale = -1;
     size_t bufferBytes = 0;
 
@@ -91,18 +93,28 @@ struct ParticleSystem::Gpu {
         pixelScale = glGetUniformLocation(program, "uPixelScale");
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         const GLsizei stride = sizeof(Instance);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, centerSize)));
-        glVertexAttribDivisor(0, 1);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, axis)));
-        glVertexAttribDivisor(1, 1);
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
-        glVertexAttribDivisor(2, 1);
+        // Two triangles a quad, as the strip of four made them, for as many quads as the budget
+        // allows (their vertices fit 16-bit indices).
+        static_assert(kBudget * 4 <= 65536);
+        std::vector<uint16_t> idx(size_t(kBudget) * 6);
+        for (int q = 0; q < kBudget; ++q) {
+            const auto v = uint16_t(q * 4);
+            uint16_t* i = &idx[size_t(q) * 6];
+            i[0] = v, i[1] = uint16_t(v + 1), i[2] = uint16_t(v + 2), i[3] = uint16_t(v + 2), i[4] = uint16_t(v + 1),
+            i[5] = uint16_t(v + 3);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         return true;
     }
@@ -110,11 +122,12 @@ struct ParticleSystem::Gpu {
         if (!program || generation != GlContext::generation() || !GlContext::current()) return;
         glDeleteProgram(program);
         glDeleteVertexArrays(1, &vao);
-        glDeleteBuffers(1, &vbo);
+        GLuint buffers[] = {vbo, ebo};
+        glDeleteBuffers(2, buffers);
     }
 };
 
-ParticleSystem::ParticleSystem() : gpu_(std::make_unique<Gpu>()) { instances_.reserve(kBudget); }
+ParticleSystem::ParticleSystem() : gpu_(std::make_unique<Gpu>()) { instances_.reserve(size_t(kBudget) * 4); }
 ParticleSystem::~ParticleSystem() { gpu_->release(); }
 
 void ParticleSystem::add(ParticleEmitter* e) {
@@ -160,7 +173,8 @@ const std::vector<ParticleSystem::Instance>& ParticleSystem::gather() {
             const float speed2 = glm::dot(p.velocity, p.velocity);
             if (e->stretch > 1.0f && speed2 > 1e-8f)
                 axis = glm::vec4(p.velocity * (size * 0.5f * e->stretch / std::sqrt(speed2)), 0.0f);
-            instances_.push_back({glm::vec4(p.position, size), axis, e->colorAt(p).packed()});
+            const Instance corner{glm::vec4(p.position, size), axis, e->colorAt(p).packed()};
+            instances_.insert(instances_.end(), 4, corner);
         }
     }
     return instances_;
@@ -183,7 +197,7 @@ void ParticleSystem::draw(const RenderView& view) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const size_t bytes = list.size() * sizeof(Instance);
     if (bytes > g.bufferBytes) {
-        g.bufferBytes = std::max(bytes, size_t(kBudget) * sizeof(Instance) / 4);
+        g.bufferBytes = std::max(bytes, size_t(kBudget) * sizeof(Instance)); // a quarter of the budget's quads
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.bufferBytes), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
@@ -203,7 +217,8 @@ void ParticleSystem::draw(const RenderView& view) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.size()));
+    const size_t quads = std::min(list.size() / 4, size_t(kBudget));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);

@@ -44,7 +44,8 @@ public:
         glm::vec4 axis; ///< xyz: the half-length vector of a stretched quad; zero: a square facing the eye
         uint32_t color;
     };
-    /// Fills the instance list from the live particles (kept across frames, never shrunk).
+    /// Fills the instance list from the live particles (kept across frames, never shrunk): four
+    /// copies of each, one per corner of its quad.
     const std::vector<Instance>& gather();
 
     void afterUpdate() override;

@@ -139,4 +139,30 @@ TEST(Particles, DrawnOverTheSceneWhereTheyAre) {
     rs.detach();
 }
 
+// Software GL runs its vertex pipeline, and allocates, once per instance of an instanced draw:
+// rain drawn that way cost the driver an allocation per drop every frame.
+TEST(Particles, RainCostsTheDriverAFewAllocationsAFrameNotOnePerDrop) {
+    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+    if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
+    World w;
+    std::string why;
+    auto ctx = eng::GlContext::create({.width = 160, .height = 120, .offscreen = true, .visible = false}, &why);
+    ASSERT_TRUE(ctx) << why;
+    auto& rs = eng::RenderSystem::get();
+    ASSERT_TRUE(rs.attach(ctx.get(), false));
+    eng::createObject("Camera")->addComponent<eng::Camera>();
+    auto* rain = w.emitter("Rain", {0, 5, 12});
+    rain->maxParticles = 2000;
+    rain->rate = 2000;
+    rain->boxSize = {12, 2, 8};
+    rain->velocity = {0, -6, 0};
+    rain->stretch = 8;
+    w.engine.run(1.5, 1.0 / 60);
+    ASSERT_GT(rain->aliveCount(), 1000);
+    const auto before = test_support::driverAllocations();
+    for (int i = 0; i < 10; ++i) w.engine.frame(1.0 / 60);
+    EXPECT_LT((test_support::driverAllocations() - before) / 10, 100u);
+    rs.detach();
+}
+
 } // namespace
