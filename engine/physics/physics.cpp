@@ -1,5 +1,7 @@
 #include "engine/physics/physics.h"
 
+#include "engine/physics/bullet_memory.h"
+
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 
@@ -12,6 +14,7 @@ namespace {
 
 enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
 constexpr std::size_t kFieldChecksPerSync = 16;
+constexpr std::size_t kBulletHeadroom = std::size_t(2) << 20;
 
 physics::Pose objectPose(const Object& o) { return {o.transform.position(), o.transform.rotation()}; }
 
@@ -62,6 +65,8 @@ void PhysicsSystem::sceneLoaded(Scene&) {
     // The colliders are built with the scene (a terrain's triangle mesh takes tens of ms), not
     // in the first step the player sees.
     sync();
+    // Room for the pairs, contacts and colliders to come (a level's run carves well under this).
+    physics::reserveBulletMemory(kBulletHeadroom);
 }
 
 void PhysicsSystem::add(Collider& c) {

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "game/level/level_changer.h"
+#include "game/level/level_manager.h"
 #include "tests/support/alloc_count.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ struct SteadyCase {
     const char* scene;
     bool rendered;
     bool play = false; ///< close a level's briefing and drive
+    int level = 0;     ///< the level played, from 0 (level 2 is driven by train)
 };
 
 class SteadyFrames : public ::testing::TestWithParam<SteadyCase> {};
@@ -25,6 +27,8 @@ TEST_P(SteadyFrames, AllocateNothing) {
     const SteadyCase& c = GetParam();
     if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
     if (c.rendered && !eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+    Level_Manager::levels = c.level;
+    Level_Manager::train = 0;
     app::HeadlessGame game(c.scene);
     if (c.play) {
         game.frames(1);
@@ -49,6 +53,7 @@ TEST_P(SteadyFrames, AllocateNothing) {
     EXPECT_EQ(test_support::allocationsEverywhere() - before, 0u);
     if (c.rendered) eng::RenderSystem::get().detach();
     eng::Input::clearOverrides();
+    Level_Manager::levels = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SteadyFrames,
@@ -57,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SteadyFrames,
                                            SteadyCase{"ProvingGroundHeadless", "proving-ground", false},
                                            SteadyCase{"ProvingGroundRendered", "proving-ground", true},
                                            SteadyCase{"GameplayHeadless", "Gameplay", false, true},
-                                           SteadyCase{"GameplayRendered", "Gameplay", true, true}),
+                                           SteadyCase{"GameplayRendered", "Gameplay", true, true},
+                                           SteadyCase{"TrainLevelHeadless", "Gameplay", false, true, 1},
+                                           SteadyCase{"TrainLevelRendered", "Gameplay", true, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <link.h>
+#include <unistd.h>
 #include <mutex>
 #include <new>
 
@@ -91,6 +93,21 @@ bool fromDriver(const void* caller) {
 // Set while operator new asks malloc: the caller that counts is new's.
 thread_local const void* t_newCaller = nullptr;
 
+std::atomic<bool> g_trace{false};
+thread_local bool t_tracing = false; // backtrace() may allocate the first time
+
+// Where one of our allocations comes from, to stderr, with no allocation of its own.
+void trace() {
+    if (t_tracing) return;
+    t_tracing = true;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    static const char kHead[] = "allocation:\n";
+    (void)!write(2, kHead, sizeof kHead - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    t_tracing = false;
+}
+
 void count(const void* caller) {
     if (t_newCaller) caller = t_newCaller;
     if (fromDriver(caller)) {
@@ -98,6 +115,7 @@ void count(const void* caller) {
     } else {
         ++t_ours;
         g_ours.fetch_add(1, std::memory_order_relaxed);
+        if (g_trace.load(std::memory_order_relaxed)) trace();
     }
 }
 
@@ -165,4 +183,11 @@ bool countsAllocations() { return false; }
 std::uint64_t allocationsOnThisThread() { return t_ours; }
 std::uint64_t allocationsEverywhere() { return g_ours.load(std::memory_order_relaxed); }
 std::uint64_t driverAllocations() { return g_driver.load(std::memory_order_relaxed); }
+void traceAllocations(bool on) {
+    if (on) {
+        void* warm[1];
+        backtrace(warm, 1); // loads the unwinder now, not inside a counted allocation
+    }
+    g_trace.store(on, std::memory_order_relaxed);
+}
 } // namespace test_support

@@ -18,5 +18,8 @@ std::uint64_t allocationsOnThisThread();
 std::uint64_t allocationsEverywhere();
 /// The GL driver's and the window system's, every thread.
 std::uint64_t driverAllocations();
+/// While on, each of our allocations writes its backtrace to stderr (addresses resolve with
+/// addr2line -f -C -e on the binary).
+void traceAllocations(bool on);
 
 } // namespace test_support

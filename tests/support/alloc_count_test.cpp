@@ -33,7 +33,10 @@ TEST(AllocationCounter, CountsEveryKindOfAllocationOnEveryThread) {
              ASSERT_EQ(posix_memalign(&p, 32, 96), 0);
              std::free(kept(p));
          }},
-        {"Bullet's aligned allocator", [] { btAlignedFree(kept(btAlignedAlloc(100, 16))); }},
+        // Smaller blocks come from Bullet's pools, carved from chunks taken ahead.
+        {"Bullet's aligned allocator, a block larger than its pools", [] {
+             btAlignedFree(kept(btAlignedAlloc(2 << 20, 16)));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
