@@ -305,9 +305,11 @@ static int runEngine(Options given, ReplayPlayer* replay) {
         std::fprintf(stderr, "%s\n", script.error().c_str());
         return 1;
     }
-    // --level starts in play unless a scene is named.
+    // --level starts in play unless a scene is named. The window builds it while it opens;
+    // headless, or where no window opens, it is built just before the first frame.
     const std::string first = !o.scene.empty() ? o.scene : o.level ? std::string("Gameplay") : std::string();
-    bool ok = first.empty() ? engine.loadSceneNow(0) : engine.loadSceneNow(first);
+    bool ok = first.empty() ? engine.sceneManager().loadScene(0) : engine.sceneManager().loadScene(first);
+    if (ok && o.headless) engine.sceneManager().applyPendingLoad();
     if (!ok) {
         std::string names;
         for (const auto& name : engine.sceneManager().sceneNames()) names += (names.empty() ? "" : ", ") + name;
@@ -330,6 +332,7 @@ static int runEngine(Options given, ReplayPlayer* replay) {
         if (auto* ads = eng::AdService::instance()) ads->setAutoClose(true);
     }
     if (code < 0) {
+        engine.sceneManager().applyPendingLoad(); // no window built it
         OffscreenPresentation offscreen(ctx);
         code = runHeadless(ctx);
         if (!offscreen.finish() && !code) code = 1;

@@ -22,7 +22,8 @@ struct HeadlessGame {
     Options options;
     std::unique_ptr<eng::Engine> engine;
 
-    explicit HeadlessGame(const std::string& scene) {
+    /// `buildNow` false only asks for the scene: the first frame or the window's opening builds it.
+    explicit HeadlessGame(const std::string& scene, bool buildNow = true) {
         std::string pattern = (std::filesystem::temp_directory_path() / "tankline-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         dir = pattern;
@@ -34,7 +35,8 @@ struct HeadlessGame {
         eng::Settings::openInMemory();
         engine = std::make_unique<eng::Engine>();
         setUpEngine(*engine, options);
-        if (!engine->loadSceneNow(scene)) std::abort();
+        if (!engine->sceneManager().loadScene(scene)) std::abort();
+        if (buildNow) engine->sceneManager().applyPendingLoad();
     }
     ~HeadlessGame() {
         engine.reset();

@@ -461,7 +461,15 @@ int runWindowLoop(RunContext& ctx) {
                                         .offscreen = false, .resizable = true, .visible = true, .vsync = true,
                                         .position = glm::ivec2(place.rect.x, place.rect.y),
                                         .fullScreen = place.fullScreen};
+    // The first scene is built while the window opens, on a second core. The browser's store and
+    // files answer on its main thread only, so there the scene is built first.
+    auto buildScene = [&ctx] { ctx.engine.sceneManager().applyPendingLoad(); };
+#ifdef __EMSCRIPTEN__
+    buildScene();
     w.gl = eng::RenderSystem::get().openContext(options, &why);
+#else
+    w.gl = eng::RenderSystem::get().openContext(options, &why, buildScene);
+#endif
     if (!w.gl || !eng::RenderSystem::get().attach(w.gl.get(), true)) {
         eng::log("No window (" + (why.empty() ? std::string("renderer did not start") : why) + "); running headless");
         if (auto* rs = eng::RenderSystem::find()) rs->detach();

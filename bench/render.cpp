@@ -242,18 +242,19 @@ int emptyWindowChild(int64_t started) {
     return 0;
 }
 
-// The game's window: the engine as the game sets it up, the scene built ("Gameplay:N" for level
-// N), its first frame shown.
+// The game's window: the engine as the game sets it up, the scene ("Gameplay:N" for level N)
+// built while the window opens, its first frame shown.
 int gameWindowChild(std::string scene, int64_t started) {
     if (auto colon = scene.find(':'); colon != std::string::npos) {
         Level_Manager::levels = std::atoi(scene.c_str() + colon + 1) - 1;
         scene.resize(colon);
     }
-    app::HeadlessGame g(scene);
+    app::HeadlessGame g(scene, false);
     eng::setProgramCacheDir(eng::cacheDir() + "/programs"); // as the game's window does
     std::string why;
     auto& rs = eng::RenderSystem::get();
-    auto ctx = rs.openContext(contextOptions(false), &why);
+    // The scene is built while the window opens, as the game's window does.
+    auto ctx = rs.openContext(contextOptions(false), &why, [&] { g.engine->sceneManager().applyPendingLoad(); });
     if (!ctx) return 1;
     if (!rs.attach(ctx.get(), true)) return 1;
     rs.renderer()->setPresent(true); // copy to the window as a visible one does
@@ -310,9 +311,11 @@ BENCHMARK(BM_LevelUiPass)->Arg(1)->Arg(4)->Iterations(200)->Unit(benchmark::kMil
 BENCHMARK(BM_PresentPass)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FirstFrame, Startup, "Startup", false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_FirstFrame, MainMenu, "MainMenu", false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstFrame, Level1, "Gameplay:1", false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_FirstFrame, Level4, "Gameplay:4", false)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_FirstFrame, StartupCold, "Startup", true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_FirstFrame, MainMenuCold, "MainMenu", true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FirstFrame, Level1Cold, "Gameplay:1", true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_FirstFrame, Level4Cold, "Gameplay:4", true)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Our own main so the benchmark can start copies of itself for the first-frame measurements.

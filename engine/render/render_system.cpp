@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "engine/render/gl.h"
 #include <nlohmann/json.hpp>
 
+#include "engine/core/alongside.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -44,21 +44,24 @@ int RenderSystem::defaultMultisample(const GlContext& context) {
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() { detach(); }
 
-std::unique_ptr<GlContext> RenderSystem::openContext(const GlContextOptions& options, std::string* error) {
-    const glm::ivec2 before{Screen::width(), Screen::height()};
+std::unique_ptr<GlContext> RenderSystem::openContext(const GlContextOptions& options, std::string* error,
+                                                     const std::function<void()>& before) {
+    const glm::ivec2 size{Screen::width(), Screen::height()};
     Screen::setSize(options.width, options.height);
     std::string failed;
-    std::thread prepare([&] {
-        try {
-            prepareFrame();
-        } catch (const std::exception& e) {
-            failed = e.what(); // the frame itself does the work again, and meets the fault there
-        }
-    });
-    auto context = GlContext::create(options, error);
-    prepare.join();
+    std::unique_ptr<GlContext> context;
+    runAlongside(
+        [&] {
+            if (before) before();
+            try {
+                prepareFrame();
+            } catch (const std::exception& e) {
+                failed = e.what(); // the frame itself does the work again, and meets the fault there
+            }
+        },
+        [&] { context = GlContext::create(options, error); });
     if (!failed.empty()) log("render: preparing the first frame failed (" + failed + ")");
-    if (!context) Screen::setSize(before.x, before.y);
+    if (!context) Screen::setSize(size.x, size.y);
     return context;
 }
 

@@ -27,10 +27,12 @@ public:
     static RenderSystem& get() { return Engine::current().system<RenderSystem>(); }
     static RenderSystem* find() { return Engine::exists() ? Engine::current().findSystem<RenderSystem>() : nullptr; }
 
-    /// Creates a GL context (GlContext::create) while another thread prepares the first frame:
-    /// opening a window on software GL is mostly the driver loading, on one core. The frame is
-    /// laid out for the size asked.
-    std::unique_ptr<GlContext> openContext(const GlContextOptions& options, std::string* error);
+    /// Creates a GL context (GlContext::create) while another thread runs `before` (the first
+    /// scene's build, which needs no GL) and then prepares the first frame: opening a window on
+    /// software GL is mostly the driver loading, on one core. The frame is laid out for the size
+    /// asked. What `before` throws is thrown here once the context is made.
+    std::unique_ptr<GlContext> openContext(const GlContextOptions& options, std::string* error,
+                                           const std::function<void()>& before = {});
     /// The CPU side of the next frame done ahead, without GL: the UI laid out into a list thrown
     /// away (its glyphs rasterised) and the textures it and the scene draw made ready to upload
     /// (decoded, mipmaps filtered). Safe on another thread while no other engine code runs.
