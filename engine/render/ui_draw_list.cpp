@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <utility>
+
+#include <glm/common.hpp>
 
 namespace eng {
 namespace {
@@ -125,12 +128,68 @@ int classify(const Texture& tex, const UiRect& r, bool opaqueColor, Piece* out) 
 
 } // namespace
 
+namespace {
+constexpr uint32_t kNoQuad = ~0u;
+// How many commands back a quad looks for one that draws the way it does.
+constexpr size_t kLookBack = 32;
+
+// Whether two quads' bounds share an area. Bounds that only touch share no pixel: a pixel centre
+// on the common edge is filled by one side only.
+bool overlap(glm::vec2 amin, glm::vec2 amax, glm::vec2 bmin, glm::vec2 bmax) {
+    return amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y;
+}
+} // namespace
+
+bool UiDrawList::overlapsBatch(const Batch& b, glm::vec2 mn, glm::vec2 mx) const {
+    if (!overlap(b.min, b.max, mn, mx)) return false;
+    for (uint32_t q = b.first; q != kNoQuad; q = next_[q]) {
+        const UiVertex* v = &submitted_[size_t(q) * 4];
+        glm::vec2 qmin = v[0].pos, qmax = v[0].pos;
+        for (int i = 1; i < 4; ++i) qmin = glm::min(qmin, v[i].pos), qmax = glm::max(qmax, v[i].pos);
+        if (overlap(qmin, qmax, mn, mx)) return true;
+    }
+    return false;
+}
+
 void UiDrawList::push(const std::shared_ptr<Texture>& texture, bool blend, const glm::vec2 (&c)[4],
                       const glm::vec2 (&uv)[4], uint32_t color) {
-    if (commands_.empty() || commands_.back().texture != texture || commands_.back().blend != blend)
-        commands_.push_back({texture, static_cast<uint32_t>(quadCount()), 0, blend});
-    for (int i = 0; i < 4; ++i) vertices_.push_back({c[i], uv[i], color});
-    ++commands_.back().quadCount;
+    glm::vec2 mn = c[0], mx = c[0];
+    for (int i = 1; i < 4; ++i) mn = glm::min(mn, c[i]), mx = glm::max(mx, c[i]);
+    // The last batch that draws alike, unless a batch after it overlaps the quad.
+    Batch* join = nullptr;
+    for (size_t k = batches_.size(); k > 0 && batches_.size() - k < kLookBack; --k) {
+        Batch& b = batches_[k - 1];
+        if (b.texture == texture && b.blend == blend) {
+            join = &b;
+            break;
+        }
+        if (overlapsBatch(b, mn, mx)) break;
+    }
+    const auto quad = static_cast<uint32_t>(quadCount());
+    for (int i = 0; i < 4; ++i) submitted_.push_back({c[i], uv[i], color});
+    next_.push_back(kNoQuad);
+    if (join) {
+        next_[join->last] = quad;
+        join->last = quad;
+        ++join->count;
+        join->min = glm::min(join->min, mn);
+        join->max = glm::max(join->max, mx);
+    } else {
+        batches_.push_back({texture, blend, quad, quad, 1, mn, mx});
+    }
+    ordered_ = false;
+}
+
+void UiDrawList::order() const {
+    if (ordered_) return;
+    vertices_.clear();
+    commands_.clear();
+    for (const Batch& b : batches_) {
+        commands_.push_back({b.texture, static_cast<uint32_t>(vertices_.size() / 4), b.count, b.blend});
+        for (uint32_t q = b.first; q != kNoQuad; q = next_[q])
+            vertices_.insert(vertices_.end(), submitted_.begin() + ptrdiff_t(q) * 4, submitted_.begin() + ptrdiff_t(q) * 4 + 4);
+    }
+    ordered_ = true;
 }
 
 void UiDrawList::pushRect(const std::shared_ptr<Texture>& texture, bool blend, const UiRect& r, uint32_t color) {
@@ -163,7 +222,7 @@ void UiDrawList::addRects(const std::shared_ptr<Texture>& texture, std::span<con
         for (size_t i = from; i < std::min(rects.size(), from + kChunk); ++i)
             n += classify(*tex, rects[i], (packed >> 24) == 255, &pieces[n]);
         // The pieces drawn the way the last command draws first, then the others by kind.
-        bool lastSolid = !commands_.empty() && !commands_.back().texture, lastBlend = commands_.empty() || commands_.back().blend;
+        bool lastSolid = !batches_.empty() && !batches_.back().texture, lastBlend = batches_.empty() || batches_.back().blend;
         const std::pair<bool, bool> order[] = {{lastSolid, lastBlend}, {true, false}, {true, true}, {false, false}, {false, true}};
         for (size_t k = 0; k < std::size(order); ++k) {
             if (k > 0 && order[k] == order[0]) continue;

@@ -38,8 +38,12 @@ public:
     };
 
     void clear() {
+        submitted_.clear();
+        next_.clear();
+        batches_.clear();
         vertices_.clear();
         commands_.clear();
+        ordered_ = true;
     }
     /// Corners bottom-left, top-left, top-right, bottom-right, with their UVs.
     void addQuad(const std::shared_ptr<Texture>& texture, const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4],
@@ -51,17 +55,40 @@ public:
     /// A glyph: drawn as it is, since its texels are never all opaque.
     void addGlyph(const std::shared_ptr<Texture>& atlas, glm::vec2 min, glm::vec2 max, glm::vec4 uv, Color color);
 
-    const std::vector<UiVertex>& vertices() const { return vertices_; }
-    const std::vector<Command>& commands() const { return commands_; }
-    size_t quadCount() const { return vertices_.size() / 4; }
+    /// The quads in drawing order, four vertices each: a quad joins the last command that draws
+    /// the way it does when nothing drawn after that command overlaps it, so quads that overlap
+    /// keep the order they were added in and every pixel comes out as drawn one by one, in fewer
+    /// commands (software GL pays for each draw and each change of texture or blending).
+    const std::vector<UiVertex>& vertices() const {
+        order();
+        return vertices_;
+    }
+    const std::vector<Command>& commands() const {
+        order();
+        return commands_;
+    }
+    size_t quadCount() const { return submitted_.size() / 4; }
 
 private:
+    // A command while the list is built: its quads linked through `next_`, and their bounds.
+    struct Batch {
+        std::shared_ptr<Texture> texture;
+        bool blend;
+        uint32_t first, last, count;
+        glm::vec2 min, max;
+    };
     void push(const std::shared_ptr<Texture>& texture, bool blend, const glm::vec2 (&corners)[4],
               const glm::vec2 (&uvs)[4], uint32_t color);
     void pushRect(const std::shared_ptr<Texture>& texture, bool blend, const UiRect& r, uint32_t color);
+    bool overlapsBatch(const Batch& b, glm::vec2 min, glm::vec2 max) const;
+    void order() const;
 
-    std::vector<UiVertex> vertices_;
-    std::vector<Command> commands_;
+    std::vector<UiVertex> submitted_; // in the order added
+    std::vector<uint32_t> next_;      // per quad: the next quad of its batch
+    std::vector<Batch> batches_;
+    mutable std::vector<UiVertex> vertices_;
+    mutable std::vector<Command> commands_;
+    mutable bool ordered_ = true;
 };
 
 /// What sampling `texture` over a rectangle reaches, as the rasteriser samples it (at the centres

@@ -155,4 +155,97 @@ TEST(UiDrawList, CheapDrawingLeavesEveryPixelAsPlainDrawingDoes) {
     EXPECT_GT(a.distinctColors(100), 50); // something was drawn
 }
 
+// A quad joins the last command drawing as it does unless something drawn after that command
+// overlaps it; the commands list their quads in the order they were added.
+TEST(UiDrawList, QuadsJoinAnEarlierCommandOnlyPastWhatTheyDoNotOverlap) {
+    const auto a = eng::Texture::create(eng::Bitmap(4, 4, Color::rgb8(200, 30, 30, 100)), "a");
+    const auto b = eng::Texture::create(eng::Bitmap(4, 4, Color::rgb8(30, 30, 200, 100)), "b");
+    struct Quad {
+        const std::shared_ptr<eng::Texture>* texture;
+        float x0, x1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Quad> quads;
+        std::vector<std::vector<float>> commands; // each command's quads by their left edge
+    } cases[] = {
+        {"icons and labels side by side", {{&a, 0, 10}, {&b, 20, 30}, {&a, 40, 50}, {&b, 60, 70}}, {{0, 40}, {20, 60}}},
+        {"a label on each plate", {{&a, 0, 40}, {&b, 5, 35}, {&a, 50, 90}, {&b, 55, 85}}, {{0, 50}, {5, 55}}},
+        {"a plate over the label before it", {{&a, 0, 40}, {&b, 5, 35}, {&a, 10, 30}}, {{0}, {5}, {10}}},
+        {"edges that only touch", {{&a, 0, 10}, {&b, 10, 20}, {&a, 20, 30}}, {{0, 20}, {10}}},
+        {"an overlap further back holds too", {{&a, 0, 40}, {&b, 50, 60}, {&b, 10, 20}, {&a, 15, 30}}, {{0}, {50, 10}, {15}}},
+    };
+    for (const auto& c : cases) {
+        UiDrawList list;
+        for (const Quad& q : c.quads)
+            list.addQuad(*q.texture, {{q.x0, 0}, {q.x0, 10}, {q.x1, 10}, {q.x1, 0}}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}},
+                         Color::white());
+        std::vector<std::vector<float>> got;
+        for (const auto& cmd : list.commands()) {
+            got.emplace_back();
+            for (uint32_t q = cmd.firstQuad; q < cmd.firstQuad + cmd.quadCount; ++q)
+                got.back().push_back(list.vertices()[q * 4].pos.x);
+        }
+        EXPECT_EQ(got, c.commands) << c.name;
+    }
+}
+
+// A busy screen's quads (textures, colour alone, opaque and blended, overlapping and not, off the
+// pixel grid) drawn as the list orders them give the picture they give drawn one by one.
+TEST(UiDrawList, FewerCommandsLeaveEveryPixelAsDrawnOneByOne) {
+    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+    std::string why;
+    auto ctx = eng::GlContext::create({.width = 320, .height = 200, .offscreen = true, .visible = false}, &why);
+    ASSERT_TRUE(ctx) << why;
+    eng::Renderer renderer;
+    ASSERT_TRUE(renderer.init(&why)) << why;
+    renderer.setMultisample(1);
+    renderer.setPresent(false);
+
+    const std::shared_ptr<eng::Texture> textures[] = {
+        nullptr, eng::sprites::circle("dot", 24)->texture, eng::sprites::roundedRect("plate", 48, 48, 16)->texture,
+        eng::Texture::create(eng::Bitmap(4, 4, Color::rgb8(10, 200, 90)), "opaque")};
+    struct Rect {
+        eng::UiRect rect;
+        int texture;
+        Color color;
+    };
+    std::vector<Rect> rects;
+    uint32_t seed = 11;
+    auto next = [&](int n) { return int(((seed = seed * 1664525u + 1013904223u) >> 8) % uint32_t(n)); };
+    for (int i = 0; i < 120; ++i) {
+        const glm::vec2 at(float(next(300)) + 0.25f * float(next(4)), float(next(180)) + 0.5f * float(next(2)));
+        const glm::vec2 size(float(4 + next(40)), float(4 + next(30)));
+        const uint8_t alpha = next(3) == 0 ? 255 : uint8_t(60 + next(150));
+        rects.push_back({{at, at + size, {0, 1, 1, 0}}, next(4),
+                         Color::rgb8(uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), alpha)});
+    }
+    UiDrawList batched;
+    for (const Rect& r : rects) batched.addRects(textures[r.texture], {&r.rect, 1}, r.color);
+    ASSERT_LT(batched.commands().size(), rects.size() / 2);
+
+    auto draw = [&](const std::vector<const UiDrawList*>& lists) {
+        std::vector<eng::DrawItem> none;
+        eng::RenderView view;
+        view.clear = eng::CameraClear::SolidColor;
+        renderer.beginFrame({320, 200});
+        renderer.drawScene(view, {}, none);
+        for (const UiDrawList* l : lists) renderer.drawUi(*l);
+        renderer.endFrame();
+        return renderer.capture();
+    };
+    std::vector<UiDrawList> alone(rects.size());
+    std::vector<const UiDrawList*> oneByOne;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        alone[i].addRects(textures[rects[i].texture], {&rects[i].rect, 1}, rects[i].color);
+        oneByOne.push_back(&alone[i]);
+    }
+    const eng::Bitmap a = draw({&batched}), b = draw(oneByOne);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(a.distinctColors(100), 50);
+}
+
 } // namespace
