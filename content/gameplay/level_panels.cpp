@@ -21,6 +21,7 @@
 #include "game/level/pause_key.h"
 #include "game/level/touch_control.h"
 #include "game/state/controls.h"
+#include "game/util/enable_disable_hooks.h"
 
 #include <cstdio>
 
@@ -417,9 +418,16 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
         lc.unlockAllGameButtonLevelFailed = eng::ObjRef(all->object());
         slot(Level_Changer::FailedPanel2, c);
     }
-    // Time over: more time for a video, or give up.
+    // Time over: more time for a video, or give up. Its backdrop comes and goes with it and
+    // leaves the top bar bright and pressable: the level can still be paused.
     {
+        Object* back = fillPanel(panels, "TimeOverMask", palette::dim, {0, 0, 0, 160});
+        back->getComponent<eng::Image>()->raycastTarget = true;
+        back->setActive(false);
         Object* c = card(panels, "TimeOver", {720, 400}, "TIME OVER", palette::bad);
+        auto* hooks = c->addComponent<EnableDisableHooks>();
+        hooks->onEnableEvent.add([b = eng::ObjRef(back)] { if (Object* o = b.get()) o->setActive(true); });
+        hooks->onDisableEvent.add([b = eng::ObjRef(back)] { if (Object* o = b.get()) o->setActive(false); });
         label(c, "Text", "Watch a video to get " + std::to_string(int(kTimeExtensionSeconds)) +
                              " more seconds, or give up this level.", 30, {0.5f, 1}, {640, 110}, {0, -160}, palette::ink);
         focusScope(c, {cardButton(c, "Video", "+" + std::to_string(int(kTimeExtensionSeconds)) + "s VIDEO", {-150, 60},

@@ -119,10 +119,16 @@ HudCanvas buildHud(eng::Scene& scene) {
 
     // Cinematic border: black bars that slide in from the edges, under every other widget.
     eng::Object* border = fill(root, "CinematicBorder");
-    eng::Object* top = node(border, "Top", {0.5f, 1}, {1600, 90}, {0, -45});
+    // Across the whole width, however wide the window.
+    eng::Object* top = node(border, "Top", {0.5f, 1}, {0, 90}, {0, -45});
     passive(top->addComponent<eng::Image>())->color = eng::Color::black();
-    eng::Object* bottom = node(border, "Bottom", {0.5f, 0}, {1600, 90}, {0, 45});
+    eng::Object* bottom = node(border, "Bottom", {0.5f, 0}, {0, 90}, {0, 45});
     passive(bottom->addComponent<eng::Image>())->color = eng::Color::black();
+    for (eng::Object* bar : {top, bottom}) {
+        auto* rt = bar->getComponent<eng::RectTransform>();
+        rt->anchorMin.x = 0;
+        rt->anchorMax.x = 1;
+    }
     hud->cinematicsBorder = border->addComponent<eng::Animator>(borderAnimation());
 
     // Objective banners (top left) and counters (top right, under the level's coins and clock).

@@ -12,7 +12,8 @@ namespace palette = ui::palette;
 
 Object* buildControlsPopup(Object* popups) {
     const auto actions = game::controlActions();
-    constexpr float kRow = 38, kTop = -118;
+    // The first row's focus ring stays clear of the column titles above it.
+    constexpr float kRow = 36, kTop = -128;
     Object* p = ui::popup(popups, "Controls", {940, 610}, "CONTROLS");
     Object* c = ui::card(p);
     c->getComponent<eng::RectTransform>()->anchoredPosition.y = 40; // clear of the ad banner below
@@ -21,9 +22,9 @@ Object* buildControlsPopup(Object* popups) {
     head.size = 20;
     head.bold = true;
     head.color = palette::textDim;
-    ui::label(c, "ActionCaption", "ACTION", {0, 1}, {280, 30}, {190, -92}, head);
-    ui::label(c, "KeysCaption", "KEYS", {0.5f, 1}, {260, 30}, {20, -92}, head);
-    ui::label(c, "PadCaption", "GAMEPAD", {1, 1}, {230, 30}, {-160, -92}, head);
+    ui::label(c, "ActionCaption", "ACTION", {0, 1}, {280, 30}, {190, -86}, head);
+    ui::label(c, "KeysCaption", "KEYS", {0.5f, 1}, {260, 30}, {20, -86}, head);
+    ui::label(c, "PadCaption", "GAMEPAD", {1, 1}, {230, 30}, {-160, -86}, head);
     Object* table = ui::node(c, "Table", {0.5f, 1}, {900, kRow * float(actions.size())},
                              {0, kTop - kRow * float(actions.size()) * 0.5f + kRow * 0.5f});
     ui::TextStyle name;

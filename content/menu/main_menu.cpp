@@ -371,13 +371,14 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
     UI_Handler* ui = m.ui;
     backButton(c.screen, trucks ? bind(ui, &UI_Handler::OnBack_Truck_Clicked) : bind(ui, &UI_Handler::OnBack_Character_Clicked));
 
-    c.stats = ui::node(c.screen, "Stats", {1, 0.5f}, {440, 500}, {-28, -20}, {1, 0.5f});
+    // Its top stays clear of the unlock-all button above it.
+    c.stats = ui::node(c.screen, "Stats", {1, 0.5f}, {440, 476}, {-28, -32}, {1, 0.5f});
     ui::background(c.stats, palette::panel, 1.4f, true);
     static const std::array<const char*, 4> statNames = {"DURABILITY", "ARMOUR", "SPEED", "HANDLING"};
     static const std::array<Color, 4> statColors = {Color::rgb8(92, 200, 96), Color::rgb8(80, 160, 240),
                                                     Color::rgb8(246, 146, 30), Color::rgb8(236, 84, 180)};
     for (size_t i = 0; i < 4; ++i) {
-        const float y = -128.0f - float(i) * 54.0f;
+        const float y = -118.0f - float(i) * 54.0f;
         ui::label(c.stats, std::string("Stat") + statNames[i], statNames[i], {0, 1}, {160, 32}, {100, y},
                    style(22, palette::textDim, true, eng::TextAlign::MiddleLeft));
         c.bars[i] = ui::bar(c.stats, std::string("Bar") + statNames[i], {1, 1}, {240, 20}, {-146, y}, 0, 100, statColors[i]);
@@ -430,7 +431,7 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
             model->transform.setLocalEulerAngles({0, -35, 0});
             model->addComponent<Turntable>()->degreesPerSecond = 18.0f;
         };
-        Object* plate = ui::node(slot, "Plate", {1, 0.5f}, {400, 90}, {-248, 178});
+        Object* plate = ui::node(slot, "Plate", {1, 0.5f}, {400, 90}, {-248, 160});
         ui::label(plate, "Name", stats[size_t(i)].name, {0.5f, 1}, {400, 48}, {0, -24}, style(36, palette::text, true));
         ui::label(plate, "Tag", stats[size_t(i)].specialisedName, {0.5f, 0}, {400, 34}, {0, 17}, style(24, palette::textDim));
         (trucks ? ui->trucks : ui->Cars).push_back(eng::ObjRef(slot));

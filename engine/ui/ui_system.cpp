@@ -48,9 +48,18 @@ float canvasScaleFactor(glm::vec2 screen, glm::vec2 ref, float match) {
     return std::exp2(lw + (lh - lw) * match);
 }
 
+float canvasExpandFactor(glm::vec2 screen, glm::vec2 ref) {
+    if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    return std::min(screen.x / ref.x, screen.y / ref.y);
+}
+
 float Canvas::scaleFactor() const {
-    if (scaleMode == CanvasScaleMode::ConstantPixelSize) return std::max(constantScale, 1e-4f);
-    return canvasScaleFactor(Screen::size(), referenceResolution, matchWidthOrHeight);
+    switch (scaleMode) {
+    case CanvasScaleMode::ConstantPixelSize: return std::max(constantScale, 1e-4f);
+    case CanvasScaleMode::ScaleWithScreenSize: return canvasScaleFactor(Screen::size(), referenceResolution, matchWidthOrHeight);
+    case CanvasScaleMode::Expand: break;
+    }
+    return canvasExpandFactor(Screen::size(), referenceResolution);
 }
 
 glm::vec2 Canvas::size() const { return Screen::size() / scaleFactor(); }

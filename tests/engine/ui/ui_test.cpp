@@ -105,9 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"DoubleSizeRightEdge", {2560, 1440}, 2.0f, {1255, 695}, "Canvas/Right/Label", "Canvas/Right"},
         HitCase{"FullHdCover", {1920, 1080}, 1.5f, {219, 119}, "Canvas/Cover", ""},
         HitCase{"HalfSizeJustOutsideRight", {640, 360}, 0.5f, {1262, 650}, "", ""},
-        // 4:3 with match 0.5: sqrt(1024/1280 * 768/720) = 0.9238; the canvas is 1108 x 831 units.
-        HitCase{"FourByThreeRight", {1024, 768}, 0.92376f, {1100, 690}, "Canvas/Right/Label", "Canvas/Right"},
-        HitCase{"FourByThreeCentre", {1024, 768}, 0.92376f, {690, 360}, "Canvas/Off", "Canvas/Off"}),
+        // 4:3 fits the width: 1024/1280 = 0.8; the canvas is 1280 x 960 units, room above and below.
+        HitCase{"FourByThreeRight", {1024, 768}, 0.8f, {1100, 690}, "Canvas/Right/Label", "Canvas/Right"},
+        HitCase{"FourByThreeCentre", {1024, 768}, 0.8f, {690, 360}, "Canvas/Off", "Canvas/Off"},
+        // A phone sideways fits the height: 360/720 = 0.5; the canvas is 1480 x 720, room at the sides.
+        HitCase{"PhoneRightEdge", {740, 360}, 0.5f, {1255, 695}, "Canvas/Right/Label", "Canvas/Right"},
+        HitCase{"PhoneLeft", {740, 360}, 0.5f, {30, 30}, "Canvas/Left", "Canvas/Left"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UiFixture : ::testing::Test {
@@ -285,6 +288,27 @@ TEST(CanvasScale, MatchBlendsWidthAndHeightInLogSpace) {
     EXPECT_NEAR(eng::canvasScaleFactor({1024, 768}, ref, 1.0f), 768.0f / 720.0f, 1e-6);
     EXPECT_NEAR(eng::canvasScaleFactor({1024, 768}, ref, 0.5f), std::sqrt(0.8f * 768.0f / 720.0f), 1e-6);
     EXPECT_FLOAT_EQ(eng::canvasScaleFactor({0, 768}, ref, 0.5f), 1.0f); // a minimised window
+}
+
+TEST(CanvasScale, ExpandFitsTheReferenceInsideTheScreenOnBothAxes) {
+    const glm::vec2 ref{1280, 720};
+    const struct {
+        const char* name;
+        glm::vec2 screen;
+        float scale;
+    } cases[] = {
+        {"reference", {1280, 720}, 1.0f},      {"full hd", {1920, 1080}, 1.5f},
+        {"small 4:3 window", {800, 600}, 0.625f}, {"phone sideways", {740, 360}, 0.5f},
+        {"21:9", {2560, 1080}, 1.5f},           {"minimised", {0, 0}, 1.0f},
+    };
+    for (const auto& c : cases) {
+        const float s = eng::canvasExpandFactor(c.screen, ref);
+        EXPECT_FLOAT_EQ(s, c.scale) << c.name;
+        if (c.screen.x > 0) {
+            EXPECT_GE(c.screen.x / s, ref.x - 1e-3f) << c.name;
+            EXPECT_GE(c.screen.y / s, ref.y - 1e-3f) << c.name;
+        }
+    }
 }
 
 TEST_F(UiFixture, SteadyDrawAndRaycastAllocateNothing) {
