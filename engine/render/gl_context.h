@@ -26,6 +26,9 @@ struct GlContextOptions {
     std::optional<glm::ivec2> position = std::nullopt;
     /// Open filling the display (the desktop's resolution, not a mode change).
     bool fullScreen = false;
+    /// A depth buffer in the window itself, so that the renderer can draw a single-sampled frame
+    /// straight into it (software GL) instead of copying it there. Never in a browser.
+    bool depthBuffer = true;
 };
 
 class GlContext {

@@ -90,6 +90,7 @@ bool RenderSystem::attach(GlContext* context, bool presentToWindow) {
     renderer_ = std::move(r);
     present_ = presentToWindow;
     firstFrame_ = true;
+    shownFromBackBuffer_ = false;
     glm::ivec2 s = context->drawableSize();
     Screen::setSize(s.x, s.y);
     return true;
@@ -119,6 +120,8 @@ bool RenderSystem::saveLastFrame(const std::string& path) {
 Bitmap RenderSystem::lastFrame() {
     if (!renderer_) return {};
     context_->makeCurrent();
+    // A frame drawn straight into the window left its back buffer when it was shown: draw it again.
+    if (shownFromBackBuffer_) draw(false);
     return renderer_->capture();
 }
 
@@ -153,7 +156,9 @@ Light* RenderSystem::sun() const {
     return best;
 }
 
-void RenderSystem::drawFrame() {
+void RenderSystem::drawFrame() { draw(true); }
+
+void RenderSystem::draw(bool show) {
     if (!renderer_) return;
     context_->makeCurrent();
     glm::ivec2 size = context_->drawableSize();
@@ -227,7 +232,11 @@ void RenderSystem::drawFrame() {
             if (img.writePng(p)) log("Screenshot written to " + p);
         pendingShots_.clear();
     }
-    if (present_ && !context_->offscreen()) context_->swap();
+    shownFromBackBuffer_ = false;
+    if (show && present_ && !context_->offscreen()) {
+        context_->swap();
+        shownFromBackBuffer_ = renderer_->drawsIntoWindow();
+    }
 }
 
 void RenderSystem::render() { drawFrame(); }

@@ -101,6 +101,9 @@ private:
     uint64_t framesRendered_ = 0;
     bool present_ = true;
     bool firstFrame_ = false; // the next frame is the first since attach
+    bool shownFromBackBuffer_ = false; // the last frame was swapped out of the back buffer it was drawn in
+
+    void draw(bool show);
 };
 
 } // namespace eng

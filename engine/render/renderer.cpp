@@ -378,6 +378,8 @@ struct Renderer::Impl {
     int fboSamples = 0;
     int samples = 4;
     bool present = true;
+    bool windowHasDepth = false; // the default framebuffer's, so the scene can be drawn there
+    bool intoWindow = false;     // this frame is drawn straight into the window's back buffer
     bool inFrame = false;
     bool haveFrame = false;
     glm::ivec2 size{0};
@@ -407,8 +409,17 @@ struct Renderer::Impl {
         GLint maxSamples = 1;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         want = std::min(want, int(maxSamples));
-        if (s == fboSize && want == fboSamples && frameFbo) return;
+        // Software GL draws a single-sampled frame straight into the window: showing a frame drawn
+        // elsewhere would cost a full-screen pass of its own, a fifth of a level's frame there.
+        const bool direct = present && windowHasDepth && want <= 1;
+        if (s == fboSize && want == fboSamples && direct == intoWindow && (frameFbo || direct)) return;
         destroyTargets();
+        intoWindow = direct;
+        if (direct) {
+            fboSize = s;
+            fboSamples = 1;
+            return;
+        }
         glGenFramebuffers(1, &frameFbo);
         // Stored as BGRA on desktop GL, the order software GL keeps its own windows in: only such a
         // target gets its fast path (an unsized format given BGRA pixels picks it; GL_RGBA8 would not).
@@ -587,7 +598,19 @@ bool Renderer::init(std::string* error) {
 
 bool Renderer::ready() const { return impl_->mesh[kLitVariant].id && impl_->generation == GlContext::generation(); }
 void Renderer::setMultisample(int samples) { impl_->samples = std::clamp(samples, 1, 16); }
-void Renderer::setPresent(bool present) { impl_->present = present; }
+void Renderer::setPresent(bool present) {
+    auto& d = *impl_;
+    d.present = present;
+    d.windowHasDepth = false;
+    if (!present || !gl::kDesktopGl) return; // a browser gets the frame copied onto its canvas
+    GLint type = GL_NONE, bits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    d.windowHasDepth = bits >= 16;
+}
+bool Renderer::drawsIntoWindow() const { return impl_->intoWindow; }
 glm::ivec2 Renderer::frameSize() const { return impl_->size; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
@@ -901,7 +924,7 @@ void Renderer::endFrame() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.frameFbo);
         glBlitFramebuffer(0, 0, d.size.x, d.size.y, 0, 0, d.size.x, d.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    if (d.present) d.presentFrame();
+    if (d.present && !d.intoWindow) d.presentFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.haveFrame = true;
     // Keep at most one frame in flight: wait for the one before, then mark this one. The CPU
@@ -918,9 +941,10 @@ void Renderer::endFrame() {
 
 Bitmap Renderer::capture() {
     auto& d = *impl_;
-    if (!d.haveFrame || !d.frameFbo) return {};
+    if (!d.haveFrame || !(d.frameFbo || d.intoWindow)) return {};
     Bitmap img(d.size.x, d.size.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frameFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.intoWindow ? 0 : d.frameFbo);
+    if (d.intoWindow) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, d.size.x, d.size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

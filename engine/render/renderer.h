@@ -1,7 +1,9 @@
 #pragma once
 // The OpenGL 3.3 backend. A frame is: beginFrame, any number of drawScene (one per camera) and
 // drawUi calls, endFrame. The frame is drawn into an offscreen framebuffer (multisampled when
-// asked) that is then shown in the window; the last finished frame stays readable for capture.
+// asked) that is then shown in the window, or, single-sampled into a window with a depth buffer,
+// straight into the window's back buffer; the last finished frame stays readable for capture
+// (from the back buffer only until it is swapped).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,8 +78,10 @@ public:
 
     /// Samples per pixel of the scene framebuffer (1 = off); takes effect at the next beginFrame.
     void setMultisample(int samples);
-    /// Whether endFrame copies the frame to the window (off for headless rendering).
+    /// Whether the frame is shown in the window current now (off for headless rendering).
     void setPresent(bool present);
+    /// Whether the frame is drawn straight into the window's back buffer (known from beginFrame on).
+    bool drawsIntoWindow() const;
 
     void beginFrame(glm::ivec2 size);
     /// Draws the items seen by one camera. `items` is reordered (grouped by material and mesh).

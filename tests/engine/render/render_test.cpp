@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -118,11 +120,12 @@ protected:
     eng::Engine engine;
     std::unique_ptr<eng::GlContext> ctx;
 
-    eng::RenderSystem& openGallery(int width, int height) {
+    eng::RenderSystem& openGallery(int width, int height, bool depthBuffer = true) {
         content::registerScenes(engine.sceneManager());
         EXPECT_TRUE(engine.loadSceneNow("gallery"));
         std::string why;
-        ctx = eng::GlContext::create({.width = width, .height = height, .offscreen = true, .visible = false}, &why);
+        ctx = eng::GlContext::create(
+            {.width = width, .height = height, .offscreen = true, .visible = false, .depthBuffer = depthBuffer}, &why);
         EXPECT_TRUE(ctx) << why;
         auto& rs = eng::RenderSystem::get();
         EXPECT_TRUE(ctx && rs.attach(ctx.get(), true));
@@ -150,12 +153,13 @@ TEST_F(OffscreenRendering, GalleryScreenshotHasTheSizeAndContent) {
 }
 
 // What the window shows is the captured frame, pixel for pixel: nothing flipped, shifted or
-// filtered on the way.
+// filtered on the way. A window without a depth buffer gets the frame copied in.
 TEST_F(OffscreenRendering, TheWindowShowsTheFrameAsCaptured) {
-    auto& rs = openGallery(320, 180);
+    auto& rs = openGallery(320, 180, false);
     ASSERT_TRUE(rs.rendering());
     rs.renderer()->setPresent(true); // an offscreen window is not shown unless asked
     engine.run(0.5);
+    ASSERT_FALSE(rs.renderer()->drawsIntoWindow());
     eng::Bitmap frame = rs.lastFrame();
     ASSERT_EQ(frame.width, 320);
     ASSERT_GT(frame.distinctColors(200), 50);
@@ -169,6 +173,29 @@ TEST_F(OffscreenRendering, TheWindowShowsTheFrameAsCaptured) {
     for (size_t i = 0; i < frame.pixels.size(); i += 4)
         for (size_t c = 0; c < 3; ++c) differing += frame.pixels[i + c] != window.pixels[i + c];
     EXPECT_EQ(differing, 0u);
+}
+
+// Software GL draws a frame straight into a window with a depth buffer: the same picture as one
+// drawn in the renderer's own framebuffer (depth-tested, upright, the UI on top), read back from it.
+TEST_F(OffscreenRendering, AFrameDrawnStraightIntoTheWindowIsTheFrameDrawnApart) {
+    auto& rs = openGallery(320, 180);
+    ASSERT_TRUE(rs.rendering());
+    // Half see-through over the scene, so the UI's blending shows.
+    rs.setOverlay([](eng::UiDrawList& ui) { ui.addRect(nullptr, {20, 20}, {120, 60}, {0, 0, 1, 1}, eng::Color::rgb8(250, 40, 40, 128)); });
+    engine.run(0.5);
+    ASSERT_FALSE(rs.renderer()->drawsIntoWindow());
+    const eng::Bitmap apart = rs.lastFrame();
+    ASSERT_GT(apart.distinctColors(200), 50);
+    rs.renderer()->setPresent(true);
+    rs.drawFrame(); // the same moment again
+    ASSERT_EQ(rs.renderer()->drawsIntoWindow(), eng::RenderSystem::defaultMultisample(*ctx) == 1);
+    const eng::Bitmap straight = rs.lastFrame();
+    ASSERT_EQ(straight.width, apart.width);
+    ASSERT_EQ(straight.height, apart.height);
+    // The driver may round a shade apart between a framebuffer of ours and the window's.
+    int worst = 0;
+    for (size_t i = 0; i < apart.pixels.size(); ++i) worst = std::max(worst, std::abs(straight.pixels[i] - apart.pixels[i]));
+    EXPECT_LE(worst, 2);
 }
 
 // Reads level `level` of the texture bound to GL_TEXTURE_2D, rows as uploaded.
