@@ -36,9 +36,8 @@ void Mesh::releaseGpu() {
     if (generation_ == GlContext::generation() && GlContext::current()) {
         if (vao_) glDeleteVertexArrays(1, &vao_);
         if (vbo_) glDeleteBuffers(1, &vbo_);
-        if (ebo_) glDeleteBuffers(1, &ebo_);
     }
-    vao_ = vbo_ = ebo_ = 0;
+    vao_ = vbo_ = 0;
 }
 
 void Mesh::clear() {
@@ -175,35 +174,38 @@ bool Mesh::needsUpload() const {
 
 unsigned Mesh::bindForDraw() {
     if (generation_ != GlContext::generation()) {
-        vao_ = vbo_ = ebo_ = 0;
+        vao_ = vbo_ = 0;
         uploadedVersion_ = 0;
         generation_ = GlContext::generation();
     }
     if (!vao_) {
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
-        glGenBuffers(1, &ebo_);
     }
     glBindVertexArray(vao_);
     if (uploadedVersion_ != version_) {
-        // Interleaved: position, normal, uv, colour = 36 bytes per vertex.
-        const size_t n = positions.size();
-        std::vector<uint8_t> data(n * gl::kMeshVertexBytes);
-        for (size_t i = 0; i < n; ++i) {
-            uint8_t* p = &data[i * gl::kMeshVertexBytes];
-            glm::vec3 nrm = i < normals.size() ? normals[i] : glm::vec3(0, 1, 0);
-            glm::vec2 uv = i < uvs.size() ? uvs[i] : glm::vec2(0);
-            uint32_t c = i < colors.size() ? colors[i] : 0xffffffffu;
-            std::memcpy(p, &positions[i], 12);
-            std::memcpy(p + 12, &nrm, 12);
-            std::memcpy(p + 24, &uv, 8);
-            std::memcpy(p + 32, &c, 4);
+        // Interleaved: position, normal, uv, colour = 36 bytes per vertex, one vertex per index in
+        // triangle order. Software GL allocates once per 1024 indices of an indexed draw and once
+        // per 4096 vertices of a plain one; the meshes share few vertices (1.2 indices a vertex),
+        // so drawn plain they cost the driver a third as many allocations for a fifth more vertices.
+        const size_t n = positions.size(), count = indices.size() / 3 * 3;
+        std::vector<uint8_t> data(count * gl::kMeshVertexBytes); // a triangle with a bad index stays zero: no pixel
+        for (size_t k = 0; k < count; k += 3) {
+            if (indices[k] >= n || indices[k + 1] >= n || indices[k + 2] >= n) continue;
+            for (size_t corner = k; corner < k + 3; ++corner) {
+                const uint32_t i = indices[corner];
+                uint8_t* p = &data[corner * gl::kMeshVertexBytes];
+                glm::vec3 nrm = i < normals.size() ? normals[i] : glm::vec3(0, 1, 0);
+                glm::vec2 uv = i < uvs.size() ? uvs[i] : glm::vec2(0);
+                uint32_t c = i < colors.size() ? colors[i] : 0xffffffffu;
+                std::memcpy(p, &positions[i], 12);
+                std::memcpy(p + 12, &nrm, 12);
+                std::memcpy(p + 24, &uv, 8);
+                std::memcpy(p + 32, &c, 4);
+            }
         }
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-                     GL_STATIC_DRAW);
         gl::setupMeshAttributes();
         uploadedVersion_ = version_;
     }

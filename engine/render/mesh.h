@@ -61,7 +61,8 @@ public:
     /// Multiplies every vertex colour by `tint`.
     void tint(Color tint);
 
-    /// Binds the vertex array, uploading first if needed; needs a current GL context. Returns the VAO.
+    /// Binds the vertex array, uploading first if needed; needs a current GL context. Returns the VAO,
+    /// which holds a vertex per index (the triangles in order): draw it with glDrawArrays.
     unsigned bindForDraw();
     /// Whether the next bindForDraw has to upload (a change, or a new GL context).
     bool needsUpload() const;
@@ -71,7 +72,7 @@ private:
     uint64_t version_ = 1;
     uint64_t uploadedVersion_ = 0;
     uint32_t generation_ = 0;
-    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
+    unsigned vao_ = 0, vbo_ = 0;
     mutable Bounds bounds_;
     mutable bool boundsValid_ = false;
     mutable uint64_t edgeVersion_ = 0;

@@ -776,8 +776,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
             glVertexAttribDivisor(gl::kAttrModel + c, 1);
         }
         const GLsizei count = static_cast<GLsizei>(end - begin);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
-                                count);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->indices.size() / 3 * 3), count);
         ++d.stats.drawCalls;
         d.stats.triangles += static_cast<long>(mesh->triangleCount()) * count;
     };
