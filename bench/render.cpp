@@ -12,6 +12,10 @@
 //   cpu_ms_all_threads        the CPU time of every thread of the process per frame, the
 //                             rasteriser's included: steadier than fps on a shared machine, and at
 //                             most 33 ms on two cores for 60 fps
+//   drawCalls, driver_allocs_per_frame  GL draw calls a frame, and the heap allocations the GL
+//                             driver makes a frame (software GL allocates for every draw, every
+//                             instance of one, every 1024 indices, every change of texture,
+//                             blending or culling, and every 64 KB of binned triangles)
 //   ui_ms                     the UI pass alone: a scene's draw list over a cleared frame, less
 //                             the cleared frame without it, each frame finished before the next;
 //                             ui_share_of_60fps_frame is the same against a 60 fps frame's time
@@ -24,6 +28,7 @@
 #include "bench/child_seconds.h"
 #include "bench/cpu.h"
 #include "bench/display.h"
+#include "tests/support/alloc_count.h"
 #include "app/autopilot.h"
 #include "app/headless_game.h"
 #include "game/level/level_manager.h"
@@ -83,6 +88,7 @@ void measureFps(benchmark::State& state, int warm, Frame frame) {
     for (int i = 0; i < warm; ++i) frame();
     auto t0 = Clock::now();
     const double cpu0 = bench_support::processCpuSeconds();
+    const auto driver0 = test_support::driverAllocations();
     int64_t frames = 0;
     for (auto _ : state) {
         frame();
@@ -95,6 +101,7 @@ void measureFps(benchmark::State& state, int warm, Frame frame) {
     // Every thread's time, the rasteriser's included: on a loaded machine the wall clock waits for
     // other programs, this does not. Two cores give 33 ms of it per frame at 60 fps.
     state.counters["cpu_ms_all_threads"] = (bench_support::processCpuSeconds() - cpu0) / n * 1000;
+    state.counters["driver_allocs_per_frame"] = double(test_support::driverAllocations() - driver0) / n;
     state.counters["drawCalls"] = rs.stats().drawCalls;
     state.counters["triangles"] = double(rs.stats().triangles);
     rs.detach();
