@@ -1,5 +1,6 @@
 // The page's half of the browser platform: the command line from the address, the store on
-// IndexedDB, touch-friendly start (audio, full screen, tilt on the first tap) and the test hook.
+// IndexedDB, tilt, sound, full screen and the tilt permission from the player's gestures, and the
+// test hooks.
 if (typeof window !== 'undefined') {
   const query = new URLSearchParams(location.search);
   const dpr = window.devicePixelRatio || 1;
@@ -82,31 +83,48 @@ if (typeof window !== 'undefined') {
     return text && JSON.parse(text);
   };
 
-  // Tilt: the device's left-right roll steers when the player picks Tilt. About 30 degrees of
-  // roll is a full turn, as with a gamepad's sensor; landscape turns the axes.
+  // Tilt: the device's left-right roll steers when the player picks Tilt, as a gamepad's motion
+  // sensor does: gravity's pull along the screen's width, a full turn at about 30 degrees of roll.
+  // Gravity is worked out from beta and gamma because the angles themselves jump about near
+  // upright (gamma wraps at +-90 there), which is how a phone is held to steer.
   function onOrientation(e) {
-    if (e.beta === null || !Module.calledRun) return;
-    const angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
-    const roll = angle === 90 ? e.beta : angle === -90 || angle === 270 ? -e.beta : e.gamma;
-    Module.ccall('tankline_set_tilt', null, ['number'], [Math.max(-1, Math.min(1, roll / 30))]);
+    if (e.beta === null || e.gamma === null || !Module.calledRun) return;
+    const b = e.beta * Math.PI / 180, g = e.gamma * Math.PI / 180;
+    const x = Math.cos(b) * Math.sin(g), y = -Math.sin(b); // towards the device's right and top
+    const angle = ((screen.orientation ? screen.orientation.angle : window.orientation || 0) + 360) % 360;
+    const across = angle === 90 ? -y : angle === 180 ? -x : angle === 270 ? y : x; // towards the screen's right
+    Module.ccall('tankline_set_tilt', null, ['number'], [Math.max(-1, Math.min(1, across / 0.5))]);
   }
+  const askForTilt = typeof DeviceOrientationEvent !== 'undefined' && DeviceOrientationEvent.requestPermission;
+  if (typeof DeviceOrientationEvent !== 'undefined' && !askForTilt) addEventListener('deviceorientation', onOrientation);
 
-  // The first tap: the browser lets sound start only now (emscripten's OpenAL resumes its audio
-  // on it), a phone goes full screen in landscape, and tilt asks for permission where needed.
-  function firstTap(e) {
-    removeEventListener('pointerdown', firstTap, true);
-    if (e.pointerType === 'touch' && document.documentElement.requestFullscreen) {
+  // A browser lets a page start sound, go full screen or ask for the motion sensor only inside a
+  // gesture: a key, a mouse press, or a finger lifted (a finger put down is none, and that is when
+  // emscripten's OpenAL tries to resume its audio). Sound resumes on any gesture it is suspended
+  // at (a phone suspends it for a call too); a phone goes full screen in landscape once; tilt
+  // asks until the player has answered.
+  let fullscreenAsked = false, tiltAnswered = !askForTilt;
+  function onGesture(e) {
+    if (typeof AL === 'object') {
+      for (const id in AL.contexts) {
+        const audio = AL.contexts[id].audioCtx;
+        if (audio.state !== 'running' && audio.state !== 'closed') audio.resume().catch(() => {});
+      }
+    }
+    const touch = e.type === 'touchend' || e.pointerType === 'touch';
+    if (touch && !fullscreenAsked && document.documentElement.requestFullscreen) {
+      fullscreenAsked = true;
       document.documentElement.requestFullscreen({ navigationUI: 'hide' })
         .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
         .catch(() => {});
     }
-    if (typeof DeviceOrientationEvent !== 'undefined' && DeviceOrientationEvent.requestPermission) {
-      DeviceOrientationEvent.requestPermission()
-        .then((state) => { if (state === 'granted') addEventListener('deviceorientation', onOrientation); })
-        .catch(() => {});
+    if (!tiltAnswered) {
+      DeviceOrientationEvent.requestPermission().then((state) => {
+        if (tiltAnswered) return;
+        tiltAnswered = true;
+        if (state === 'granted') addEventListener('deviceorientation', onOrientation);
+      }).catch(() => {}); // outside a gesture it throws: the next one asks again
     }
   }
-  addEventListener('pointerdown', firstTap, true);
-  if (typeof DeviceOrientationEvent !== 'undefined' && !DeviceOrientationEvent.requestPermission)
-    addEventListener('deviceorientation', onOrientation);
+  for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend']) addEventListener(type, onGesture, true);
 }

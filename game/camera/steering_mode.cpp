@@ -12,8 +12,14 @@ void SteeringMode::onEnable() {
 void SteeringMode::onDisable() { eng::Input::setTiltSteering(false); }
 
 std::string TiltDeviceText::describeDevice() {
+#ifdef __EMSCRIPTEN__
+    // In a browser the sensor is the phone's or tablet's own (DeviceOrientation).
+    return eng::Input::hasTiltSensor() ? "Tilt steers as you tilt your device"
+                                       : "Tilt steers with the mouse or a finger: move it left or right across the screen";
+#else
     return eng::Input::hasTiltSensor() ? "Tilt steers with your gamepad's motion sensor"
                                        : "Tilt steers with the mouse: move it left or right across the window";
+#endif
 }
 
 void TiltDeviceText::onEnable() {

@@ -60,6 +60,9 @@ async function until(page, what, check, seconds = 60) {
   assert.fail(`${what}: not within ${seconds} s; last state: ${JSON.stringify(last && { scene: last.scene, level: last.level, canvases: last.canvases }).slice(0, 1500)}`);
 }
 
+// A phone held in landscape.
+const phone = { width: 740, height: 360, hasTouch: true, isMobile: true, isLandscape: true, deviceScaleFactor: 1 };
+
 const shown = (s, p) => Object.values(s.canvases || {}).some((paths) => paths.includes(p));
 
 // The centre of a UI element in page (CSS) pixels.
@@ -79,6 +82,26 @@ async function acceptConsent(page) {
   await page.mouse.click(p.x, p.y);
   return until(page, 'the main menu after Accept', (s) => s.scene === 'MainMenu', 40);
 }
+
+// Fingers on the page's touch screen (DevTools touch events, trusted as a real screen's).
+async function fingers(page) {
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  return {
+    cdp,
+    touch,
+    async tap(elementPath) {
+      const p = await centre(page, elementPath);
+      await touch('touchStart', [{ x: p.x, y: p.y, id: 1 }]);
+      await touch('touchEnd', []);
+    },
+  };
+}
+
+// The change of heading since `from`, in degrees, in (-180, 180].
+const turnedSince = (from, to) => ((to.heading - from.heading + 540) % 360) - 180;
+const vehicle = (page) => page.evaluate(() => window.tanklineVehicle());
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const saved = (s, key) => s.saved[key] && s.saved[key].value;
 const syncDone = (page) => page.waitForFunction(() => !Module.tanklineSyncing(), { timeout: 20000 });
@@ -198,29 +221,104 @@ describe('playing', () => {
 
   test('two fingers hold GAS and steer at once: the truck moves and turns', async () => {
     const context = await browser.createBrowserContext();
-    const page = await open(context, '?level=1', { width: 740, height: 360, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-    const cdp = await page.createCDPSession();
-    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const page = await open(context, '?level=1', phone);
+    const { touch, tap } = await fingers(page);
     await until(page, 'the briefing', (s) => shown(s, 'LevelCanvas/Panels/Briefing/Ok'), 60);
     await shoot(page, 'briefing-740x360');
-    const ok = await centre(page, 'LevelCanvas/Panels/Briefing/Ok');
-    await touch('touchStart', [{ x: ok.x, y: ok.y, id: 1 }]); // a tap is a click
-    await touch('touchEnd', []);
+    await tap('LevelCanvas/Panels/Briefing/Ok'); // a tap is a click
     await until(page, 'the level running after OK', (s) => s.level.state === 'running', 20);
-    await new Promise((r) => setTimeout(r, 500));
+    await sleep(500);
     const gas = await centre(page, 'LevelCanvas/TruckControls/Gas');
     const right = await centre(page, 'LevelCanvas/TruckControls/Right');
-    const start = await page.evaluate(() => window.tanklineVehicle());
+    const start = await vehicle(page);
     await touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
     await touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }, { x: right.x, y: right.y, id: 2 }]);
-    await new Promise((r) => setTimeout(r, 4000));
-    const held = await page.evaluate(() => window.tanklineVehicle());
+    await sleep(4000);
+    const held = await vehicle(page);
     await shoot(page, 'driving-740x360');
     await touch('touchEnd', []);
     const moved = Math.hypot(held.position[0] - start.position[0], held.position[2] - start.position[2]);
-    const turned = Math.abs(((held.heading - start.heading + 540) % 360) - 180);
+    const turned = turnedSince(start, held); // to the right: the heading grows
     assert.ok(moved > 3, `moved ${moved.toFixed(2)} m`);
     assert.ok(turned > 5, `turned ${turned.toFixed(1)} degrees`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
+
+describe('steering by tilt', () => {
+  // The steering mode as a player picks it: SETTINGS, then DRAG or TILT, by touch.
+  async function chooseSteering(page, mode) {
+    const { tap } = await fingers(page);
+    await page.goto(base + 'index.html?scene=MainMenu');
+    await until(page, 'the main menu', (s) => shown(s, 'MenuCanvas/Screens/Main/Settings'), 30);
+    await tap('MenuCanvas/Screens/Main/Settings');
+    await until(page, 'the settings', (s) => shown(s, 'MenuCanvas/Screens/Settings/Card/Steering/' + mode), 10);
+    await tap('MenuCanvas/Screens/Settings/Card/Steering/' + mode);
+    await until(page, mode + ' saved', (s) => saved(s, 'controlUsed') === (mode === 'Tilt' ? 1 : 0), 10);
+    await syncDone(page);
+  }
+
+  // Level 1 under way with GAS held by one finger and the device held at `level`.
+  async function drive(page, level) {
+    const f = await fingers(page);
+    const tilt = (o) => f.cdp.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, ...o });
+    await tilt(level);
+    await page.goto(base + 'index.html?level=1');
+    await until(page, 'the briefing', (s) => shown(s, 'LevelCanvas/Panels/Briefing/Ok'), 60);
+    await f.tap('LevelCanvas/Panels/Briefing/Ok');
+    await until(page, 'the level running after OK', (s) => s.level.state === 'running', 20);
+    const gas = await centre(page, 'LevelCanvas/TruckControls/Gas');
+    await f.touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
+    await sleep(1000); // under way, straight ahead
+    // How far the truck turns in `ms` from now.
+    const turn = async (ms) => {
+      const from = await vehicle(page);
+      await sleep(ms);
+      return turnedSince(from, await vehicle(page));
+    };
+    return { ...f, tilt, gas, turn };
+  }
+
+  // Held in landscape (the screen's right is the device's bottom), tilted back 45 degrees.
+  const landscapeLevel = { beta: 0, gamma: -45 };
+
+  test('with Tilt chosen, rolling the device right steers right and left steers left, upright too', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '?scene=MainMenu', phone);
+    await chooseSteering(page, 'Tilt');
+    const d = await drive(page, landscapeLevel);
+    await d.tilt({ beta: 20, gamma: -45 }); // rolled 20 degrees right
+    const rolledRight = await d.turn(800);
+    await d.tilt({ beta: -20, gamma: -45 });
+    const rolledLeft = await d.turn(800);
+    // Portrait, upright and leaning a little forward, rolled 20 degrees right: gamma reads -63
+    // there, the far side of its wrap.
+    await page.setViewport({ ...phone, isLandscape: false });
+    await d.tilt({ beta: 112.3, gamma: -62.6 });
+    await d.turn(300);
+    const uprightRight = await d.turn(800);
+    await shoot(page, 'tilt-740x360');
+    const turns = { rolledRight, rolledLeft, uprightRight };
+    console.log(`# turns in degrees: ${JSON.stringify(turns, (k, v) => (typeof v === 'number' ? Math.round(v * 10) / 10 : v))}`);
+    // A turn to the right raises the heading (the touch test above holds Right).
+    assert.ok(rolledRight > 3, `rolled right: ${JSON.stringify(turns)}`);
+    assert.ok(rolledLeft < -3, `rolled left: ${JSON.stringify(turns)}`);
+    assert.ok(uprightRight > 3, `upright, rolled right: ${JSON.stringify(turns)}`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test('with Drag chosen, tilting steers nothing', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '?scene=MainMenu', phone);
+    await chooseSteering(page, 'Drag');
+    const d = await drive(page, { beta: 20, gamma: -45 }); // rolled right from the start
+    const turned = await d.turn(2000);
+    assert.ok(Math.abs(turned) < 1, `turned ${turned.toFixed(1)} degrees`);
+    await d.tilt({ beta: -20, gamma: -45 });
+    const back = await d.turn(1000);
+    assert.ok(Math.abs(back) < 1, `turned ${back.toFixed(1)} degrees`);
     assert.deepEqual(page.errors, []);
     await context.close();
   });
