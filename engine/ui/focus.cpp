@@ -158,6 +158,16 @@ bool UiSystem::setFocus(Object* element) {
     return true;
 }
 
+// A press of the mouse, a finger or a script hides the ring (the player points now) and takes
+// focus along to the control it pressed: a pop-up that control opens gives focus back to it.
+void UiSystem::pointerPressed(Object* target) {
+    ringShown_ = false;
+    ringHiddenByPointer_ = true;
+    if (!target || !scope_.get() || topScope() != focusScope()) return;
+    collectFocusable(focusScope());
+    if (canFocus(target)) focused_ = ObjRef(target);
+}
+
 void UiSystem::pressFocused() {
     Object* o = focused_.get();
     if (!o) return;
@@ -166,7 +176,10 @@ void UiSystem::pressFocused() {
 }
 
 void UiSystem::updateFocus() {
-    if (Input::pointerDelta() != glm::vec2(0) || !Input::mouseEdges().empty()) ringShown_ = false;
+    if (Input::pointerDelta() != glm::vec2(0) || !Input::mouseEdges().empty()) {
+        ringShown_ = false;
+        ringHiddenByPointer_ = true;
+    }
     if (scopes_.empty() && !scope_.get()) return;
     if (!scopes_.empty()) layout();
     FocusScope* top = topScope();
@@ -214,9 +227,13 @@ void UiSystem::updateFocus() {
     take({Key::Up, Key::Down, Key::Left, Key::Right, Key::Tab, Key::Return, Key::Space},
          {G::DpadUp, G::DpadDown, G::DpadLeft, G::DpadRight, G::South, G::LeftShoulder, G::RightShoulder});
     if (!ringShown_) {
-        // The first key after the mouse only shows where focus is.
         ringShown_ = true;
-        return;
+        // The first key after the pointer only shows where focus is; before any pointer use,
+        // focus is where it starts, and the key acts at once.
+        if (ringHiddenByPointer_) {
+            ringHiddenByPointer_ = false;
+            return;
+        }
     }
     if (prevStep || nextStep) {
         Object* target = (prevStep ? top->previous : top->next).get();

@@ -204,6 +204,7 @@ void UiSystem::down(Press& press, glm::vec2 p) {
         press.target = Ref<Component>(h.handler);
         ph->onPointerDown(press.data);
     }
+    pointerPressed(press.target ? press.target->object() : nullptr);
     // The mouse's press on a control: its place across the window then tilts nothing.
     if (&press == &press_) Input::setPointerOnUi(h.object != nullptr);
 }

@@ -79,7 +79,8 @@ public:
     Object* focused() const { return focused_.get(); }
     /// The scope focus is in; null when none is shown.
     FocusScope* focusScope() const;
-    /// Whether the ring shows: the mouse hides it, the next focus key or button shows it.
+    /// Whether the ring shows: hidden until a focus key or button is used, and again once the
+    /// pointer moves or presses; the first key after the pointer only brings it back.
     bool focusRingShown() const { return ringShown_ && focused_.get(); }
     /// Moves focus to `element` when it can take it (in the current scope, shown, interactable).
     bool setFocus(Object* element);
@@ -110,6 +111,7 @@ private:
     Object* nextInReadingOrder(int step);
     Object* nearestInDirection(glm::vec2 dir);
     void pressFocused();
+    void pointerPressed(Object* target);
     void drawFocusRing(UiDrawList& out);
 
     std::vector<Canvas*> canvases_;
@@ -132,7 +134,8 @@ private:
     Ref<Component> scope_;
     ObjRef focused_;
     std::vector<const Entry*> focusable_; // of the current scope, reused every frame
-    bool ringShown_ = true;
+    bool ringShown_ = false;
+    bool ringHiddenByPointer_ = false;
     glm::ivec2 stick_{0, 0}; // the left stick's last direction, to move once per push
 };
 

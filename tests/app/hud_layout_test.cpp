@@ -16,6 +16,8 @@
 #include "engine/ui/focus_scope.h"
 #include "engine/ui/widgets.h"
 #include "game/hud/hud_controller.h"
+#include "game/menu/ui_handler.h"
+#include "game/state/progress.h"
 #include "game/level/directional_arrow.h"
 #include "game/level/level_changer.h"
 #include "game/level/level_manager.h"
@@ -486,8 +488,11 @@ const Shown kShown[] = {
                                             "Screens/TruckSelection/Next", "Screens/TruckSelection/Stats/Buy"})},
     {"UnlockAllTrucks", "MainMenu", 1, clicks({"Screens/Main/Play", "Screens/LevelSelection/Select",
                                                "Screens/TruckSelection/UnlockAll"})},
-    {"TrainCarousel", "MainMenu", 1, clicks({"Screens/Main/Play", "Screens/LevelSelection/Levels/Level2",
-                                             "Screens/LevelSelection/Select"})},
+    {"TrainCarousel", "MainMenu", 1, [](app::HeadlessGame& g) {
+         game::Progress::set(game::saved::unlockedLevels, 2); // level 2 drives a train
+         clicks({"Screens/Main/Play", "Screens/LevelSelection/Levels/Level2", "Screens/LevelSelection/Select"})(g);
+         ASSERT_EQ(UI_Handler::instance()->UI[UI_Handler::TrainScreen]->activeSelf(), true);
+     }},
     {"Store", "MainMenu", 1, clicks({"Screens/Main/Store"})},
     {"Settings", "MainMenu", 1, clicks({"Screens/Main/Settings"})},
     {"Controls", "MainMenu", 1, clicks({"Screens/Main/Settings", "Screens/Settings/Controls"})},

@@ -89,13 +89,14 @@ struct Focus : ::testing::Test {
 
 TEST_F(Focus, StartsOnTheMainActionAndTheKeysWalkTheShownElements) {
     EXPECT_EQ(focused(), "Go");
-    EXPECT_TRUE(eng::UiSystem::get().focusRingShown());
+    // The ring waits for the first focus key, which then moves at once.
+    EXPECT_FALSE(eng::UiSystem::get().focusRingShown());
     const struct Step {
         std::function<void(Focus&)> press;
         const char* to;
     } steps[] = {
         {[](Focus& f) { f.tap(Key::Up); }, "B"},
-        {[](Focus& f) { f.tap(Key::Left); }, "A"},
+        {[](Focus& f) { EXPECT_TRUE(eng::UiSystem::get().focusRingShown()); f.tap(Key::Left); }, "A"},
         {[](Focus& f) { f.tap(Key::Left); }, "A"}, // nothing further left: it stays
         {[](Focus& f) { f.tap(Key::Tab); }, "B"},   // reading order: the top row left to right
         {[](Focus& f) { f.tap(Key::Tab); }, "C"},
@@ -177,14 +178,65 @@ TEST_F(Focus, APopUpTrapsFocusUntilItClosesThenItReturns) {
 }
 
 TEST_F(Focus, TheMouseHidesTheRingAndTheNextKeyOnlyShowsIt) {
+    tap(Key::Up); // the ring shows, on B
     Input::addMouseMotion({5, 0});
     frame();
     EXPECT_FALSE(eng::UiSystem::get().focusRingShown());
     tap(Key::Up);
     EXPECT_TRUE(eng::UiSystem::get().focusRingShown());
-    EXPECT_EQ(focused(), "Go");
+    EXPECT_EQ(focused(), "B");
     tap(Key::Return);
-    EXPECT_EQ(ui.presses["Go"], 1);
+    EXPECT_EQ(ui.presses["B"], 1);
+}
+
+TEST_F(Focus, PointerPressesNeverShowTheRing) {
+    // Taps of a finger or clicks that never move the mouse, on the screen and on a pop-up: the
+    // ring stays hidden however focus moves with them.
+    eng::UiSystem& sys = eng::UiSystem::get();
+    const struct Case {
+        const char* name;
+        std::function<void()> press;
+    } cases[] = {
+        {"tap on C", [&] { EXPECT_EQ(sys.click(ui.screen->find("C")), ""); }},
+        {"finger on D", [&] {
+             // D's middle in window pixels (y down).
+             Input::setTouch(7, {640 + 300, 360 + 200}, true);
+             frame();
+             Input::setTouch(7, {640 + 300, 360 + 200}, false);
+         }},
+        {"tap on a pop-up's Ok", [&] {
+             ui.popup->setActive(true);
+             frame();
+             EXPECT_EQ(sys.click(ui.popup->find("Ok")), "");
+         }},
+    };
+    for (const Case& c : cases) {
+        c.press();
+        frame();
+        EXPECT_FALSE(sys.focusRingShown()) << c.name;
+    }
+    EXPECT_EQ(ui.presses["C"], 1);
+    EXPECT_EQ(ui.presses["D"], 1);
+    // Once a key is used the ring shows where focus is: on the last control pressed.
+    tap(Key::Down);
+    EXPECT_TRUE(sys.focusRingShown());
+    EXPECT_EQ(focused(), "Ok");
+}
+
+TEST_F(Focus, APopUpOpenedByAClickGivesFocusBackToItsOpener) {
+    // The keys left focus on B; the mouse then presses C, which opens the pop-up.
+    tap(Key::Up);
+    ASSERT_EQ(focused(), "B");
+    ui.screen->find("C")->getComponent<eng::Button>()->onClick.add([this] { ui.popup->setActive(true); });
+    EXPECT_EQ(eng::UiSystem::get().click(ui.screen->find("C")), "");
+    frame();
+    EXPECT_EQ(focused(), "Ok");
+    // Closed from the keyboard, focus is back on C, not on B or the screen's main action.
+    tap(Key::Right);
+    tap(Key::Return); // Cancel
+    ui.popup->setActive(false);
+    frame();
+    EXPECT_EQ(focused(), "C");
 }
 
 TEST_F(Focus, ShouldersStepTheCarouselAndArrowsToWhenAsked) {
