@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/gl.h"
+#include <sched.h>
 #include <unistd.h>
 
 #include "engine/storage/data_dir.h"
@@ -35,11 +36,24 @@ bool available() {
     return formats > 0;
 }
 
-// One file per program, named by the sources and the driver that compiled them.
+// The cores this process may run on. Software GL builds its code for them: a binary made by a
+// process on another number of cores does not load (taskset, a container's limit), and two such
+// processes sharing one file would overwrite each other's forever.
+uint32_t usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return uint32_t(CPU_COUNT(&set));
+#endif
+    return 0;
+}
+
+// One file per program, named by the sources, the driver that compiled them and the cores.
 std::string pathFor(const char* vs, const char* fs) {
     uint64_t h = 1469598103934665603ull;
     for (GLenum e : {GL_VENDOR, GL_RENDERER, GL_VERSION})
         h = fnv1a(h, reinterpret_cast<const char*>(glGetString(e)));
+    const uint32_t cores = usableCores();
+    h = fnv1a(h, &cores, sizeof cores);
     h = fnv1a(fnv1a(h, vs), fs);
     char name[40];
     std::snprintf(name, sizeof name, "/%016llx.bin", static_cast<unsigned long long>(h));

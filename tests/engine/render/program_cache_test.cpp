@@ -1,5 +1,6 @@
-// Programs kept between runs: a kept program stands in for compiling, and a damaged file is
-// compiled over, never handed to the driver.
+// Programs kept between runs: a kept program stands in for compiling, a damaged file is
+// compiled over, never handed to the driver, and a process on another number of cores keeps its
+// own.
 #include "engine/render/gl_context.h"
 #include "engine/render/program_cache.h"
 #include "engine/render/render_gl.h"
@@ -10,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sched.h>
 
 namespace {
 
@@ -30,20 +33,25 @@ std::vector<std::filesystem::path> filesIn(const std::string& dir) {
     return out;
 }
 
-TEST(ProgramCache, KeepsLinkedProgramsAndCompilesOverDamagedFiles) {
-    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
-    std::string why;
-    auto ctx = eng::GlContext::create({.width = 16, .height = 16, .offscreen = true, .visible = false}, &why);
-    ASSERT_TRUE(ctx) << why;
+// An offscreen context and an empty cache folder; skipped where the driver keeps no binaries.
+class ProgramCache : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+        std::string why;
+        ctx = eng::GlContext::create({.width = 16, .height = 16, .offscreen = true, .visible = false}, &why);
+        ASSERT_TRUE(ctx) << why;
+        eng::setProgramCacheDir(dir.path() + "/programs");
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        if (formats <= 0) GTEST_SKIP() << "this driver keeps no program binaries";
+    }
+    void TearDown() override { eng::setProgramCacheDir(""); }
+    std::unique_ptr<eng::GlContext> ctx;
     testing_support::TempFolder dir;
-    eng::setProgramCacheDir(dir.path() + "/programs");
-    struct Reset {
-        ~Reset() { eng::setProgramCacheDir(""); }
-    } reset;
-    GLint formats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    if (formats <= 0) GTEST_SKIP() << "this driver keeps no program binaries";
+};
 
+TEST_F(ProgramCache, KeepsLinkedProgramsAndCompilesOverDamagedFiles) {
     EXPECT_EQ(eng::gl::loadCachedProgram(kVs, kFs), 0u) << "nothing kept yet";
     const GLuint compiled = eng::gl::buildProgram("tint", kVs, kFs);
     ASSERT_NE(compiled, 0u);
@@ -74,6 +82,39 @@ TEST(ProgramCache, KeepsLinkedProgramsAndCompilesOverDamagedFiles) {
     eng::setProgramCacheDir("");
     EXPECT_EQ(eng::gl::loadCachedProgram(kVs, kFs), 0u) << "no folder, nothing kept";
     for (GLuint p : {compiled, kept}) glDeleteProgram(p);
+}
+
+// Software GL refuses a binary made on another number of cores: two processes pinned
+// differently (taskset, a container's limit) must not take turns overwriting one file.
+TEST_F(ProgramCache, AProcessOnOtherCoresKeepsItsOwnCopy) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one core only";
+    struct Restore {
+        cpu_set_t cores;
+        ~Restore() { sched_setaffinity(0, sizeof cores, &cores); }
+    } restore{all};
+
+    const GLuint onAll = eng::gl::buildProgram("tint", kVs, kFs);
+    ASSERT_NE(onAll, 0u);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(eng::gl::loadCachedProgram(kVs, kFs), 0u) << "the copy made on all cores is not this one's";
+    const GLuint onOne = eng::gl::buildProgram("tint", kVs, kFs);
+    ASSERT_NE(onOne, 0u);
+    EXPECT_EQ(filesIn(dir.path() + "/programs").size(), 2u);
+    const GLuint keptOne = eng::gl::loadCachedProgram(kVs, kFs);
+    EXPECT_NE(keptOne, 0u);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    const GLuint keptAll = eng::gl::loadCachedProgram(kVs, kFs);
+    EXPECT_NE(keptAll, 0u) << "the first copy is still there";
+    for (GLuint p : {onAll, onOne, keptOne, keptAll}) glDeleteProgram(p);
 }
 
 } // namespace
