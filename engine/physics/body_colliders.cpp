@@ -1,6 +1,8 @@
 // World: the colliders on a body - adding, removing, moving them and the body's compound shape.
 #include "engine/physics/world_records.h"
 
+#include <utility>
+
 namespace eng::physics {
 
 ColliderId World::addCollider(BodyId bodyId, const ColliderDesc& desc) {
@@ -31,6 +33,7 @@ ColliderId World::addCollider(BodyId bodyId, const ColliderDesc& desc) {
     c.sphereRadius = 0.0f;
     c.shape = makeShape(c.desc, c.scale, b->type() == BodyType::Dynamic && !c.trigger, c.meshVertices,
                         c.meshIndices, c.meshInterface, c.boxHalf, c.sphereRadius);
+    listMeshTree(c.shape.get());
     id.index = index;
     id.gen = c.gen;
     if (c.trigger) {
@@ -57,6 +60,7 @@ std::vector<TriggerEvent> World::removeCollider(ColliderId id) {
     std::vector<TriggerEvent> exits;
     ColliderRec* c = collider(id);
     if (!c) return exits;
+    if (c->desc.type == ShapeType::Mesh) awaitMeshTrees(); // its tree may be being built
     exits = dropOverlapsOf(id.index);
     BodyRec& b = *bodies_[c->bodyIndex];
     if (c->trigger) {
@@ -111,9 +115,11 @@ void World::setColliderLocal(ColliderId id, const Pose& local, glm::vec3 scale) 
     c->local = local;
     c->localBt = toBt(local);
     if (rescale) {
+        if (c->desc.type == ShapeType::Mesh) awaitMeshTrees(); // its arrays may be under a tree being built
         c->scale = scale;
         auto shape = makeShape(c->desc, scale, b.type() == BodyType::Dynamic && !c->trigger, c->meshVertices,
                                c->meshIndices, c->meshInterface, c->boxHalf, c->sphereRadius);
+        listMeshTree(shape.get());
         if (c->trigger) {
             c->object->setCollisionShape(shape.get());
             c->shape = std::move(shape);
@@ -173,6 +179,25 @@ void World::colliderBounds(ColliderId id, glm::vec3& mn, glm::vec3& mx) const {
     c->shape->getAabb(colliderWorld(bodyPose, toBt(c->local)), lo, hi);
     mn = toGlm(lo);
     mx = toGlm(hi);
+}
+
+void World::listMeshTree(btCollisionShape* shape) {
+    if (shape && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        in_->unbuiltTrees.push_back(static_cast<btBvhTriangleMeshShape*>(shape));
+}
+
+void World::buildMeshTreesAside(std::function<void()> then) {
+    if (in_->treeJob.pending()) in_->treeJob.join(); // one job at a time
+    in_->treeJob.start([trees = std::exchange(in_->unbuiltTrees, {}), then = std::move(then)] {
+        for (btBvhTriangleMeshShape* t : trees) t->buildOptimizedBvh();
+        if (then) then();
+    });
+}
+
+void World::awaitMeshTrees() const {
+    if (in_->treeJob.pending()) in_->treeJob.join();
+    for (btBvhTriangleMeshShape* t : in_->unbuiltTrees) t->buildOptimizedBvh();
+    in_->unbuiltTrees.clear();
 }
 
 } // namespace eng::physics

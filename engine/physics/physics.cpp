@@ -62,11 +62,14 @@ void PhysicsSystem::sceneUnloading(Scene&) {
 
 void PhysicsSystem::sceneLoaded(Scene&) {
     retired_.reset();
-    // The colliders are built with the scene (a terrain's triangle mesh takes tens of ms), not
-    // in the first step the player sees.
+    // The colliders are built with the scene, not in the first step the player sees; the search
+    // trees of their triangle meshes (a terrain's take tens of ms) on another thread meanwhile,
+    // while the first frames show the level.
     sync();
-    // Room for the pairs, contacts and colliders to come (a level's run carves well under this).
+    // Room for the pairs, contacts and colliders to come (a level's run carves well under this),
+    // made again once the trees, which carve theirs from it, are built.
     physics::reserveBulletMemory(kBulletHeadroom);
+    world_->buildMeshTreesAside([] { physics::reserveBulletMemory(kBulletHeadroom); });
 }
 
 void PhysicsSystem::add(Collider& c) {

@@ -154,6 +154,7 @@ std::optional<RayHit> World::raycast(glm::vec3 origin, glm::vec3 direction, floa
                                      std::uint32_t layerMask, bool hitTriggers, BodyId ignore) const {
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
+    awaitMeshTrees();
     const btVector3 dir = toBt(direction / len);
     const float maxT = std::min(maxDistance, 1e6f);
     RayWalk walk;
@@ -189,6 +190,7 @@ std::optional<RayHit> World::raycast(const RayBatch& batch, glm::vec3 origin, gl
                                      float maxDistance) const {
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
+    awaitMeshTrees();
     const btVector3 dir = toBt(direction / len);
     RayWalk walk;
     walk.world = this;

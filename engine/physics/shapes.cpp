@@ -57,7 +57,7 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& d, glm::vec3 scale,
         }
         iface = std::make_unique<btTriangleIndexVertexArray>(int(idx.size() / 3), idx.data(), int(3 * sizeof(int)),
                                                              vcount, verts.data(), int(3 * sizeof(float)));
-        return std::make_unique<btBvhTriangleMeshShape>(iface.get(), true);
+        return std::make_unique<btBvhTriangleMeshShape>(iface.get(), true, false);
     }
     }
     return std::make_unique<btEmptyShape>();

@@ -17,6 +17,7 @@ World::World() : in_(std::make_unique<Internals>()) {
 }
 
 World::~World() {
+    awaitMeshTrees();
     for (auto& b : bodies_)
         if (b && b->live) removeFromWorld(*b);
     for (auto& c : colliders_)
@@ -71,6 +72,7 @@ void World::step(float dt) {
     stays_.clear();
     exits_.clear();
     if (!(dt > 0.0f)) return;
+    awaitMeshTrees();
     for (std::uint32_t index : movingBodies_) {
         BodyRec& b = *bodies_[index];
         if (b.rb->isActive()) b.prev = b.rb->getWorldTransform();

@@ -19,9 +19,12 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class btCollisionShape;
 
 namespace eng::physics {
 
@@ -106,6 +109,11 @@ public:
     /// World-space bounding box of the collider.
     void colliderBounds(ColliderId id, glm::vec3& min, glm::vec3& max) const;
 
+    /// Builds the search trees of the triangle meshes added so far on another thread (a level's
+    /// terrain takes tens of milliseconds), then runs `then` there; the step, ray casts and
+    /// changes to those colliders wait for them. Trees not handed over are built at first use.
+    void buildMeshTreesAside(std::function<void()> then = {});
+
     // --- stepping -----------------------------------------------------------------------
     /// One step of `dt` seconds; dt <= 0 does nothing (so a paused game stands still).
     void step(float dt);
@@ -149,6 +157,8 @@ private:
     ColliderRec* collider(ColliderId id);
     const ColliderRec* collider(ColliderId id) const;
     void rebuildBodyShape(BodyRec& b);
+    void listMeshTree(btCollisionShape* shape);
+    void awaitMeshTrees() const;
     void addToWorld(BodyRec& b);
     void removeFromWorld(BodyRec& b);
     void placeTrigger(ColliderRec& c, const BodyRec& b);

@@ -2,6 +2,7 @@
 // The physics world's records and its Bullet parts, shared by the files that implement World
 // (bodies, colliders, shapes, trigger overlaps, ray casts). Nothing outside engine/physics
 // includes this.
+#include "engine/core/alongside.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/world.h"
 
@@ -40,7 +41,8 @@ inline void bumpGeneration(std::uint32_t& gen) {
 inline btTransform colliderWorld(const btTransform& bodyPose, const btTransform& local) { return bodyPose * local; }
 
 /// The Bullet shape of a collider at `scale`. Triangle meshes keep their arrays in `verts`, `idx`
-/// and `iface`; boxes and spheres report their scaled sizes for the closed-form tests.
+/// and `iface`, and come without their search tree (World::awaitMeshTrees builds it); boxes and
+/// spheres report their scaled sizes for the closed-form tests.
 std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& d, glm::vec3 scale, bool dynamic,
                                             std::vector<float>& verts, std::vector<int>& idx,
                                             std::unique_ptr<btTriangleIndexVertexArray>& iface,
@@ -200,15 +202,25 @@ struct World::Internals {
     Filter filter;
     GhostPairs ghost;
     SweptQuery swept; // kept: its list keeps its room from step to step
+    // Triangle meshes whose search tree is still to build, and the job building those handed
+    // over; it reads only their shapes and arrays, which nothing changes until it is joined.
+    std::vector<btBvhTriangleMeshShape*> unbuiltTrees;
+    eng::BackgroundJob treeJob;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;  // last: it goes before the parts it uses
 
     // What bullet_access.h hands out.
-    static btDiscreteDynamicsWorld& dynamicsOf(World& w) { return *w.in_->dynamics; }
+    // Whoever drives Bullet itself may query any shape: the trees are built first.
+    static btDiscreteDynamicsWorld& dynamicsOf(World& w) {
+        w.awaitMeshTrees();
+        return *w.in_->dynamics;
+    }
     static btRigidBody* rigidBody(World& w, BodyId id) {
+        w.awaitMeshTrees();
         BodyRec* b = w.body(id);
         return b ? b->rb.get() : nullptr;
     }
     static const btCollisionObject* object(const World& w, ColliderId id) {
+        w.awaitMeshTrees();
         const ColliderRec* c = w.collider(id);
         if (!c) return nullptr;
         if (c->object) return c->object.get();  // a trigger
