@@ -52,8 +52,10 @@ struct Pools {
     std::size_t chunks = 0, carved = 0, inUse = 0;
 
     void newChunk(std::size_t atLeast) {
-        const std::size_t bytes = std::max(kChunk, atLeast);
-        cursor = static_cast<unsigned char*>(std::malloc(bytes));
+        const std::size_t bytes = (std::max(kChunk, atLeast) + 15) & ~std::size_t(15);
+        // Blocks are carved in multiples of 16 from here, and a block's room assumes its start is
+        // 16-aligned; plain malloc promises only 8 on 32-bit targets (WebAssembly).
+        cursor = static_cast<unsigned char*>(std::aligned_alloc(16, bytes));
         if (!cursor) std::abort();
         spare = bytes;
         ++chunks;
