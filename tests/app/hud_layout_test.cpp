@@ -493,6 +493,10 @@ const Shown kShown[] = {
          clicks({"Screens/Main/Play", "Screens/LevelSelection/Levels/Level2", "Screens/LevelSelection/Select"})(g);
          ASSERT_EQ(UI_Handler::instance()->UI[UI_Handler::TrainScreen]->activeSelf(), true);
      }},
+    {"Loading", "MainMenu", 1, [](app::HeadlessGame& g) {
+         clicks({"Screens/Main/Play", "Screens/LevelSelection/Select", "Screens/TruckSelection/Stats/Select"})(g);
+         ASSERT_TRUE(UI_Handler::instance()->loadingImage->activeSelf());
+     }},
     {"Store", "MainMenu", 1, clicks({"Screens/Main/Store"})},
     {"Settings", "MainMenu", 1, clicks({"Screens/Main/Settings"})},
     {"Controls", "MainMenu", 1, clicks({"Screens/Main/Settings", "Screens/Settings/Controls"})},
@@ -514,6 +518,13 @@ const Shown kShown[] = {
          startLevel(g);
          changer().levelTime = 0;
          g.frames(5);
+     }},
+    {"WelcomeBack", "Gameplay", 1, [](app::HeadlessGame& g) {
+         startLevel(g);
+         g.frames(90);
+         changer().onApplicationPause(false); // back from the background
+         g.frames(2);
+         ASSERT_TRUE(changer().Pause_OnApplicationResume->activeSelf());
      }},
     {"Completed", "Gameplay", 1, result(true)},
     {"Failed", "Gameplay", 1, result(false)},
