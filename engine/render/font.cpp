@@ -65,6 +65,76 @@ FontAtlas& Font::atlas(int pixelSize) {
     return *slot;
 }
 
+namespace {
+
+// The one texture every atlas keeps its glyphs in, packed in shelves of like heights. Small to
+// begin with, a quarter as tall as wide (a screen's labels need a few shelves, and the texture is
+// uploaded on the first frame); it grows taller when a glyph does not fit, up to 2048 pixels,
+// and then starts over empty, every atlas with it.
+struct GlyphTexture {
+    static constexpr int kWidth = 512, kTallest = 2048;
+    struct Shelf {
+        int y, height, x;
+    };
+    std::shared_ptr<Texture> texture;
+    std::vector<Shelf> shelves;
+    int top = 1; // the first row below the shelves
+    std::vector<FontAtlas*> users;
+
+    GlyphTexture() {
+        texture = std::make_shared<Texture>(kWidth, kWidth / 4, Color::white().withAlpha(0), "glyphs");
+        texture->wrap = TextureWrap::Clamp;
+        texture->mipmaps = false;
+        // Glyphs are drawn a texel to a whole pixel, where linear filtering reads what nearest
+        // does, only dearer.
+        texture->filter = TextureFilter::Nearest;
+    }
+    // A place for a w x h glyph, a texel of gap around it; false when there is none.
+    bool place(int w, int h, glm::ivec2& at) {
+        if (w + 2 > kWidth) return false;
+        for (Shelf& s : shelves)
+            if (s.height >= h && s.height <= h + h / 4 + 1 && s.x + w + 1 <= kWidth) {
+                at = {s.x, s.y};
+                s.x += w + 1;
+                return true;
+            }
+        if (top + h + 1 > texture->height()) return false;
+        shelves.push_back({top, h, 1 + w + 1});
+        at = {1, top};
+        top += h + 1;
+        return true;
+    }
+    // Room for more: twice as tall keeping what is there, or, at the tallest, empty again.
+    void makeRoom() {
+        Bitmap& img = texture->editBitmap();
+        if (img.height < kTallest) {
+            Bitmap taller(img.width, img.height * 2, Color::white().withAlpha(0));
+            std::memcpy(taller.pixels.data(), img.pixels.data(), img.pixels.size());
+            img = std::move(taller);
+            return;
+        }
+        img = Bitmap(img.width, img.height, Color::white().withAlpha(0));
+        shelves.clear();
+        top = 1;
+        for (FontAtlas* a : users) a->forgetGlyphs();
+    }
+};
+
+// Never freed: fonts held in statics give their atlases back at exit, after other statics go.
+GlyphTexture& glyphTexture() {
+    static auto* g = new GlyphTexture();
+    return *g;
+}
+
+} // namespace
+
+FontAtlas::~FontAtlas() { std::erase(glyphTexture().users, this); }
+
+void FontAtlas::forgetGlyphs() {
+    glyphs_.clear();
+    ++epoch_;
+}
+
 FontAtlas::FontAtlas(const Font& font, int pixelSize) : font_(font), pixelSize_(pixelSize) {
     const auto* info = &font.info_->info;
     scale_ = stbtt_ScaleForMappingEmToPixels(info, float(pixelSize));
@@ -73,31 +143,9 @@ FontAtlas::FontAtlas(const Font& font, int pixelSize) : font_(font), pixelSize_(
     ascent_ = a * scale_;
     descent_ = d * scale_;
     lineGap_ = g * scale_;
-    // Small to begin with, a quarter as tall as wide: a label needs a dozen glyphs, a shelf or two,
-    // and every atlas is uploaded on the first frame. It grows taller when a glyph does not fit.
-    const int side = pixelSize <= 20 ? 128 : pixelSize <= 64 ? 256 : 512;
-    texture_ = std::make_shared<Texture>(side, side / 4, Color::white().withAlpha(0),
-                                         font.name() + "@" + std::to_string(pixelSize));
-    texture_->wrap = TextureWrap::Clamp;
-    texture_->mipmaps = false;
-    // Glyphs are drawn a texel to a whole pixel, where linear filtering reads what nearest does,
-    // only dearer.
-    texture_->filter = TextureFilter::Nearest;
-}
-
-bool FontAtlas::place(int w, int h, glm::ivec2& at) {
-    const int W = texture_->width(), H = texture_->height();
-    if (w + 2 > W) return false;
-    if (shelfX_ + w + 1 > W) {
-        shelfY_ += shelfH_ + 1;
-        shelfX_ = 1;
-        shelfH_ = 0;
-    }
-    if (shelfY_ + h + 1 > H) return false;
-    at = {shelfX_, shelfY_};
-    shelfX_ += w + 1;
-    shelfH_ = std::max(shelfH_, h);
-    return true;
+    GlyphTexture& shared = glyphTexture();
+    texture_ = shared.texture;
+    shared.users.push_back(this);
 }
 
 const FontAtlas::Glyph& FontAtlas::glyph(char32_t cp) {
@@ -117,23 +165,16 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t cp) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(info, index, scale_, scale_, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
+    // A glyph wider or taller than the texture could ever hold stays blank (it would make room
+    // for ever).
+    if (w + 2 > GlyphTexture::kWidth || h + 2 > GlyphTexture::kTallest) w = h = 0;
     if (w > 0 && h > 0) {
+        GlyphTexture& shared = glyphTexture();
         glm::ivec2 at;
-        while (!place(w, h, at)) {
-            // Grow the atlas (keeping what is there) up to 2048 pixels high, then start over empty.
-            Bitmap& img = texture_->editBitmap();
-            if (img.height < 2048) {
-                Bitmap bigger(img.width, img.height * 2, Color::white().withAlpha(0));
-                std::memcpy(bigger.pixels.data(), img.pixels.data(), img.pixels.size());
-                img = std::move(bigger);
-            } else {
-                img = Bitmap(img.width, img.height, Color::white().withAlpha(0));
-                glyphs_.clear();
-                shelfX_ = shelfY_ = 1;
-                shelfH_ = 0;
-                ++epoch_;
-                return glyph(cp);
-            }
+        while (!shared.place(w, h, at)) {
+            const uint64_t epoch = epoch_;
+            shared.makeRoom();
+            if (epoch_ != epoch) return glyph(cp); // started over: this atlas's glyphs are gone too
         }
         std::vector<unsigned char> bitmap(static_cast<size_t>(w) * h);
         stbtt_MakeGlyphBitmap(info, bitmap.data(), w, h, w, scale_, scale_, index);

@@ -1,6 +1,8 @@
 #pragma once
-// TrueType fonts rasterised with stb_truetype into one atlas texture per pixel size. Glyphs are
-// added on first use, so any UTF-8 text renders and repeated text costs no rasterising.
+// TrueType fonts rasterised with stb_truetype, an atlas per pixel size. Glyphs are added on first
+// use, so any UTF-8 text renders and repeated text costs no rasterising. Every atlas keeps its
+// glyphs in one texture shared by all fonts and sizes, so a screen's text draws without changing
+// texture (software GL pays for each change).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,17 +41,22 @@ public:
     /// Bumped when the atlas is rebuilt (glyph positions move).
     uint64_t epoch() const { return epoch_; }
 
+    /// Drops every glyph (the shared texture started over empty) and bumps the epoch.
+    void forgetGlyphs();
+
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
 private:
     friend class Font;
     FontAtlas(const Font& font, int pixelSize);
-    bool place(int w, int h, glm::ivec2& at);
     const Font& font_;
     int pixelSize_;
     float scale_;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     std::shared_ptr<Texture> texture_;
     std::unordered_map<char32_t, Glyph> glyphs_;
-    int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     uint64_t epoch_ = 0;
 };
 

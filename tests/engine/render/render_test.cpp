@@ -88,6 +88,54 @@ TEST(Text, WrapsAlignsAndDecodes) {
     EXPECT_EQ(eng::decodeUtf8("\xE2\x82"), (std::u32string{0xFFFD, 0xFFFD})); // cut short
 }
 
+// Every font and size keeps its glyphs in one texture, each glyph in a place of its own; once the
+// texture is full it starts over empty, and every atlas with it.
+TEST(Text, FontsAndSizesShareOneTextureAndStartOverTogether) {
+    auto regular = eng::Font::defaultFont(), bold = eng::Font::defaultFont(true);
+    ASSERT_TRUE(regular && bold) << "the DejaVu fonts are missing";
+    eng::FontAtlas* atlases[] = {&regular->atlas(20), &bold->atlas(33), &regular->atlas(12)};
+    EXPECT_EQ(atlases[0]->texture(), atlases[1]->texture());
+    EXPECT_EQ(atlases[0]->texture(), atlases[2]->texture());
+
+    const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    struct Placed {
+        glm::ivec2 at, size;
+    };
+    std::vector<Placed> placed;
+    // (Should another test have nearly filled the texture, it may start over here: once is enough.)
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        placed.clear();
+        const uint64_t epoch = atlases[0]->epoch();
+        for (eng::FontAtlas* a : atlases)
+            for (char32_t c : letters) {
+                const auto& g = a->glyph(c);
+                placed.push_back({g.atlasPos, glm::ivec2(g.size)});
+            }
+        if (atlases[0]->epoch() == epoch) break;
+    }
+    const auto& tex = *atlases[0]->texture();
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        ASSERT_TRUE(p.at.x >= 1 && p.at.y >= 1 && p.at.x + p.size.x < tex.width() && p.at.y + p.size.y < tex.height()) << i;
+        for (size_t j = 0; j < i; ++j) {
+            const Placed& q = placed[j];
+            const bool apart = p.at.x + p.size.x <= q.at.x || q.at.x + q.size.x <= p.at.x ||
+                               p.at.y + p.size.y <= q.at.y || q.at.y + q.size.y <= p.at.y;
+            ASSERT_TRUE(apart) << "glyphs " << i << " and " << j << " overlap";
+        }
+    }
+
+    // Big letters fill it: every atlas forgets its glyphs, and finds them again.
+    uint64_t epochs[3];
+    for (int i = 0; i < 3; ++i) epochs[i] = atlases[i]->epoch();
+    eng::FontAtlas& huge = bold->atlas(256);
+    for (int round = 0; round < 3 && atlases[0]->epoch() == epochs[0]; ++round)
+        for (char32_t c : letters) huge.glyph(c);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(atlases[i]->epoch(), epochs[i]) << i;
+    EXPECT_GT(atlases[0]->glyph(U'A').size.x, 0.0f);
+    EXPECT_LE(tex.height(), 2048);
+}
+
 TEST(CameraProjection, WorldToScreenAndBack) {
     eng::Screen::setSize(1280, 720);
     eng::Engine engine;
