@@ -282,7 +282,8 @@ double runChild(const std::string& what, bool cold) {
     if (cold) {
         cache = std::filesystem::temp_directory_path() / ("tankline-cold-" + std::to_string(nowNs()));
         std::filesystem::create_directories(cache);
-        prefix = "XDG_CACHE_HOME=" + cache.string() + " ";
+        // The driver's folder named too: one set in the environment would otherwise stay warm.
+        prefix = "XDG_CACHE_HOME=" + cache.string() + " MESA_SHADER_CACHE_DIR=" + cache.string() + "/mesa ";
     }
     const double s = bench_support::childSeconds(prefix + g_self + " --first-frame " + what + " " + std::to_string(nowNs()));
     if (cold) std::filesystem::remove_all(cache);

@@ -247,6 +247,7 @@ struct MeshProgram {
 
 struct SkyProgram {
     GLuint id = 0;
+    bool failed = false;
     GLint viewProj, top, horizon, bottom, exponent;
     void locate() {
         viewProj = glGetUniformLocation(id, "uViewProj");
@@ -259,6 +260,7 @@ struct SkyProgram {
 
 struct SunProgram {
     GLuint id = 0;
+    bool failed = false;
     GLint viewProj, toSun, right, up, sunColor, sunSize;
     void locate() {
         viewProj = glGetUniformLocation(id, "uViewProj");
@@ -274,6 +276,18 @@ struct SunProgram {
 constexpr int kSkyRingsUp = 24, kSkyRingsDown = 12, kSkySegments = 48;
 
 void uniformColor3(GLint loc, Color c, float k = 1.0f) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+// The sky's and the sun's programs, built when a view first draws them: a scene without a sky
+// compiles neither. One that does not build is tried once and its pass left out.
+template <class Program>
+bool built(Program& p, const char* name, const char* vs, const char* fs) {
+    if (!p.id && !p.failed) {
+        p.id = gl::buildProgram(name, vs, fs);
+        p.failed = !p.id;
+        if (p.id) p.locate();
+    }
+    return p.id != 0;
+}
 
 // Planes of the view frustum (Gribb-Hartmann), normalised, for sphere tests.
 struct Frustum {
@@ -565,16 +579,12 @@ bool Renderer::init(std::string* error) {
     d.generation = GlContext::generation();
     // The lit, untextured, fogless variant now, so a shader that does not build stops the start.
     d.variant(kLitVariant);
-    d.sky.id = gl::buildProgram("sky", kSkyVs, kSkyFs);
-    d.sun.id = gl::buildProgram("sun", kSunVs, kSunFs);
     d.uiProgram = gl::buildProgram("ui", kUiVs, kUiFs);
     d.uiSolidProgram = gl::buildProgram("ui-solid", kUiVs, kUiSolidFs);
-    if (!d.mesh[kLitVariant].id || !d.sky.id || !d.sun.id || !d.uiProgram || !d.uiSolidProgram) {
+    if (!d.mesh[kLitVariant].id || !d.uiProgram || !d.uiSolidProgram) {
         if (error) *error = "shaders do not build (see log)";
         return false;
     }
-    d.sky.locate();
-    d.sun.locate();
     d.buildSkyDome();
     d.uiScreen = glGetUniformLocation(d.uiProgram, "uScreen");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
@@ -636,7 +646,8 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     glViewport(vp.x, vp.y, vp.z, vp.w);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.z, vp.w);
-    const bool skyPass = view.clear == CameraClear::Skybox && view.sky && view.sky->shader == ShaderKind::Skybox;
+    const bool skyPass = view.clear == CameraClear::Skybox && view.sky && view.sky->shader == ShaderKind::Skybox &&
+                         built(d.sky, "sky", kSkyVs, kSkyFs);
     // A sky whose lower half is one colour (the horizon's) clears to it and draws only its upper
     // dome: the ground covers the rest, and the clear costs nothing per pixel.
     const bool plainBelow = skyPass && view.sky->sky.bottom == view.sky->sky.horizon;
@@ -807,7 +818,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         glDrawElements(GL_TRIANGLES, plainBelow ? d.skyIndices - below : d.skyIndices, GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(plainBelow ? size_t(below) * sizeof(uint16_t) : 0));
         ++d.stats.drawCalls;
-        if (light.sunIntensity > 0 && sky.sunSize > 0) {
+        if (light.sunIntensity > 0 && sky.sunSize > 0 && built(d.sun, "sun", kSunVs, kSunFs)) {
             // The quad reaches as far as the glow is still visible (below half a colour step).
             const glm::vec3 toSun = -sunDir;
             const glm::vec3 ref = std::abs(toSun.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
