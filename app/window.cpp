@@ -1,5 +1,6 @@
 #include "app/window.h"
 
+#include "app/frame_pacing.h"
 #include "app/script.h"
 #include "app/window_place.h"
 #include "content/app_icon.h"
@@ -526,6 +527,7 @@ int runWindowLoop(RunContext& ctx) {
     }, new BrowserLoop{ctx, *window.release(), clock::now()}, 0, true);
 #endif
     auto last = clock::now();
+    auto due = last; // the slot of the frame running, where the loop paces itself
     uint64_t frames = 0;
     bool cursorShown = true;
     while (!w.quit) {
@@ -537,7 +539,7 @@ int runWindowLoop(RunContext& ctx) {
             // run or drawn until the window is back (or the run is asked to end).
             if (SDL_WaitEventTimeout(&e, 250)) w.handle(e);
             if (stopRequested()) break;
-            last = clock::now();
+            last = due = clock::now();
             continue;
         }
         if (eng::Screen::fullScreen() != w.fullScreen) w.setFullScreen(eng::Screen::fullScreen());
@@ -551,9 +553,12 @@ int runWindowLoop(RunContext& ctx) {
         // A stall (a dragged window, a breakpoint) must not become one giant step.
         dt = std::clamp(dt, 0.0, 0.25);
         if (!stepFrame(ctx, dt, frames)) break;
-        // Without vsync (an offscreen driver, a refusing driver) keep to about 60 frames a second
-        // instead of spinning.
-        if (!w.gl->vsync()) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+        // Without vsync (an offscreen driver, a refusing driver, software GL on a virtual display)
+        // keep to 60 frames a second instead of spinning.
+        if (!w.gl->vsync()) {
+            due = nextFrameStart(due, clock::now(), clock::duration(std::chrono::nanoseconds(1'000'000'000 / 60)));
+            std::this_thread::sleep_until(due);
+        }
     }
 
     auto* rs = eng::RenderSystem::find();
