@@ -10,6 +10,11 @@
 //   driver_allocs_per_frame     heap allocations a window frame by the GL driver and the window
 //                               system (goal: at most 50 in level 4)
 //   our_allocs_per_frame        those of everything else, on every thread (goal: none)
+// What the slowest 1 % of window frames spend their time on, against the median frame:
+//   slow_frame_update_ms        the game's part of the frame (input, fixed steps, updates)
+//   slow_frame_draw_ms          drawing and showing it; median_frame_draw_ms for the median frame
+//   slow_frames_allocating      the share of them in which our code allocated
+// (A frame runs at most one fixed step here: 1/60 s frames over 1/50 s steps.)
 // With no DISPLAY the benchmark starts its own Xvfb.
 #include "bench/cpu.h"
 #include "bench/display.h"
@@ -48,7 +53,32 @@ double median(std::vector<double> v) {
 
 struct Block {
     double fps = 0, cpuMs = 0, lowFps = 0, driverAllocs = 0, ourAllocs = 0;
+    double slowUpdateMs = 0, slowDrawMs = 0, medianDrawMs = 0, slowAllocating = 0;
 };
+
+// Marks the end of the game's part of a frame: the last system before the renderer.
+Clock::time_point g_drawStart;
+struct DrawStart : eng::System {
+    static constexpr eng::SystemOrder order = eng::SystemOrder::AdOverlay;
+    void render() override { g_drawStart = Clock::now(); }
+};
+
+struct FrameRecord {
+    double seconds, updateMs, drawMs;
+    bool allocated;
+};
+
+// The slowest 1 % of `frames` (at least one) against the median frame.
+void noteSlowFrames(std::vector<FrameRecord> frames, Block& out) {
+    std::sort(frames.begin(), frames.end(), [](const FrameRecord& a, const FrameRecord& b) { return a.seconds > b.seconds; });
+    const std::size_t slow = std::max<std::size_t>(1, frames.size() / 100);
+    for (std::size_t i = 0; i < slow; ++i) {
+        out.slowUpdateMs += frames[i].updateMs / double(slow);
+        out.slowDrawMs += frames[i].drawMs / double(slow);
+        out.slowAllocating += (frames[i].allocated ? 1.0 : 0.0) / double(slow);
+    }
+    out.medianDrawMs = frames[frames.size() / 2].drawMs;
+}
 
 // One block: a fresh context of the kind asked, warmed, then `kFrames` timed frames.
 bool runBlock(bool window, const std::function<void()>& frame, Block& out) {
@@ -61,14 +91,22 @@ bool runBlock(bool window, const std::function<void()>& frame, Block& out) {
     for (int i = 0; i < kWarm; ++i) frame();
     glFinish();
     std::vector<double> times;
+    std::vector<FrameRecord> records;
+    times.reserve(kFrames); // the bench's own growing would count as the frames' allocations
+    records.reserve(kFrames);
     const double cpu0 = processCpuSeconds();
     const auto driver0 = test_support::driverAllocations(), ours0 = test_support::allocationsEverywhere();
     const auto t0 = Clock::now();
     auto last = t0;
     for (int i = 0; i < kFrames; ++i) {
+        const auto allocs = test_support::allocationsEverywhere();
         frame();
         const auto now = Clock::now();
-        times.push_back(std::chrono::duration<double>(now - last).count());
+        const bool allocated = test_support::allocationsEverywhere() != allocs;
+        const double seconds = std::chrono::duration<double>(now - last).count();
+        times.push_back(seconds);
+        records.push_back({seconds, std::chrono::duration<double, std::milli>(g_drawStart - last).count(),
+                           std::chrono::duration<double, std::milli>(now - g_drawStart).count(), allocated});
         last = now;
     }
     glFinish();
@@ -79,13 +117,15 @@ bool runBlock(bool window, const std::function<void()>& frame, Block& out) {
     out.ourAllocs = double(test_support::allocationsEverywhere() - ours0) / kFrames;
     std::sort(times.begin(), times.end());
     out.lowFps = 1.0 / times[std::size_t(0.99 * double(times.size() - 1))];
+    noteSlowFrames(std::move(records), out);
     rs.detach();
     return true;
 }
 
 void measure(benchmark::State& state, const std::function<void()>& frame) {
     eng::setProgramCacheDir(eng::cacheDir() + "/programs"); // later contexts load the linked programs
-    std::vector<double> wFps, oFps, wCpu, oCpu, wLow, ratio, driver, ours;
+    eng::Engine::current().system<DrawStart>();
+    std::vector<double> wFps, oFps, wCpu, oCpu, wLow, ratio, driver, ours, slowUpdate, slowDraw, medianDraw, slowAlloc;
     for (auto _ : state) {
         for (int b = 0; b < kBlocks; ++b) {
             Block off, win;
@@ -101,6 +141,10 @@ void measure(benchmark::State& state, const std::function<void()>& frame) {
             ratio.push_back(win.fps / off.fps);
             driver.push_back(win.driverAllocs);
             ours.push_back(win.ourAllocs);
+            slowUpdate.push_back(win.slowUpdateMs);
+            slowDraw.push_back(win.slowDrawMs);
+            medianDraw.push_back(win.medianDrawMs);
+            slowAlloc.push_back(win.slowAllocating);
         }
     }
     state.counters["window_fps"] = median(wFps);
@@ -111,6 +155,10 @@ void measure(benchmark::State& state, const std::function<void()>& frame) {
     state.counters["offscreen_cpu_ms"] = median(oCpu);
     state.counters["driver_allocs_per_frame"] = median(driver);
     state.counters["our_allocs_per_frame"] = median(ours);
+    state.counters["slow_frame_update_ms"] = median(slowUpdate);
+    state.counters["slow_frame_draw_ms"] = median(slowDraw);
+    state.counters["median_frame_draw_ms"] = median(medianDraw);
+    state.counters["slow_frames_allocating"] = median(slowAlloc);
 }
 
 void BM_WindowScene(benchmark::State& state, const char* scene) {
