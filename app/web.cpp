@@ -18,6 +18,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/level_manager.h"
 
@@ -55,7 +56,8 @@ EMSCRIPTEN_KEEPALIVE char* tankline_state_dump() {
 }
 
 // The page's test hooks: where a UI element is on the canvas ("x y width height" in canvas pixels
-// from the top-left, or empty when it is not shown), and the driven vehicle's place and heading.
+// from the top-left, or empty when it is not shown), the text it shows, and the driven vehicle's
+// place and heading.
 EMSCRIPTEN_KEEPALIVE char* tankline_ui_rect(const char* path) {
     eng::Scene* scene = eng::activeScene();
     eng::Object* o = scene ? scene->find(path) : nullptr;
@@ -70,6 +72,15 @@ EMSCRIPTEN_KEEPALIVE char* tankline_ui_rect(const char* path) {
     return strdup(text.c_str());
 }
 
+// The text an element shows (its own Text, else its first child's), or null.
+EMSCRIPTEN_KEEPALIVE char* tankline_ui_text(const char* path) {
+    eng::Scene* scene = eng::activeScene();
+    eng::Object* o = scene ? scene->find(path) : nullptr;
+    if (!o || !o->activeInHierarchy()) return nullptr;
+    const eng::Text* t = o->getComponentInChildren<eng::Text>();
+    return t ? strdup(t->text.c_str()) : nullptr;
+}
+
 EMSCRIPTEN_KEEPALIVE int tankline_save_frame(const char* path) {
     auto* rs = eng::RenderSystem::find();
     return rs && rs->saveLastFrame(path) ? 1 : 0;
@@ -82,6 +93,16 @@ EMSCRIPTEN_KEEPALIVE char* tankline_vehicle() {
     const glm::vec3 p = v->transform.position(), f = v->transform.forward();
     const nlohmann::json j = {{"position", {p.x, p.y, p.z}}, {"heading", glm::degrees(std::atan2(f.x, f.z))}};
     return strdup(j.dump().c_str());
+}
+
+// The page is hidden (the player went to another app or tab, or is closing this one): it may not
+// be shown again, so the store gets the backup a desktop exit leaves, copied to IndexedDB now, as
+// a hidden page draws no frames after which to copy it.
+EMSCRIPTEN_KEEPALIVE void tankline_page_hidden() {
+    if (!eng::Settings::isOpen()) return;
+    eng::Settings::backupMilestone();
+    eng::Settings::waitForBackup();
+    app::web::afterFrame();
 }
 
 // The device's left-right tilt in [-1, 1], from the page's DeviceOrientation listener.

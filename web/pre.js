@@ -45,6 +45,9 @@ if (typeof window !== 'undefined') {
     });
   };
   Module.tanklineSyncing = () => syncing || again;
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && Module.calledRun) Module.ccall('tankline_page_hidden', null, [], []);
+  });
 
   Module.tanklineEnded = function () {
     tanklineMessage('Tankline has closed. Reload the page to play again.');
@@ -61,7 +64,7 @@ if (typeof window !== 'undefined') {
   }
 
   // The test hooks: the game's state dump (what --dump-state writes), where a UI element is in
-  // page pixels, and the driven vehicle's place and heading.
+  // page pixels and the text it shows, and the driven vehicle's place and heading.
   window.tanklineState = function () {
     const text = hookText('tankline_state_dump', [], []);
     return text && JSON.parse(text);
@@ -73,6 +76,7 @@ if (typeof window !== 'undefined') {
     const k = Module.canvas.clientWidth / Module.canvas.width; // canvas pixels to page pixels
     return { x: x * k, y: y * k, width: w * k, height: h * k };
   };
+  window.tanklineText = (path) => hookText('tankline_ui_text', ['string'], [path]);
   // The last frame the renderer drew, as PNG bytes.
   window.tanklineFrame = function () {
     if (!Module.calledRun || !Module.ccall('tankline_save_frame', 'number', ['string'], ['/tmp/frame.png'])) return null;

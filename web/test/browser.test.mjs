@@ -2,7 +2,8 @@
 // puppeteer-core, on the page scripts/web builds. Run by scripts/test --web:
 //   node --test web/test/browser.test.mjs
 // TANKLINE_WEB_DIR: the built page (build-web), TANKLINE_BIN: the desktop binary (build/tankline),
-// CHROMIUM: the browser, TANKLINE_WEB_SHOTS: a folder for screenshots.
+// CHROMIUM: the browser, TANKLINE_WEB_SHOTS: a folder for screenshots, TANKLINE_WEB_CONSOLE=1:
+// the pages' console lines in the output.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -26,7 +27,9 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
+           // As on a phone: sound only after a gesture on the page itself.
+           '--autoplay-policy=document-user-activation-required'],
   });
 });
 
@@ -42,18 +45,29 @@ async function open(context, query = '', viewport = { width: 1280, height: 720 }
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
   page.on('pageerror', (e) => page.errors.push(String(e)));
+  if (process.env.TANKLINE_WEB_CONSOLE) page.on('console', (m) => console.log('console: ' + m.text()));
   await page.setViewport(viewport);
   if (query !== null) await page.goto(base + 'index.html' + query);
   return page;
 }
 
-const state = (page) => page.evaluate(() => window.tanklineState && window.tanklineState());
+// Runs fn in the page as its own script would: page.evaluate counts as a gesture of the player's,
+// which lets sound and full screen start.
+async function run(page, fn, ...args) {
+  page.cdp ??= await page.createCDPSession();
+  const { result, exceptionDetails } = await page.cdp.send('Runtime.evaluate', {
+    expression: `(${fn})(...${JSON.stringify(args)})`, returnByValue: true, awaitPromise: true });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
+  return result.value;
+}
 
-async function until(page, what, check, seconds = 60) {
+const state = (page) => run(page, () => window.tanklineState && window.tanklineState());
+
+async function until(page, what, check, seconds = 60, read = () => state(page)) {
   const end = Date.now() + seconds * 1000;
   let last = null;
   while (Date.now() < end) {
-    last = await state(page).catch(() => null);
+    last = await read().catch(() => null);
     if (last && check(last)) return last;
     await new Promise((r) => setTimeout(r, 100));
   }
@@ -67,7 +81,7 @@ const shown = (s, p) => Object.values(s.canvases || {}).some((paths) => paths.in
 
 // The centre of a UI element in page (CSS) pixels.
 async function centre(page, elementPath) {
-  const r = await page.evaluate((p) => window.tanklineRect(p), elementPath);
+  const r = await run(page, (p) => window.tanklineRect(p), elementPath);
   assert.ok(r, `${elementPath} is not on the screen`);
   return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
 }
@@ -196,7 +210,7 @@ describe('the page', () => {
 });
 
 describe('playing', () => {
-  test('level 1 by the autopilot is completed, and coins and unlocks survive a reload', async () => {
+  test('level 1 by the autopilot is completed, and coins and unlocks survive a reload, and a damaged store by the backup a hidden page leaves', async () => {
     const context = await browser.createBrowserContext();
     const page = await open(context);
     await acceptConsent(page);
@@ -210,11 +224,26 @@ describe('playing', () => {
     const coins = saved(done, 'money');
     assert.ok(coins > coinsBefore, `coins ${coins} after ${coinsBefore}`);
     assert.equal(saved(done, 'unlockedlevel'), 2);
+    // The player turns to another tab: the hidden page leaves a backup, as the desktop's exit does.
+    const other = await context.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => FS.readdir('/data').includes('settings.db.bak'), { timeout: 10000 });
+    await other.close();
+    await page.bringToFront();
     await syncDone(page);
     await page.goto(base + 'index.html');
     const again = await until(page, 'the game after the reload', (s) => s.scene !== '' && s.saved, 30);
     assert.equal(saved(again, 'money'), coins);
     assert.equal(saved(again, 'unlockedlevel'), 2);
+    // A store damaged after its header comes back from that backup.
+    await damageStore(context, page, 100);
+    await page.goto(base + 'index.html');
+    const restored = await until(page, 'the notice', (s) => shown(s, 'SaveNotice/Notice/Card/Ok'), 30);
+    const n = await notice(page);
+    assert.equal(n.title, 'SAVED PROGRESS DAMAGED');
+    assert.match(n.body, /^Your saved progress could not be read\. The backup of .+ was restored\. The damaged file was kept as \/data\/settings\.db\.damaged-/);
+    assert.equal(saved(restored, 'money'), coins);
+    assert.equal(saved(restored, 'unlockedlevel'), 2);
     assert.deepEqual(page.errors, []);
     await context.close();
   });
@@ -241,6 +270,74 @@ describe('playing', () => {
     const turned = turnedSince(start, held); // to the right: the heading grows
     assert.ok(moved > 3, `moved ${moved.toFixed(2)} m`);
     assert.ok(turned > 5, `turned ${turned.toFixed(1)} degrees`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
+
+// Damages the saved file where the browser keeps it, in IndexedDB, with the game closed: the bytes
+// from `from` on are overwritten.
+async function damageStore(context, page, from) {
+  await page.goto('about:blank');
+  const tool = await context.newPage();
+  await tool.goto(base + 'index.js'); // a page of the game's origin that does not start it
+  await tool.evaluate((from) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const files = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      const get = files.get('/data/settings.db');
+      get.onsuccess = () => {
+        const entry = get.result;
+        const junk = new TextEncoder().encode('not a saved game '.repeat(entry.contents.length));
+        entry.contents.set(junk.subarray(0, entry.contents.length - from), from);
+        files.put(entry, '/data/settings.db').onsuccess = () => resolve();
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), from);
+  await tool.close();
+  await page.bringToFront(); // a page behind another draws no frames
+}
+
+const notice = (page) => page.evaluate(() => ({
+  title: window.tanklineText('SaveNotice/Notice/Card/Header/Title'),
+  body: window.tanklineText('SaveNotice/Notice/Card/Text'),
+}));
+
+describe('damaged storage', () => {
+  test('a damaged store without a backup: the game starts fresh, says so, and saves again', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '?scene=MainMenu', phone);
+    await until(page, 'the menu', (s) => saved(s, 'unlockedlevel') === 1, 30);
+    await syncDone(page);
+    await damageStore(context, page, 0);
+    await page.goto(base + 'index.html');
+    const s = await until(page, 'the notice', (s) => shown(s, 'SaveNotice/Notice/Card/Ok'), 30);
+    await shoot(page, 'damaged-740x360');
+    const n = await notice(page);
+    assert.equal(n.title, 'SAVED PROGRESS DAMAGED');
+    assert.match(n.body, /^Your saved progress could not be read and no backup could be used, so the game starts fresh\. The damaged file was kept as \/data\/settings\.db\.damaged-/);
+    assert.ok(shown(s, 'ConsentCanvas/TermsPanel/Card/Accept'), 'a fresh store asks for consent again');
+    const { touch, tap } = await fingers(page);
+    await tap('SaveNotice/Notice/Card/Ok');
+    await until(page, 'the notice gone', (s) => !shown(s, 'SaveNotice/Notice/Card/Ok'), 10);
+    // New coins: level 1's first stop, the loading gantry straight ahead, pays 100.
+    await page.goto(base + 'index.html?level=1');
+    await until(page, 'the briefing', (s) => shown(s, 'LevelCanvas/Panels/Briefing/Ok'), 30);
+    await tap('LevelCanvas/Panels/Briefing/Ok');
+    await until(page, 'the level running after OK', (s) => s.level.state === 'running', 20);
+    const gas = await centre(page, 'LevelCanvas/TruckControls/Gas');
+    await touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
+    const paid = await until(page, 'coins at the gantry', (s) => saved(s, 'money') > 0, 30);
+    await touch('touchEnd', []);
+    await syncDone(page);
+    await page.goto(base + 'index.html?scene=MainMenu');
+    const again = await until(page, 'the menu after a reload', (s) => s.scene === 'MainMenu' && s.canvases.MenuCanvas, 30);
+    assert.equal(saved(again, 'money'), saved(paid, 'money'));
+    assert.ok(!shown(again, 'SaveNotice/Notice/Card/Ok'), 'the notice again after a good reload');
+    const files = await page.evaluate(() => FS.readdir('/data'));
+    assert.ok(files.some((f) => f.startsWith('settings.db.damaged-')), `the damaged file is not kept: ${files}`);
     assert.deepEqual(page.errors, []);
     await context.close();
   });
@@ -319,6 +416,50 @@ describe('steering by tilt', () => {
     await d.tilt({ beta: -20, gamma: -45 });
     const back = await d.turn(1000);
     assert.ok(Math.abs(back) < 1, `turned ${back.toFixed(1)} degrees`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
+
+describe('sound', () => {
+  test('waits for the first tap, then music and effects play', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, null, phone);
+    // emscripten's OpenAL: each context's Web Audio state and clock, and its sources playing.
+    const audio = () => run(page, () => (typeof AL !== 'object' ? [] : Object.values(AL.contexts).map((c) => ({
+      state: c.audioCtx.state, time: c.audioCtx.currentTime,
+      playing: Object.values(c.sources).filter((s) => s.state === 0x1012).length }))));
+    // A returning player's menu, nothing tapped yet: its audio is made and held.
+    await page.goto(base + 'index.html?scene=MainMenu');
+    await until(page, 'the main menu', (s) => shown(s, 'MenuCanvas/Screens/Main/Settings'), 30);
+    await sleep(500);
+    const before = await audio();
+    assert.equal(before.length, 1, JSON.stringify(before));
+    assert.equal(before[0].state, 'suspended');
+    assert.equal(await run(page, () => navigator.userActivation.hasBeenActive), false);
+    const { touch, tap } = await fingers(page);
+    await tap('MenuCanvas/Screens/Main/Settings');
+    await sleep(1000);
+    const [menu] = await audio();
+    console.log(`# sound before the first tap ${JSON.stringify(before)}, after it ${JSON.stringify(menu)}`);
+    assert.equal(menu.state, 'running');
+    assert.ok(menu.time > 0.5, 'the audio clock stands still');
+    // The menu is silent; a level has music, and effects beside it: level 1's loading gantry sounds
+    // as it is reached and types the next objective. The most sources playing at once on the way.
+    await page.goto(base + 'index.html?level=1');
+    await until(page, 'the briefing', (s) => shown(s, 'LevelCanvas/Panels/Briefing/Ok'), 60);
+    await tap('LevelCanvas/Panels/Briefing/Ok');
+    await until(page, 'the level running after OK', (s) => s.level.state === 'running', 20);
+    const gas = await centre(page, 'LevelCanvas/TruckControls/Gas');
+    await touch('touchStart', [{ x: gas.x, y: gas.y, id: 1 }]);
+    let most = 0, reached = 0;
+    for (const end = Date.now() + 30000; Date.now() < end && (!reached || Date.now() < reached + 1500); await sleep(50)) {
+      most = Math.max(most, ...(await audio()).map((a) => (a.state === 'running' ? a.playing : 0)));
+      if (!reached && saved(await state(page), 'money') > 0) reached = Date.now();
+    }
+    await touch('touchEnd', []);
+    assert.ok(reached, 'the gantry was not reached');
+    assert.ok(most >= 2, `at most ${most} sources playing at once: no effect beside the music`);
     assert.deepEqual(page.errors, []);
     await context.close();
   });
