@@ -211,6 +211,7 @@ int runGame(const Options& given) {
     if (o.level) eng::Analytics::initialize();
     if (g_replaying) replay.prepare();
     int code = runEngine(o, g_replaying ? &replay : nullptr);
+    if (code == kBrowserLoopRuns) return 0; // the page runs on: nothing closes
     // The engine is gone (its scene's last writes included) before the store closes.
     eng::Analytics::shutdown();
     eng::Settings::backupMilestone(); // a clean exit leaves a backup even before the first milestone
@@ -285,22 +286,33 @@ void setUpEngine(eng::Engine& engine, const Options& o) {
     registerPresentationSteps();
 }
 
-// What the run uses lives on the heap, not in this frame: a browser's frame loop leaves it by an
-// exception that frees the stack while the run goes on.
+namespace {
+// What a run uses, together on the heap: a browser's frame loop goes on using it after runEngine
+// has returned.
+struct Run {
+    explicit Run(Options given) : o(std::move(given)) {}
+    Options o;
+    eng::Engine engine;
+    std::optional<ReplayRecorder> recorder;
+    ScriptRunner script;
+    std::optional<Autopilot> autopilot;
+    std::optional<RunContext> ctx;
+};
+} // namespace
+
 static int runEngine(Options given, ReplayPlayer* replay) {
-    const auto ownOptions = std::make_unique<Options>(std::move(given));
-    Options& o = *ownOptions;
-    const auto ownEngine = std::make_unique<eng::Engine>();
-    eng::Engine& engine = *ownEngine;
+    auto run = std::make_unique<Run>(std::move(given));
+    Options& o = run->o;
+    eng::Engine& engine = run->engine;
     setUpEngine(engine, o);
     game::applySavedBindings(); // the player's keys, before the first scene reads any
-    std::optional<ReplayRecorder> recorder;
+    std::optional<ReplayRecorder>& recorder = run->recorder;
     if (!o.record.empty()) {
         recorder.emplace(o.record, o, noticeJson(saveNotice()));
-        setInputStepObserver([&](const std::vector<std::string>& words) { recorder->inputStep(words); });
+        setInputStepObserver([&recorder](const std::vector<std::string>& words) { recorder->inputStep(words); });
     }
 
-    ScriptRunner script;
+    ScriptRunner& script = run->script;
     if (!o.script.empty() && !script.load(o.script)) {
         std::fprintf(stderr, "%s\n", script.error().c_str());
         return 1;
@@ -316,15 +328,17 @@ static int runEngine(Options given, ReplayPlayer* replay) {
         std::fprintf(stderr, "Unknown scene \"%s\"; the scenes are: %s\n", o.scene.c_str(), names.c_str());
         return 1;
     }
-    const auto ownAutopilot = std::make_unique<Autopilot>(o.autopilotIgnoresLimits);
-    Autopilot& autopilot = *ownAutopilot;
+    Autopilot& autopilot = run->autopilot.emplace(o.autopilotIgnoresLimits);
     if (o.autopilot) autopilot.registerStateDump(engine);
-    const auto ownContext = std::make_unique<RunContext>(RunContext{
-        o, engine, o.script.empty() ? nullptr : &script, o.autopilot ? &autopilot : nullptr, 0,
-        recorder ? &*recorder : nullptr, replay});
-    RunContext& ctx = *ownContext;
+    RunContext& ctx = run->ctx.emplace(RunContext{o, engine, o.script.empty() ? nullptr : &script,
+                                                  o.autopilot ? &autopilot : nullptr, 0,
+                                                  recorder ? &*recorder : nullptr, replay});
     int code = -1;
     if (!o.headless) code = runWindowLoop(ctx);
+    if (code == kBrowserLoopRuns) {
+        (void)run.release(); // the page's frame loop has the run now, for as long as the page is open
+        return code;
+    }
     if (code < 0 && !o.headless) {
         // A display without a window for us: the rest of the run is headless (ctx sees `o`).
         o.headless = true;

@@ -392,6 +392,7 @@ std::optional<WindowPlace> savedPlace() {
                        Progress::get(saved::windowFullScreen) == 1};
 }
 
+#ifndef __EMSCRIPTEN__ // a page's canvas has no place of its own to keep
 void keepPlace(const Window& w) {
     using game::Progress;
     namespace saved = game::saved;
@@ -402,6 +403,7 @@ void keepPlace(const Window& w) {
     Progress::set(saved::windowHeight, w.windowed.h);
     Progress::set(saved::windowFullScreen, w.fullScreen ? 1 : 0);
 }
+#endif
 
 std::vector<Rect> usableDisplays() {
     std::vector<Rect> out;
@@ -501,8 +503,8 @@ int runWindowLoop(RunContext& ctx) {
 
     using clock = std::chrono::steady_clock;
 #ifdef __EMSCRIPTEN__
-    // The browser calls each frame at its own pace (no blocking loop, and a hidden tab gets none);
-    // its loop leaves this function by an exception, so the run's state is all on the heap.
+    // The browser calls each frame at its own pace (no blocking loop, and a hidden tab gets none),
+    // from its own event loop once main has returned.
     struct BrowserLoop {
         RunContext& ctx;
         Window& w;
@@ -524,8 +526,10 @@ int runWindowLoop(RunContext& ctx) {
         }
         emscripten_cancel_main_loop();
         web::ended(l.ctx.exitCode);
-    }, new BrowserLoop{ctx, *window.release(), clock::now()}, 0, true);
-#endif
+    }, new BrowserLoop{ctx, *window.release(), clock::now()}, 0, false);
+    web::paceLoop();
+    return kBrowserLoopRuns;
+#else
     auto last = clock::now();
     auto due = last; // the slot of the frame running, where the loop paces itself
     uint64_t frames = 0;
@@ -581,6 +585,7 @@ int runWindowLoop(RunContext& ctx) {
     w.gl.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     return ctx.exitCode;
+#endif
 }
 
 } // namespace app

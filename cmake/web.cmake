@@ -13,14 +13,16 @@ endif()
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 
 # Every object of a threaded WebAssembly program is compiled for shared memory; the engine
-# throws and catches (data files, the store), so exceptions stay on.
-add_compile_options(-pthread -fexceptions)
+# throws and catches (data files, the store), so exceptions stay on, as WebAssembly's own: with
+# emscripten's JavaScript ones every call that may unwind through a destructor goes out to
+# JavaScript and back.
+add_compile_options(-pthread -fwasm-exceptions)
 # Coroutines come from <experimental/coroutine> in this release (web/compat/coroutine).
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 # A coroutine hands over to the next one by a tail call (current browsers all have them).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
-add_link_options(-pthread -fexceptions)
+add_link_options(-pthread -fwasm-exceptions)
 
 # Debian's header-only libraries, each from its own folder: /usr/include as a whole would bring
 # the desktop's C library headers in front of emscripten's.
