@@ -25,6 +25,7 @@
 // The page's side of these (web/pre.js).
 EM_JS(void, tankline_sync_store, (), { Module.tanklineSyncStore(); });
 EM_JS(void, tankline_ended, (int exitCode), { Module.tanklineEnded(exitCode); });
+EM_JS(int, tankline_unpaced, (), { return Module.tanklineUnpaced ? 1 : 0; });
 
 namespace app::web {
 namespace {
@@ -37,6 +38,10 @@ void afterFrame() {
     // The page copies one at a time and, when asked meanwhile, once more after it.
     g_copied = writes;
     tankline_sync_store();
+}
+
+void paceLoop() {
+    if (tankline_unpaced()) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
 void ended(int exitCode) { tankline_ended(exitCode); }

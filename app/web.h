@@ -5,6 +5,10 @@ namespace app::web {
 /// After each frame: copies the data folder to the browser's lasting storage once the store has
 /// written something since the last copy.
 void afterFrame();
+/// Once the frame loop is set: with ?pace=none in the address it runs frame after frame as fast as
+/// the browser runs them (the frame-rate bench's, as the desktop's offscreen runs), otherwise at
+/// the display's rate.
+void paceLoop();
 /// The run is over (the game quit): the page says so.
 void ended(int exitCode);
 } // namespace app::web

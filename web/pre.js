@@ -16,6 +16,7 @@ if (typeof window !== 'undefined') {
   if (query.get('autopilot') === '1') args.push('--autopilot');
   if (query.has('ads') && ['ready', 'none', 'absent'].includes(query.get('ads'))) args.push('--ads', query.get('ads'));
   Module.arguments = args;
+  Module.tanklineUnpaced = query.get('pace') === 'none';
 
   Module.preRun = (Module.preRun || []).concat([function () {
     // Software WebGL (SwiftShader) pays for every sample: no multisampling there.
