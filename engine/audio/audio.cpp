@@ -39,7 +39,9 @@ float groupVolume(AudioGroup group) { return g_groupVolume[int(group)]; }
 AudioSource::AudioSource(const AudioSource& o)
     : Behaviour<AudioSource>(o), clip(o.clip), loop(o.loop), volume(o.volume), pitch(o.pitch),
       spatialBlend(o.spatialBlend), priority(o.priority), playOnAwake(o.playOnAwake), mute(o.mute),
-      minDistance(o.minDistance), maxDistance(o.maxDistance), group(o.group) {}
+      minDistance(o.minDistance), maxDistance(o.maxDistance), group(o.group) {
+    oneShots_.reserve(kOneShotRoom);
+}
 
 AudioSource::~AudioSource() {
     stop();
@@ -177,6 +179,7 @@ void destroyWhenSilent(AudioSource* source) {
 
 AudioSystem::AudioSystem() : device_(std::make_unique<AudioDevice>(defaultOptions())) {
     listenerVolume_ = g_detachedListenerVolume;
+    sources_.reserve(128); // those playing at once
     if (!device_->silent()) log("Audio output: " + device_->outputName());
 }
 

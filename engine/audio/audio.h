@@ -36,7 +36,7 @@ class AudioSource : public Behaviour<AudioSource> {
     float maxDistance = 500.0f; ///< world units where the fall-off stops (3D)
     AudioGroup group = AudioGroup::Effects; ///< whose volume scales it
 
-    AudioSource() = default;
+    AudioSource() { oneShots_.reserve(kOneShotRoom); }
     /// A copy has the settings, not the playing sounds.
     AudioSource(const AudioSource& o);
     ~AudioSource() override;
@@ -63,6 +63,7 @@ class AudioSource : public Behaviour<AudioSource> {
 
   private:
     friend class AudioSystem;
+    static constexpr std::size_t kOneShotRoom = 4; ///< at once, before a sound allocates
     struct OneShot {
         VoiceId voice;
         float volumeScale;

@@ -219,6 +219,9 @@ AudioDevice::AudioDevice(const AudioOutputOptions& options) {
     // Room for the voices of a busy level, so starting one never rehashes.
     voices_.reserve(64);
     spareVoices_.reserve(64);
+    // ... and nodes for the first of them, so the level's first sounds allocate nothing either.
+    for (VoiceId k = 1; k <= 32; ++k) voices_.emplace(k, Voice{});
+    for (VoiceId k = 1; k <= 32; ++k) spareVoices_.push_back(voices_.extract(k));
     if (options.kind == AudioOutputKind::Silent) return;
     al_ = Al::open(options, outputName_);
     if (!al_) {

@@ -46,19 +46,17 @@ BodyId World::createBody(const BodyDesc& desc) {
     return id;
 }
 
-std::vector<TriggerEvent> World::destroyBody(BodyId id) {
-    std::vector<TriggerEvent> exits;
+void World::destroyBody(BodyId id, std::vector<TriggerEvent>& exits) {
     BodyRec* b = body(id);
-    if (!b) return exits;
-    std::vector<std::uint32_t> all = b->solids;
-    all.insert(all.end(), b->triggers.begin(), b->triggers.end());
-    for (std::uint32_t ci : all) {
-        ColliderId cid;
-        cid.index = ci;
-        cid.gen = colliders_[ci]->gen;
-        auto e = removeCollider(cid);
-        exits.insert(exits.end(), e.begin(), e.end());
-    }
+    if (!b) return;
+    // Each removal takes its collider off these lists.
+    for (std::vector<std::uint32_t>* list : {&b->solids, &b->triggers})
+        while (!list->empty()) {
+            ColliderId cid;
+            cid.index = list->front();
+            cid.gen = colliders_[cid.index]->gen;
+            removeCollider(cid, exits);
+        }
     removeFromWorld(*b);
     std::erase(dynamicBodies_, id.index);
     std::erase(movingBodies_, id.index);
@@ -68,7 +66,6 @@ std::vector<TriggerEvent> World::destroyBody(BodyId id) {
     b->live = false;
     bumpGeneration(b->gen);
     freeBodies_.push_back(id.index);
-    return exits;
 }
 
 void World::addToWorld(BodyRec& b) {

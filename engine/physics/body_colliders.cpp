@@ -56,12 +56,11 @@ ColliderId World::addCollider(BodyId bodyId, const ColliderDesc& desc) {
     return id;
 }
 
-std::vector<TriggerEvent> World::removeCollider(ColliderId id) {
-    std::vector<TriggerEvent> exits;
+void World::removeCollider(ColliderId id, std::vector<TriggerEvent>& exits) {
     ColliderRec* c = collider(id);
-    if (!c) return exits;
+    if (!c) return;
     if (c->desc.type == ShapeType::Mesh) awaitMeshTrees(); // its tree may be being built
-    exits = dropOverlapsOf(id.index);
+    dropOverlapsOf(id.index, exits);
     BodyRec& b = *bodies_[c->bodyIndex];
     if (c->trigger) {
         removeTriggerProxy(*c);
@@ -79,7 +78,6 @@ std::vector<TriggerEvent> World::removeCollider(ColliderId id) {
     c->live = false;
     bumpGeneration(c->gen);
     freeColliders_.push_back(id.index);
-    return exits;
 }
 
 void World::rebuildBodyShape(BodyRec& b) {

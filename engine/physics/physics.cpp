@@ -15,6 +15,8 @@ namespace {
 enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
 constexpr std::size_t kFieldChecksPerSync = 16;
 constexpr std::size_t kBulletHeadroom = std::size_t(2) << 20;
+constexpr std::size_t kSpareColliders = 64; // made after the build (a vehicle's wheels)
+constexpr std::size_t kSpareExits = 64;
 
 physics::Pose objectPose(const Object& o) { return {o.transform.position(), o.transform.rotation()}; }
 
@@ -60,8 +62,9 @@ void PhysicsSystem::sceneUnloading(Scene&) {
     queuedExits_.clear();
 }
 
-void PhysicsSystem::sceneLoaded(Scene&) {
+void PhysicsSystem::sceneLoaded(Scene& scene) {
     retired_.reset();
+    reserveFor(scene);
     // The colliders are built with the scene, not in the first step the player sees; the search
     // trees of their triangle meshes (a terrain's take tens of ms) on another thread meanwhile,
     // while the first frames show the level.
@@ -70,6 +73,28 @@ void PhysicsSystem::sceneLoaded(Scene&) {
     // made again once the trees, which carve theirs from it, are built.
     physics::reserveBulletMemory(kBulletHeadroom);
     world_->buildMeshTreesAside([] { physics::reserveBulletMemory(kBulletHeadroom); });
+}
+
+// Room for every collider and body of the scene, those switched off too: objectives switch
+// theirs on and off all through a level, and doing so allocates nothing.
+void PhysicsSystem::reserveFor(Scene& scene) {
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    for (Object* root : scene.rootObjects()) {
+        for (Collider* c : root->getComponentsInChildren<Collider>(true)) colliders.push_back(c);
+        for (Rigidbody* rb : root->getComponentsInChildren<Rigidbody>(true)) bodies.push_back(rb);
+    }
+    for (Collider* c : colliders) ++watched_[c->object()].capacity;
+    for (Rigidbody* rb : bodies) watched_.try_emplace(rb->object());
+    for (auto& [object, w] : watched_) w.colliders.reserve(w.capacity);
+    watched_.reserve(watched_.size() + kSpareColliders);
+    const std::size_t n = colliders.size() + kSpareColliders;
+    colliders_.reserve(n);
+    dirty_.reserve(n);
+    pending_.reserve(n);
+    bodies_.reserve(bodies.size() + kSpareColliders);
+    queuedExits_.reserve(kSpareExits);
+    delivering_.reserve(kSpareExits);
 }
 
 void PhysicsSystem::add(Collider& c) {
@@ -90,12 +115,11 @@ void PhysicsSystem::remove(Collider& c) {
     c.registered_ = false;
     c.dirty_ = false;
     if (c.epoch_ != epoch_) return;
-    std::vector<physics::TriggerEvent> exits;
-    detach(c, exits);
+    detach(c);
     const Ref<Collider> ref(&c);
     std::erase(colliders_, ref);
     unwatch(c.object(), nullptr, &c);
-    deliverNowOrQueue(std::move(exits));
+    deliverExits();
 }
 
 void PhysicsSystem::add(Rigidbody& rb) {
@@ -123,31 +147,28 @@ void PhysicsSystem::add(Rigidbody& rb) {
     if (Watched& w = watched_[rb.object()]; !w.rb) w.rb = &rb;
     bodies_.emplace_back(&rb);
     // Colliders below now belong to this body.
-    std::vector<physics::TriggerEvent> exits;
-    markSubtreeDirty(rb.object(), exits);
-    deliverNowOrQueue(std::move(exits));
+    markSubtreeDirty(rb.object());
+    deliverExits();
 }
 
 void PhysicsSystem::remove(Rigidbody& rb) {
     if (!rb.registered_) return;
     rb.registered_ = false;
     if (rb.epoch_ != epoch_) return;
-    std::vector<physics::TriggerEvent> exits;
     const Ref<Rigidbody> ref(&rb);
     for (const Ref<Collider>& r : colliders_) {
         Collider* c = r.get();
         if (c && c->attached_ == ref && c->id_.valid()) {
-            detach(*c, exits);
+            detach(*c);
             c->dirty_ = true;
             dirty_.emplace_back(c);
         }
     }
-    auto more = world_->destroyBody(rb.id_);
-    exits.insert(exits.end(), more.begin(), more.end());
+    world_->destroyBody(rb.id_, queuedExits_);
     rb.id_ = {};
     std::erase(bodies_, ref);
     unwatch(rb.object(), &rb, nullptr);
-    deliverNowOrQueue(std::move(exits));
+    deliverExits();
 }
 
 void PhysicsSystem::unwatch(const Object* o, Rigidbody* rb, Collider* c) {
@@ -159,11 +180,11 @@ void PhysicsSystem::unwatch(const Object* o, Rigidbody* rb, Collider* c) {
     // colliders off and on again all through a level, and switching one on allocates nothing.
 }
 
-void PhysicsSystem::markSubtreeDirty(Object* root, std::vector<physics::TriggerEvent>& exits) {
+void PhysicsSystem::markSubtreeDirty(Object* root) {
     for (const Ref<Collider>& r : colliders_) {
         Collider* c = r.get();
         if (!c || !isUnder(c->object(), root)) continue;
-        detach(*c, exits);
+        detach(*c);
         if (!c->dirty_) {
             c->dirty_ = true;
             dirty_.emplace_back(c);
@@ -226,12 +247,9 @@ void PhysicsSystem::attach(Collider& c) {
     c.version_ = o->transform.version();
 }
 
-void PhysicsSystem::detach(Collider& c, std::vector<physics::TriggerEvent>& exits) {
-    if (c.id_.valid()) {
-        auto e = world_->removeCollider(c.id_);
-        exits.insert(exits.end(), e.begin(), e.end());
-    }
-    if (c.ownBody_.valid()) world_->destroyBody(c.ownBody_);
+void PhysicsSystem::detach(Collider& c) {
+    if (c.id_.valid()) world_->removeCollider(c.id_, queuedExits_);
+    if (c.ownBody_.valid()) world_->destroyBody(c.ownBody_, queuedExits_);
     c.id_ = {};
     c.ownBody_ = {};
     c.attached_ = {};
@@ -280,10 +298,9 @@ void PhysicsSystem::syncColliderFields(Collider& c) {
     if (!c.id_.valid()) return;
     Object* o = c.object();
     if (c.isTrigger != c.appliedTrigger_ || c.center != c.appliedCenter_ || !c.shapeMatches(c.appliedShape_)) {
-        std::vector<physics::TriggerEvent> exits;
-        detach(c, exits);
+        detach(c);
         attach(c);
-        deliverNowOrQueue(std::move(exits));
+        deliverExits();
         return;
     }
     if (o->layer != c.appliedLayer_) {
@@ -326,14 +343,14 @@ void PhysicsSystem::syncColliderPose(Collider& c) {
 
 void PhysicsSystem::sync() {
     if (!dirty_.empty()) {
-        auto pending = std::move(dirty_);
-        dirty_.clear();
-        for (const Ref<Collider>& r : pending) {
+        std::swap(pending_, dirty_); // both keep their room
+        for (const Ref<Collider>& r : pending_) {
             Collider* c = r.get();
             if (!c || !c->registered_ || !c->dirty_ || c->epoch_ != epoch_) continue;
             c->dirty_ = false;
             attach(*c);
         }
+        pending_.clear();
     }
     for (std::size_t i = 0; i < bodies_.size(); ++i)
         if (Rigidbody* rb = bodies_[i].get()) syncRigidbody(*rb);
@@ -377,12 +394,8 @@ void PhysicsSystem::fixedStep(float dt) {
     deliver(enters, kEnter);
     deliver(stays, kStay);
     deliver(exits, kExit);
-    while (!queuedExits_.empty()) {
-        auto more = std::move(queuedExits_);
-        queuedExits_.clear();
-        deliver(more, kExit);
-    }
     dispatching_ = false;
+    deliverExits();
 }
 
 void PhysicsSystem::writeBackPoses() {
@@ -408,18 +421,15 @@ void PhysicsSystem::writeBackPoses() {
     }
 }
 
-void PhysicsSystem::deliverNowOrQueue(std::vector<physics::TriggerEvent>&& exits) {
-    if (exits.empty()) return;
-    if (dispatching_) {
-        queuedExits_.insert(queuedExits_.end(), exits.begin(), exits.end());
-        return;
-    }
+void PhysicsSystem::deliverExits() {
+    if (dispatching_ || queuedExits_.empty()) return;
     dispatching_ = true;
-    deliver(exits, kExit);
+    // Handlers may switch more colliders off: their exits queue up behind these. The two lists
+    // trade places and keep their room.
     while (!queuedExits_.empty()) {
-        auto more = std::move(queuedExits_);
-        queuedExits_.clear();
-        deliver(more, kExit);
+        std::swap(delivering_, queuedExits_);
+        deliver(delivering_, kExit);
+        delivering_.clear();
     }
     dispatching_ = false;
 }

@@ -59,17 +59,20 @@ public:
                                       std::uint32_t layerMask, bool hitTriggers);
 
 private:
+    void reserveFor(Scene& scene);
     void attach(Collider& c);
-    void detach(Collider& c, std::vector<physics::TriggerEvent>& exits);
+    /// Takes the collider out of the world; its exits join queuedExits_.
+    void detach(Collider& c);
     void syncRigidbody(Rigidbody& rb);
     void syncRigidbodyPose(Rigidbody& rb);
     void syncRigidbodyLayer(Rigidbody& rb);
     void syncColliderFields(Collider& c);
     void syncColliderPose(Collider& c);
     void unwatch(const Object* o, Rigidbody* rb, Collider* c);
-    void markSubtreeDirty(Object* root, std::vector<physics::TriggerEvent>& exits);
+    void markSubtreeDirty(Object* root);
     void deliver(const std::vector<physics::TriggerEvent>& events, int kind);
-    void deliverNowOrQueue(std::vector<physics::TriggerEvent>&& exits);
+    /// Delivers the queued exits, unless a delivery is under way (which then delivers them).
+    void deliverExits();
     static void deliverSide(Collider& self, Collider& other, int kind);
 
     physics::LayerMatrix layers_;
@@ -78,7 +81,7 @@ private:
     std::uint32_t epoch_ = 1;
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<Rigidbody>> bodies_;
-    std::vector<Ref<Collider>> dirty_;
+    std::vector<Ref<Collider>> dirty_, pending_;
     std::vector<ObjRef> changed_;
     std::vector<ObjRef> carried_;   // changed during the step, for the next sync
     std::vector<ObjRef> scratch_;
@@ -88,12 +91,13 @@ private:
     struct Watched {
         Rigidbody* rb = nullptr;
         std::vector<Collider*> colliders;
+        std::size_t capacity = 0; ///< colliders the scene gives the object
     };
     std::unordered_map<const Object*, Watched> watched_;
     std::size_t fieldCursor_ = 0;
     std::size_t layerCursor_ = 0;
     bool dispatching_ = false;
-    std::vector<physics::TriggerEvent> queuedExits_;
+    std::vector<physics::TriggerEvent> queuedExits_, delivering_;
 };
 
 namespace Physics {

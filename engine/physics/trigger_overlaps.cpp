@@ -276,15 +276,13 @@ TriggerEvent World::makeEvent(std::uint64_t key) const {
     return e;
 }
 
-std::vector<TriggerEvent> World::dropOverlapsOf(std::uint32_t colliderIndex) {
-    std::vector<TriggerEvent> out;
+void World::dropOverlapsOf(std::uint32_t colliderIndex, std::vector<TriggerEvent>& out) {
     auto it = std::remove_if(overlaps_.begin(), overlaps_.end(), [&](std::uint64_t key) {
         const bool hit = std::uint32_t(key >> 32) == colliderIndex || std::uint32_t(key & 0xFFFFFFFFu) == colliderIndex;
         if (hit) out.push_back(makeEvent(key));
         return hit;
     });
     overlaps_.erase(it, overlaps_.end());
-    return out;
 }
 
 } // namespace eng::physics

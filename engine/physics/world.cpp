@@ -5,6 +5,10 @@
 
 namespace eng::physics {
 
+namespace {
+constexpr std::size_t kRoom = 256;
+}
+
 World::World() : in_(std::make_unique<Internals>()) {
     in_->filter.world = this;
     in_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&in_->filter);
@@ -14,6 +18,11 @@ World::World() : in_(std::make_unique<Internals>()) {
     in_->dynamics->setGravity(btVector3(0, -9.81f, 0));
     // Static objects are left alone by the per-step box update; we refresh them when they move.
     in_->dynamics->setForceUpdateAllAabbs(false);
+    // Room for a busy level's records and trigger contacts, so a step or a collider switched on
+    // or off allocates nothing.
+    for (auto* v : {&freeBodies_, &freeColliders_, &dynamicBodies_, &movingBodies_, &touched_}) v->reserve(kRoom);
+    for (auto* v : {&overlaps_, &scratch_, &passedThrough_}) v->reserve(kRoom);
+    for (auto* v : {&enters_, &stays_, &exits_}) v->reserve(kRoom);
 }
 
 World::~World() {

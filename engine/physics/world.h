@@ -67,8 +67,9 @@ public:
 
     // --- bodies -------------------------------------------------------------------------
     BodyId createBody(const BodyDesc& desc);
-    /// Removes the body and its colliders; returns the exits of its colliders still inside triggers.
-    std::vector<TriggerEvent> destroyBody(BodyId id);
+    /// Removes the body and its colliders; adds to `exits` those of its colliders still inside
+    /// triggers (the caller's list keeps its room: removing allocates nothing).
+    void destroyBody(BodyId id, std::vector<TriggerEvent>& exits);
     bool alive(BodyId id) const;
     BodyType bodyType(BodyId id) const;
     void setBodyType(BodyId id, BodyType type);
@@ -96,8 +97,8 @@ public:
 
     // --- colliders ----------------------------------------------------------------------
     ColliderId addCollider(BodyId body, const ColliderDesc& desc);
-    /// Removes the collider; returns its trigger exits (so callers can report them at once).
-    std::vector<TriggerEvent> removeCollider(ColliderId id);
+    /// Removes the collider; adds its trigger exits to `exits` (so callers can report them at once).
+    void removeCollider(ColliderId id, std::vector<TriggerEvent>& exits);
     bool alive(ColliderId id) const;
     /// Moves a collider on its body (its object moved relative to the body, or changed scale).
     void setColliderLocal(ColliderId id, const Pose& local, glm::vec3 scale);
@@ -168,7 +169,7 @@ private:
     void touch(BodyRec& b);
     void refreshLayerFiltering();
     void findTriggerOverlaps();
-    std::vector<TriggerEvent> dropOverlapsOf(std::uint32_t colliderIndex);
+    void dropOverlapsOf(std::uint32_t colliderIndex, std::vector<TriggerEvent>& exits);
     TriggerEvent makeEvent(std::uint64_t key) const;
 
     LayerMatrix layers_;

@@ -132,6 +132,8 @@ struct World::Internals {
         GhostPairs() {
             pairs.reserve(256);
             spare.reserve(256);
+            for (std::uint64_t k = 0; k < 64; ++k) pairs.emplace(k, Candidate{});
+            for (std::uint64_t k = 0; k < 64; ++k) spare.push_back(pairs.extract(k));
         }
         Pairs::iterator drop(Pairs::iterator it) {
             auto next = std::next(it);
@@ -188,6 +190,7 @@ struct World::Internals {
 
     struct SweptQuery : btBroadphaseAabbCallback {
         std::vector<const btCollisionObject*> found;
+        SweptQuery() { found.reserve(64); }
         bool process(const btBroadphaseProxy* proxy) override {
             auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (obj->getUserIndex() == kTriggerTag) found.push_back(obj);

@@ -39,6 +39,7 @@ struct RaycastVehicle::Impl : btActionInterface {
         // The solids under the vehicle, gathered once per step for all its wheel rays.
         physics::World::RayBatch batch;
         bool batched = false;
+        Raycaster() { batch.objects.reserve(64); }
         void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
             const glm::vec3 f = toGlm(from), t = toGlm(to);
             const float len = glm::length(t - f);

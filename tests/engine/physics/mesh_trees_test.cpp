@@ -56,7 +56,8 @@ TEST(MeshTrees, ChangingTheMeshWhileItsTreeIsBuiltWaitsForIt) {
     EXPECT_NEAR(scaled.depthBelow(10.0f), 8.0f, 1e-3f);
 
     Ground removed(true);
-    removed.world.removeCollider(removed.collider);
+    std::vector<TriggerEvent> exits;
+    removed.world.removeCollider(removed.collider, exits);
     EXPECT_LT(removed.depthBelow(10.0f), 0.0f);
 
     Ground dropped(true); // the world goes while the tree is built: no tree outlives its shape

@@ -21,10 +21,12 @@ TEST(PhysicsIds, EmptyAndStaleIdsNameNothing) {
     ASSERT_TRUE(first && firstBox);
     EXPECT_FALSE(w.alive(BodyId{}));
     EXPECT_FALSE(w.alive(ColliderId{}));
-    EXPECT_TRUE(w.destroyBody(BodyId{}).empty());
+    std::vector<TriggerEvent> exits;
+    w.destroyBody(BodyId{}, exits);
+    EXPECT_TRUE(exits.empty());
     EXPECT_TRUE(w.alive(first));
 
-    w.destroyBody(first);
+    w.destroyBody(first, exits);
     const BodyId second = w.createBody(dynamic);
     const ColliderId secondBox = w.addCollider(second, box);
     EXPECT_EQ(second.index, first.index); // the slot is reused ...
