@@ -36,7 +36,13 @@ eng::Object* findButton(eng::Object* under, std::string_view name) {
 
 } // namespace
 
-Autopilot::Autopilot(bool ignoreSpeedLimits) { train_.ignoreLimits = ignoreSpeedLimits; }
+Autopilot::Autopilot(bool ignoreSpeedLimits) {
+    train_.ignoreLimits = ignoreSpeedLimits;
+    // A way across the largest level, so planning one allocates nothing.
+    way_.reserve(kWayRoom);
+    road_.reserve(kWayRoom);
+    truck_.reserveWay(kWayRoom);
+}
 
 void Autopilot::apply(const DriveControls& c) {
     eng::Input::setAxisOverride(eng::axes::Vertical, c.vertical);
@@ -130,9 +136,10 @@ void Autopilot::driveTruck(Level_Manager& lm, MissionScript* script, float dt) {
         wayTarget_ = goal;
         way_.assign(1, pos);
         if (eng::Scene* s = truck->scene())
-            if (auto* roads = s->findObjectOfType<content::places::RoadNetwork>())
-                for (const glm::vec3& p : roads->route(truck->transform.position(), goal->transform.position()))
-                    way_.push_back(flat(p));
+            if (auto* roads = s->findObjectOfType<content::places::RoadNetwork>()) {
+                roads->route(truck->transform.position(), goal->transform.position(), road_);
+                for (const glm::vec3& p : road_) way_.push_back(flat(p));
+            }
         way_.push_back(flat(goal->transform.position()));
         // Through a checkpoint at speed; the chain's last objective is a place to stop.
         truck_.arriveSpeed = script->currentStep() == script->stepCount() - 1 ? 2.5f : 8.0f;

@@ -51,7 +51,9 @@ private:
     TruckPilot truck_;
     TrainPilot train_;
     const eng::Object* wayTarget_ = nullptr; ///< the objective the truck's way leads to
+    static constexpr std::size_t kWayRoom = 2048;
     std::vector<glm::vec2> way_;             ///< scratch for planning
+    std::vector<glm::vec3> road_;            ///< the way along the roads, scratch too
     int resultFrames_ = 0;
     bool unplayable_ = false;
 };

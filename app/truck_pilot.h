@@ -41,6 +41,7 @@ public:
     /// ends (yards, kerbs, camp gates) the way keeps `keepRight` to the right: its own lane.
     void setWay(const std::vector<glm::vec2>& way);
     const std::vector<glm::vec2>& way() const { return way_; }
+    void reserveWay(std::size_t points) { way_.reserve(points); }
     /// How often the truck has backed off so far.
     int recoveries() const { return recoveries_; }
     /// Controls for this frame.

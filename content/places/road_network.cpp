@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
+#include <functional>
 
 namespace content::places {
 
@@ -14,9 +14,16 @@ namespace {
 constexpr float kJoin = 4.0f; // points of two roads closer than this are one junction
 constexpr float kStep = 6.0f; // spacing of the graph's points along a road
 
-struct Graph {
+} // namespace
+
+// The roads' points and links, with the search's own lists kept between searches.
+struct RoadNetwork::Graph {
     std::vector<glm::vec3> nodes;
     std::vector<std::vector<std::pair<int, float>>> edges;
+    std::size_t roadPoints = 0; ///< of the roads it was built from
+    std::vector<float> dist;
+    std::vector<int> back;
+    std::vector<std::pair<float, int>> open; ///< a heap, nearest first
 
     int node(glm::vec3 p) {
         for (size_t i = 0; i < nodes.size(); ++i)
@@ -46,10 +53,26 @@ struct Graph {
     }
 };
 
+namespace {
+
+std::size_t pointCount(const std::vector<Polyline>& roads) {
+    std::size_t n = 0;
+    for (const Polyline& r : roads) n += r.size();
+    return n;
+}
+
 } // namespace
 
-Polyline RoadNetwork::route(glm::vec3 from, glm::vec3 to) const {
-    Graph g;
+RoadNetwork::RoadNetwork() = default;
+RoadNetwork::RoadNetwork(const RoadNetwork& o) : Behaviour(o), roads(o.roads) {}
+RoadNetwork::~RoadNetwork() = default;
+
+void RoadNetwork::prepare() const {
+    const std::size_t points = pointCount(roads);
+    if (graph_ && graph_->roadPoints == points) return;
+    graph_ = std::make_unique<Graph>();
+    Graph& g = *graph_;
+    g.roadPoints = points;
     // Points every few units along each road, so that a road ending on the side of another
     // joins it, and the way to a place starts at the road point beside it.
     for (const Polyline& r : roads) {
@@ -64,31 +87,49 @@ Polyline RoadNetwork::route(glm::vec3 from, glm::vec3 to) const {
             }
         }
     }
+    std::size_t links = 0;
+    for (const auto& e : g.edges) links += e.size();
+    g.dist.reserve(g.nodes.size());
+    g.back.reserve(g.nodes.size());
+    g.open.reserve(links + 1); // each link is pushed at most once per search
+}
+
+Polyline RoadNetwork::route(glm::vec3 from, glm::vec3 to) const {
+    Polyline out;
+    route(from, to, out);
+    return out;
+}
+
+void RoadNetwork::route(glm::vec3 from, glm::vec3 to, Polyline& out) const {
+    out.clear();
+    prepare();
+    Graph& g = *graph_;
     const int s = g.nearest(from), t = g.nearest(to);
-    if (s < 0 || t < 0) return {};
-    std::vector<float> dist(g.nodes.size(), std::numeric_limits<float>::max());
-    std::vector<int> back(g.nodes.size(), -1);
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    dist[size_t(s)] = 0;
-    open.push({0.0f, s});
+    if (s < 0 || t < 0) return;
+    g.dist.assign(g.nodes.size(), std::numeric_limits<float>::max());
+    g.back.assign(g.nodes.size(), -1);
+    auto& open = g.open;
+    open.clear();
+    const auto later = std::greater<>();
+    g.dist[size_t(s)] = 0;
+    open.push_back({0.0f, s});
     while (!open.empty()) {
-        auto [d, n] = open.top();
-        open.pop();
-        if (d > dist[size_t(n)]) continue;
+        std::pop_heap(open.begin(), open.end(), later);
+        const auto [d, n] = open.back();
+        open.pop_back();
+        if (d > g.dist[size_t(n)]) continue;
         if (n == t) break;
         for (auto [m, w] : g.edges[size_t(n)])
-            if (d + w < dist[size_t(m)]) {
-                dist[size_t(m)] = d + w;
-                back[size_t(m)] = n;
-                open.push({d + w, m});
+            if (d + w < g.dist[size_t(m)]) {
+                g.dist[size_t(m)] = d + w;
+                g.back[size_t(m)] = n;
+                open.push_back({d + w, m});
+                std::push_heap(open.begin(), open.end(), later);
             }
     }
-    if (s != t && back[size_t(t)] < 0) return {};
-    Polyline out;
-    for (int n = t; n >= 0; n = back[size_t(n)]) out.push_back(g.nodes[size_t(n)]);
+    if (s != t && g.back[size_t(t)] < 0) return;
+    for (int n = t; n >= 0; n = g.back[size_t(n)]) out.push_back(g.nodes[size_t(n)]);
     std::reverse(out.begin(), out.end());
-    return out;
 }
 
 } // namespace content::places
