@@ -69,6 +69,13 @@ Engine::Engine() {
     g_engine = this;
     Input::reset();
     spareSequences_.reserve(64);
+    // A couple of frames of every pooled size, so the first sequence of each kind (a HUD delay,
+    // a banner on its way in) allocates nothing either.
+    for (std::size_t c = 1; c < detail::kFrameClasses; ++c) {
+        int spare = 0;
+        for (const detail::FreeFrame* f = detail::t_freeFrames[c]; f && spare < 2; f = f->next) ++spare;
+        for (; spare < 2; ++spare) detail::freeFrame(::operator new(c * detail::kFrameClass), c * detail::kFrameClass);
+    }
 }
 
 Engine::~Engine() {

@@ -15,7 +15,12 @@ const Transform* Transform::parentTransform() const {
 
 namespace {
 std::vector<Ref<Object>>& changedTransforms() {
-    static std::vector<Ref<Object>> list;
+    // Traded with the lists of takeChanged's callers, which keep as much room.
+    static std::vector<Ref<Object>> list = [] {
+        std::vector<Ref<Object>> l;
+        l.reserve(Transform::kChangedRoom);
+        return l;
+    }();
     return list;
 }
 } // namespace
@@ -170,6 +175,7 @@ Component* Object::attach(std::unique_ptr<Component> c) {
     raw->object_ = this;
     raw->id_ = detail::slots().acquire(raw);
     comps_.push_back(std::move(c));
+    (void)raw->ops(); // its type's table of named operations, built now rather than at first use
     scene_->registerComponent(raw);
     if (!scene_->building_ && activeInHierarchy_) scene_->wake(raw);
     return raw;

@@ -64,6 +64,9 @@ public:
     /// Moves the watched transforms changed since the last call into `out` (cleared first). The
     /// one consumer must read each one's pose (which refreshes it) so its next change is queued.
     static void takeChanged(std::vector<Ref<Object>>& out);
+    /// Changed transforms a frame holds without its lists growing (callers of takeChanged
+    /// reserve as much).
+    static constexpr std::size_t kChangedRoom = 2048;
 
 private:
     friend class Object;

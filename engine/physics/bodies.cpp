@@ -11,6 +11,9 @@ BodyId World::createBody(const BodyDesc& desc) {
     } else {
         index = std::uint32_t(bodies_.size());
         bodies_.push_back(std::make_unique<BodyRec>());
+        // A vehicle's body gets its wheels' and cab's colliders later, when it is switched on.
+        bodies_.back()->solids.reserve(16);
+        bodies_.back()->triggers.reserve(8);
     }
     BodyRec& b = *bodies_[index];
     b.live = true;

@@ -95,6 +95,9 @@ void PhysicsSystem::reserveFor(Scene& scene) {
     bodies_.reserve(bodies.size() + kSpareColliders);
     queuedExits_.reserve(kSpareExits);
     delivering_.reserve(kSpareExits);
+    // Changed transforms: these trade places with the transforms' own list.
+    for (auto* v : {&changed_, &carried_, &scratch_}) v->reserve(Transform::kChangedRoom);
+    written_.reserve(bodies.size() + kSpareColliders);
 }
 
 void PhysicsSystem::add(Collider& c) {
@@ -210,8 +213,9 @@ void PhysicsSystem::attach(Collider& c) {
     // The nearest enabled rigid body on the object or above it.
     Rigidbody* rb = nullptr;
     for (Object* p = o; p && !rb; p = p->parent())
-        for (Rigidbody* r : p->getComponents<Rigidbody>())
-            if (r->registered_ && r->epoch_ == epoch_ && world_->alive(r->id_)) {
+        for (const auto& comp : p->components())
+            if (auto* r = dynamic_cast<Rigidbody*>(comp.get());
+                r && r->registered_ && r->epoch_ == epoch_ && world_->alive(r->id_)) {
                 rb = r;
                 break;
             }

@@ -41,7 +41,7 @@ int RenderSystem::defaultMultisample(const GlContext& context) {
     return 4;
 }
 
-RenderSystem::RenderSystem() = default;
+RenderSystem::RenderSystem() { renderers_.reserve(1024); } // a renderer switched on mid-level allocates nothing
 RenderSystem::~RenderSystem() { detach(); }
 
 std::unique_ptr<GlContext> RenderSystem::openContext(const GlContextOptions& options, std::string* error,

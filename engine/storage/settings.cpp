@@ -142,6 +142,7 @@ struct Store {
     Statements sql;
     Map values;
     std::vector<Map::value_type*> dirty; // nodes of `values`; they never move
+    std::vector<Map::node_type> spare;   // nodes with room for a key, for keys first set in play
     bool unsynced = false;               // commits made since the last full sync
     bool troubled = false;               // a failure was reported and nothing was saved since
     Settings::Trouble trouble = Settings::Trouble::None;
@@ -172,13 +173,36 @@ void clearDirty() {
     s.dirty.clear();
 }
 
+// A key first set in play (the coins of a first award, a level's first result) takes one of
+// these nodes, so setting it allocates nothing.
+constexpr std::size_t kSpareKeys = 16, kKeyRoom = 48;
+void stockSpareKeys() {
+    auto& s = store();
+    s.values.reserve(s.values.size() + kSpareKeys);
+    s.dirty.reserve(s.values.size() + kSpareKeys);
+    while (s.spare.size() < kSpareKeys) {
+        std::string k;
+        k.reserve(kKeyRoom);
+        k.append(1, '\0').append(std::to_string(s.spare.size())); // no key a caller can ask for
+        s.spare.push_back(s.values.extract(s.values.emplace(std::move(k), Slot{}).first));
+    }
+}
+
 template <class T>
 void setValue(std::string_view key, T&& value) {
     auto& s = store();
     auto it = s.values.find(key);
     if (it == s.values.end()) {
-        it = s.values.emplace(std::string(key), Slot{Settings::Value(std::forward<T>(value)), false, Origin::Created})
-                 .first;
+        Slot slot{Settings::Value(std::forward<T>(value)), false, Origin::Created};
+        if (!s.spare.empty() && key.size() <= kKeyRoom) {
+            Map::node_type node = std::move(s.spare.back());
+            s.spare.pop_back();
+            node.key().assign(key);
+            node.mapped() = std::move(slot);
+            it = s.values.insert(std::move(node)).position;
+        } else {
+            it = s.values.emplace(std::string(key), std::move(slot)).first;
+        }
     } else {
         Settings::Value next(std::forward<T>(value));
         if (sameValue(it->second.value, next)) return;
@@ -590,6 +614,7 @@ Settings::OpenStatus Settings::open(const std::string& dataDir) {
     s.backupPath = s.folder + "/" + kBackupName;
     s.report = {};
     s.report.status = connect(true);
+    stockSpareKeys();
     return s.report.status;
 }
 
@@ -599,6 +624,7 @@ void Settings::openInMemory() {
     close();
     store().mode = Store::Mode::Memory;
     store().report = {};
+    stockSpareKeys();
 }
 
 void Settings::close() {

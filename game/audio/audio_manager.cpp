@@ -69,7 +69,7 @@ void AudioManager::update() {
     if (eng::AudioSource* s = AttachedSource.get()) s->pitch = eng::Time::timeScale();
 }
 
-void AudioManager::PlaySound(std::string name, bool sound2D) {
+void AudioManager::PlaySound(std::string_view name, bool sound2D) {
     eng::AudioSource* s = own();
     if (!s) return;
     s->spatialBlend = sound2D ? 0.0f : 1.0f;

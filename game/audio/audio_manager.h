@@ -38,7 +38,7 @@ public:
     void update() override;
 
     /// Every entry named `name`, once, on the own source; 2D or 3D as asked (and left so).
-    void PlaySound(std::string name, bool sound2D);
+    void PlaySound(std::string_view name, bool sound2D);
     /// The same, each entry only while the own source is silent.
     void PlaySoundLoop(std::string name, bool sound2D);
     void PlaySoundAtLocation(std::string name, glm::vec3 location);

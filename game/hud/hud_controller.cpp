@@ -51,7 +51,15 @@ Message* vHUDController::slot(std::vector<Message>& list, int index, const char*
 }
 
 // A train level hands its train over before the HUD's first frame: the truck is only the default.
-void vHUDController::start() { VehicleSelection_Pressed(shownVehicle_); }
+void vHUDController::start() {
+    VehicleSelection_Pressed(shownVehicle_);
+    // The texts that change in play keep room for the longest, so showing one allocates nothing.
+    for (std::string& t : bannerTexts_) t.reserve(kTextRoom);
+    for (Message& m : banners)
+        if (eng::Text* t = m.msg.get()) t->text.reserve(kTextRoom);
+    for (const eng::Ref<eng::Text>* r : {&_nextCheckText, &_popUpText, &_failedCheckText, &CurrentSpeed, &TargetSpeed})
+        if (eng::Text* t = r->get()) t->text.reserve(kTextRoom);
+}
 
 void vHUDController::VehicleSelection_Pressed(int currentVehicle) {
     shownVehicle_ = currentVehicle;
@@ -68,7 +76,7 @@ void vHUDController::VehicleSelection_Pressed(int currentVehicle) {
 
 // Banners.
 
-void vHUDController::SetMessage(std::string msg, int index) {
+void vHUDController::SetMessage(const std::string& msg, int index) {
     if (failureShown_) return; // a failed level announces nothing further
     Message* m = slot(banners, index, "banner");
     if (!m) return;
@@ -78,15 +86,18 @@ void vHUDController::SetMessage(std::string msg, int index) {
         ClearAll_Count();
         ClearMessage(index);
     }
-    startCoroutine(showBanner(std::move(msg), index));
+    // Held in one of a few strings that keep their room (banners arrive a second apart at most).
+    const std::size_t held = nextBannerText_++ % bannerTexts_.size();
+    bannerTexts_[held].assign(msg);
+    startCoroutine(showBanner(held, index));
 }
 
-eng::Co vHUDController::showBanner(std::string msg, int index) {
+eng::Co vHUDController::showBanner(std::size_t held, int index) {
     co_await eng::wait(1.0);
     // The slot vector belongs to the scene and may have been edited: look it up afresh.
     if (index >= static_cast<int>(banners.size())) co_return;
     Message& m = banners[static_cast<size_t>(index)];
-    setText(m.msg, msg);
+    setText(m.msg, bannerTexts_[held]);
     setAnimate(m.anim, true);
     m.used = true;
 }

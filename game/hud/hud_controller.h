@@ -13,6 +13,7 @@
 #include "engine/ui/widgets.h"
 
 #include <memory>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ public:
     /// After the frame's updates: ends a pop-up whose reason has gone.
     void lateUpdate() override;
 
-    void SetMessage(std::string msg, int index);
+    void SetMessage(const std::string& msg, int index);
     void ClearMessage(int index);
     void ShowCount(int id, int count, int totalCount, int index, bool show);
     void ClearAll_Count();
@@ -126,7 +127,10 @@ private:
     int turnBanner_ = -1;          // the banner telling of the announced turn
     bool failureShown_ = false;
     Message* slot(std::vector<Message>& list, int index, const char* what);
-    eng::Co showBanner(std::string msg, int index);
+    eng::Co showBanner(std::size_t held, int index);
+    static constexpr std::size_t kTextRoom = 128;
+    std::array<std::string, 4> bannerTexts_; ///< the texts of banners on their way in
+    std::size_t nextBannerText_ = 0;
     eng::Co counterSequence(int count, int totalCount, int index);
     void ClearCount(int index);
 };

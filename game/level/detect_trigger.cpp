@@ -31,7 +31,7 @@ void DetectTrigger::arrowsOff() {
     if (Level_Manager* lm = Level_Manager::instance()) lm->DisableDirectionalArrow();
 }
 
-void DetectTrigger::playSound(const std::string& name) {
+void DetectTrigger::playSound(std::string_view name) {
     Level_Manager* lm = Level_Manager::instance();
     if (AudioManager* a = lm ? lm->audio.get() : nullptr) a->PlaySound(name, true);
 }

@@ -49,7 +49,7 @@ protected:
     void pointArrows();
     void arrowsOff();
     /// Plays a named 2D effect through the level's audio manager, when there is one.
-    static void playSound(const std::string& name);
+    static void playSound(std::string_view name);
     /// Marks done and gives back the marker and arrows, then switches off: completion without effects.
     void passOver();
 

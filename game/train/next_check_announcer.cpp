@@ -72,6 +72,7 @@ float routeDistanceNearest(const eng::WaypointContainer& route, glm::vec3 p) {
 }
 
 void NextCheckAnnouncer::start() {
+    text_.reserve(96); // the longest line, so a new one allocates nothing
     points_.clear();
     eng::Scene* scene = object()->scene();
     for (eng::Object* root : scene->rootObjects())
