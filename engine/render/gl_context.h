@@ -27,7 +27,7 @@ struct GlContextOptions {
     /// Open filling the display (the desktop's resolution, not a mode change).
     bool fullScreen = false;
     /// A depth buffer in the window itself, so that the renderer can draw a single-sampled frame
-    /// straight into it (software GL) instead of copying it there. Never in a browser.
+    /// straight into it (software GL) instead of copying it there.
     bool depthBuffer = true;
 };
 

@@ -612,7 +612,7 @@ void Renderer::setPresent(bool present) {
     auto& d = *impl_;
     d.present = present;
     d.windowHasDepth = false;
-    if (!present || !gl::kDesktopGl) return; // a browser gets the frame copied onto its canvas
+    if (!present) return;
     GLint type = GL_NONE, bits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
