@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/script.h"
+#include "content/places/road_network.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/level_manager.h"
+#include "game/level/mission_script.h"
 
 // The page's side of these (web/pre.js).
 EM_JS(void, tankline_sync_store, (), { Module.tanklineSyncStore(); });
@@ -97,6 +99,26 @@ EMSCRIPTEN_KEEPALIVE char* tankline_vehicle() {
     if (!v) return nullptr;
     const glm::vec3 p = v->transform.position(), f = v->transform.forward();
     const nlohmann::json j = {{"position", {p.x, p.y, p.z}}, {"heading", glm::degrees(std::atan2(f.x, f.z))}};
+    return strdup(j.dump().c_str());
+}
+
+// The truck's current objective and the way there along the roads, as the autopilot plans it:
+// {"goal": [x, z], "way": [[x, z], ...], "last": whether it ends the level}, or null. A page's
+// script drives there with the touch controls.
+EMSCRIPTEN_KEEPALIVE char* tankline_target() {
+    Level_Manager* lm = Level_Manager::instance();
+    eng::Object* truck = lm ? lm->playerVehicle.get() : nullptr;
+    eng::Scene* scene = eng::activeScene();
+    MissionScript* script = scene ? scene->findObjectOfType<MissionScript>() : nullptr;
+    eng::Object* goal = script ? script->currentActivity() : nullptr;
+    if (!truck || !goal) return nullptr;
+    const glm::vec3 to = goal->transform.position();
+    nlohmann::json way = nlohmann::json::array();
+    if (auto* roads = scene->findObjectOfType<content::places::RoadNetwork>())
+        for (const glm::vec3& p : roads->route(truck->transform.position(), to)) way.push_back({p.x, p.z});
+    way.push_back({to.x, to.z});
+    const nlohmann::json j = {{"goal", {to.x, to.z}}, {"way", std::move(way)},
+                              {"last", script->currentStep() == script->stepCount() - 1}};
     return strdup(j.dump().c_str());
 }
 

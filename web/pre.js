@@ -65,7 +65,8 @@ if (typeof window !== 'undefined') {
   }
 
   // The test hooks: the game's state dump (what --dump-state writes), where a UI element is in
-  // page pixels and the text it shows, and the driven vehicle's place and heading.
+  // page pixels and the text it shows, the driven vehicle's place and heading, and its objective
+  // with the way there.
   window.tanklineState = function () {
     const text = hookText('tankline_state_dump', [], []);
     return text && JSON.parse(text);
@@ -82,6 +83,10 @@ if (typeof window !== 'undefined') {
   window.tanklineFrame = function () {
     if (!Module.calledRun || !Module.ccall('tankline_save_frame', 'number', ['string'], ['/tmp/frame.png'])) return null;
     return FS.readFile('/tmp/frame.png');
+  };
+  window.tanklineTarget = function () {
+    const text = hookText('tankline_target', [], []);
+    return text && JSON.parse(text);
   };
   window.tanklineVehicle = function () {
     const text = hookText('tankline_vehicle', [], []);

@@ -248,6 +248,24 @@ describe('playing', () => {
     await context.close();
   });
 
+  test('level 1 driven by touch on the on-screen controls reaches its completed result', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '?level=1', phone);
+    const { tap } = await fingers(page);
+    await until(page, 'the briefing', (s) => shown(s, 'LevelCanvas/Panels/Briefing/Ok'), 60);
+    await tap('LevelCanvas/Panels/Briefing/Ok');
+    await until(page, 'the level running after OK', (s) => s.level.state === 'running', 20);
+    const started = Date.now();
+    await driveByTouch(page, 240);
+    const done = await until(page, 'the result', (s) => s.level.panels.includes('Result'), 30);
+    console.log(`# level 1 by touch: ${done.level.state} after ${((Date.now() - started) / 1000).toFixed(0)} s, ${JSON.stringify(done.level.result)}`);
+    await shoot(page, 'result-by-touch-740x360');
+    assert.equal(done.level.state, 'completed');
+    assert.equal(done.level.result.completed, true);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
   test('two fingers hold GAS and steer at once: the truck moves and turns', async () => {
     const context = await browser.createBrowserContext();
     const page = await open(context, '?level=1', phone);
@@ -342,6 +360,68 @@ describe('damaged storage', () => {
     await context.close();
   });
 });
+
+// Drives level 1 to its result with fingers on the on-screen GAS, BRAKE, < and > only: towards a
+// point of the way to the objective (the page's hook plans it as the autopilot does), slower in
+// bends and near the end, backing off when stuck against something.
+async function driveByTouch(page, seconds) {
+  const { touch } = await fingers(page);
+  const controls = {};
+  for (const [name, id] of [['Gas', 1], ['Left', 2], ['Brake', 3], ['Right', 4]])
+    controls[name] = { id, ...(await centre(page, 'LevelCanvas/TruckControls/' + name)) };
+  let held = '';
+  const hold = async (names) => {
+    const key = names.join();
+    if (key === held) return;
+    if (held) await touch('touchEnd', []); // every finger up, then the ones wanted down
+    held = key;
+    if (names.length) await touch('touchStart', names.map((n) => controls[n]));
+  };
+  let goal = null, way = [], next = 0, last = null, stuckFor = 0, backFor = 0, backSteer = 'Left';
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    const [v, t, s] = await Promise.all([vehicle(page), run(page, () => window.tanklineTarget()), state(page)]);
+    if (s.level && ['completed', 'failed'].includes(s.level.state)) break;
+    const now = Date.now();
+    if (!v || !t || s.level.state !== 'running') {
+      await hold([]);
+      await sleep(100);
+      last = null;
+      continue;
+    }
+    const p = [v.position[0], v.position[2]];
+    const dt = last ? (now - last.time) / 1000 : 0;
+    const speed = last && dt > 0 ? Math.hypot(p[0] - last.p[0], p[1] - last.p[1]) / dt : 0;
+    last = { p, time: now };
+    if (!goal || goal[0] !== t.goal[0] || goal[1] !== t.goal[1]) {
+      goal = t.goal;
+      way = t.way;
+      next = 0;
+    }
+    while (next < way.length - 1 && Math.hypot(way[next][0] - p[0], way[next][1] - p[1]) < 9) next++;
+    const aim = way[next];
+    const bearing = (Math.atan2(aim[0] - p[0], aim[1] - p[1]) * 180) / Math.PI;
+    const error = ((bearing - v.heading + 540) % 360) - 180; // right of the heading when positive
+    const left = Math.hypot(goal[0] - p[0], goal[1] - p[1]);
+    const wanted = Math.min(Math.abs(error) > 35 ? 4 : 10, t.last ? 2 + left / 4 : 12);
+    if (backFor > 0) {
+      backFor -= dt;
+      await hold(['Brake', backSteer]);
+    } else {
+      stuckFor = held.includes('Gas') && speed < 0.3 ? stuckFor + dt : 0;
+      if (stuckFor > 2.5) {
+        stuckFor = 0;
+        backFor = 1.5;
+        backSteer = error > 0 ? 'Left' : 'Right';
+      }
+      const steer = error > 6 ? ['Right'] : error < -6 ? ['Left'] : [];
+      const pedal = speed < wanted ? ['Gas'] : speed > wanted + 3 ? ['Brake'] : [];
+      await hold([...pedal, ...steer]);
+    }
+    await sleep(50);
+  }
+  await hold([]);
+}
 
 describe('steering by tilt', () => {
   // The steering mode as a player picks it: SETTINGS, then DRAG or TILT, by touch.
