@@ -207,11 +207,15 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
            on(&lc, [](Level_Changer& c) { c.OnPauseClick(); }), 28);
     button(top, "Help", "?", {1, 1}, {64, 64}, {-111, -32}, palette::secondary,
            on(&lc, [](Level_Changer& c) { c.OnHelpClick(); }), 32);
-    Object* timePlate = panel(top, "Time", {1, 0}, {180, 56}, {-95, 28}, kGlass);
-    label(timePlate, "Caption", "TIME", 16, {0, 0.5f}, {50, 30}, {34, 0}, palette::primary)->bold = true;
+    // The captions are held at their smallest readable size on a phone, about a third wider than
+    // they draw here: their boxes and plates leave them that room.
+    Object* timePlate = panel(top, "Time", {1, 0}, {200, 56}, {-105, 28}, kGlass);
+    label(timePlate, "Caption", "TIME", 16, {0, 0.5f}, {80, 30}, {48, 0}, palette::primary, eng::TextAlign::MiddleLeft)
+        ->bold = true;
     lc.timeText = bold(label(timePlate, "Clock", clock(entry.levelTime), 30, {1, 0.5f}, {100, 50}, {-58, 0}, palette::paper));
-    Object* coinPlate = panel(top, "Coins", {1, 0}, {180, 56}, {-285, 28}, kGlass);
-    label(coinPlate, "Caption", "COINS", 16, {0, 0.5f}, {60, 30}, {35, 0}, palette::primary)->bold = true;
+    Object* coinPlate = panel(top, "Coins", {1, 0}, {200, 56}, {-315, 28}, kGlass);
+    label(coinPlate, "Caption", "COINS", 16, {0, 0.5f}, {90, 30}, {53, 0}, palette::primary, eng::TextAlign::MiddleLeft)
+        ->bold = true;
     lc.scoreText = bold(label(coinPlate, "Amount", "0000", 30, {1, 0.5f}, {110, 50}, {-60, 0}, palette::paper));
 
     // The typed objective and the tutorial line, across the upper middle.
@@ -313,8 +317,8 @@ void buildLevelPanels(eng::Scene& scene, Level_Manager& lm, Level_Changer& lc, c
             Object* st = node(stars, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {72, 72}, {float(i - 1) * 88, i == 1 ? 6.0f : -4.0f});
             summary->stars.push_back(eng::Ref<eng::Image>(image(st, menu::icon(menu::Icon::Star), summary->starMissed)));
         }
-        Object* best = panel(c, "NewBest", {0.5f, 1}, {130, 36}, {250, -196}, palette::gold);
-        bold(label(best, "Text", "NEW BEST", 20, {0.5f, 0.5f}, {124, 32}, {0, 0}, palette::ink));
+        Object* best = panel(c, "NewBest", {0.5f, 1}, {156, 36}, {250, -196}, palette::gold);
+        bold(label(best, "Text", "NEW BEST", 20, {0.5f, 0.5f}, {150, 32}, {0, 0}, palette::ink));
         best->setActive(false);
         summary->newBest = eng::ObjRef(best);
 

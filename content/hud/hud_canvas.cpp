@@ -235,11 +235,12 @@ HudCanvas buildHud(eng::Scene& scene) {
     hud->vehicleSprites = {hud_icons::truck(), hud_icons::train()};
     const char* names[] = {"Truck", "Train"};
     for (int i = 0; i < 2; ++i) {
-        eng::Object* mark = node(root, std::string("Selected") + names[i], {0, 0.5f}, {76, 26}, {76, -24});
+        eng::Object* mark = node(root, std::string("Selected") + names[i], {0, 0.5f}, {100, 26}, {76, -24});
         passive(mark->addComponent<eng::Image>(eng::sprites::roundedRect("hud-mark", 32, 16, 8), palette::primary))->type =
             eng::ImageType::Sliced;
-        // Room to spare: on a small screen the glyphs round up and must not wrap.
-        text(mark, "Text", i == 0 ? "TRUCK" : "TRAIN", 15, {0.5f, 0.5f}, {76, 26}, {0, 0}, palette::ink)->shadowColor =
+        // Room to spare: on a phone the name is held at its smallest readable size, wider than
+        // here, and must not wrap.
+        text(mark, "Text", i == 0 ? "TRUCK" : "TRAIN", 15, {0.5f, 0.5f}, {100, 26}, {0, 0}, palette::ink)->shadowColor =
             eng::Color::clear();
         hud->vehicleSelection.push_back(mark);
     }

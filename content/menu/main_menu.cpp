@@ -246,7 +246,7 @@ Object* buildMainScreen(Menu& m) {
     vip.icon = icon(Icon::Star);
     vip.fontSize = 22;
     vip.pill = true;
-    Object* everything = ui::button(s, "UnlockEverything", "UNLOCK EVERYTHING", {1, 1}, {300, 54}, {-170, -120},
+    Object* everything = ui::button(s, "UnlockEverything", "UNLOCK EVERYTHING", {1, 1}, {340, 54}, {-190, -120},
                 [p = eng::ObjRef(m.everything)] { if (Object* o = p.get()) o->setActive(true); }, vip);
     everything->addComponent<OfferButton>()->takenKeys = {game::saved::everythingUnlocked.key, game::saved::item.key(4)};
     return s;
@@ -327,7 +327,7 @@ Object* buildLevelScreen(Menu& m) {
         v.icon = icon(Icon::Video);
         v.fontSize = 22;
         v.pill = true;
-        Object* video = ui::button(row, "Video", "UNLOCK", {1, 0.5f}, {150, 46}, {-84, 0},
+        Object* video = ui::button(row, "Video", "UNLOCK", {1, 0.5f}, {168, 46}, {-93, 0},
                                     bind(videos, &RewardedVideoManger::ShowRewardedVideo), v);
         videos->RewardedVideoObject.push_back(eng::ObjRef(video));
     }
@@ -410,7 +410,7 @@ CarouselParts buildCarousel(Menu& m, const char* name, const char* title, bool t
     all.fontSize = 20;
     all.pill = true;
     Object* unlockAll = ui::button(c.screen, "UnlockAll", trucks ? "UNLOCK ALL TRUCKS" : "UNLOCK ALL TRAINS", {1, 1},
-                                   {300, 50}, {-178, -112}, [p = eng::ObjRef(trucks ? m.allTrucks : m.allTrains)] {
+                                   {330, 50}, {-193, -112}, [p = eng::ObjRef(trucks ? m.allTrucks : m.allTrains)] {
                                        if (Object* o = p.get()) o->setActive(true);
                                    }, all);
     unlockAll->addComponent<OfferButton>()->takenKeys = {
@@ -532,7 +532,7 @@ Object* buildStoreScreen(Menu& m) {
         w.icon = icon(Icon::Video);
         w.fontSize = 24;
         const int reward = int(i) + 1;
-        Object* watch = ui::button(card, "Watch", "WATCH VIDEO", {0.5f, 0}, {232, 66}, {0, 54},
+        Object* watch = ui::button(card, "Watch", "WATCH VIDEO", {0.5f, 0}, {252, 66}, {0, 54},
                     [st = eng::Ref<Store>(m.store), ui = eng::Ref<UI_Handler>(m.ui), c = eng::ObjRef(card), reward] {
                         if (Store* x = st.get()) x->DisableButton(c);
                         if (UI_Handler* h = ui.get()) h->GiveReward(reward);
@@ -656,10 +656,11 @@ Object* buildSettingsScreen(Menu& m) {
         return img;
     };
     m.ui->Drag = eng::Ref<eng::Image>(mode("Drag", "DRAG", false, 10, &UI_Handler::ToggleDrag));
-    // Which device tilts on this machine: a gamepad's motion sensor or the mouse.
+    // Which device tilts on this machine: a gamepad's motion sensor or the mouse. Room for two
+    // lines: on a phone the line is held at its smallest readable size and wraps.
     auto* device = steer->addComponent<TiltDeviceText>();
     device->text = eng::Ref<eng::Text>(ui::label(steer, "TiltDevice", TiltDeviceText::describeDevice(), {0.5f, 0},
-                                                 {640, 34}, {0, -5}, style(22, palette::textDim)));
+                                                 {690, 56}, {0, -10}, style(22, palette::textDim)));
 
     // The consent answer can be changed here at any time; the panel opens over everything.
     Object* privacy = ui::node(cardObj, "Privacy", {0.5f, 0}, {700, 80}, {0, 60});

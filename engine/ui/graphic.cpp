@@ -116,17 +116,18 @@ void Text::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color ti
         return std::cref(cache_.layout);
     };
 
-    const int wantPx = std::max(1, int(std::lround((bestFit ? maxSize : fontSize) * scale)));
+    const int floorPx = std::clamp(minPixelSize, 4, 256);
+    const int wantPx = std::clamp(int(std::lround((bestFit ? maxSize : fontSize) * scale)), floorPx, 256);
     const bool same = cache_.text == text && cache_.box == box && cache_.align == alignment && cache_.wrap == wrap &&
                       cache_.lineSpacing == lineSpacing && cache_.font == f.get() && cache_.pixelSize > 0 &&
-                      (bestFit || cache_.pixelSize == std::clamp(wantPx, 4, 256)) &&
+                      (bestFit ? cache_.pixelSize >= floorPx : cache_.pixelSize == wantPx) &&
                       cache_.epoch == f->atlas(cache_.pixelSize).epoch();
     if (!same) {
-        int px = std::clamp(wantPx, 4, 256);
+        int px = wantPx;
         const TextLayout& l = build(px);
         if (bestFit && !fits(l)) {
             // Estimate from the overshoot, then step down to the first size that fits.
-            const int minPx = std::clamp(int(std::lround(minSize * scale)), 4, px);
+            const int minPx = std::clamp(int(std::lround(minSize * scale)), floorPx, px);
             float k = std::min(l.size.x > 0 && !wrap ? box.x / l.size.x : 1.0f, l.size.y > 0 ? box.y / l.size.y : 1.0f);
             int guess = std::clamp(int(px * std::sqrt(std::max(k, 0.01f))), minPx, px);
             px = guess;

@@ -73,6 +73,10 @@ public:
     bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
+    /// The smallest size drawn on screen (pixels), whatever the canvas's scale and best fit ask:
+    /// a 1280x720 layout shown on a phone held sideways is scaled by about a half, and a caption
+    /// under 11 pixels there cannot be read. The text's box must hold it at this size.
+    int minPixelSize = 11;
     /// A drop shadow keeps light text readable over bright scenes; alpha 0 = none.
     Color shadowColor = Color::clear();
     glm::vec2 shadowOffset{1.5f, -1.5f};

@@ -154,28 +154,42 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HudLayout,
                                          Case{"Train800x600", 2, 800, 600}, Case{"Train640x360", 2, 640, 360}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every text shown on a panel wraps within its box: lines that grow past it run into the
-// widget beside them (a wrapped key line ran into the help card's train column).
+// Every text shown on a panel is drawn large enough to read and within its box: lines that grow
+// past it run into the widget beside them (a wrapped key line ran into the help card's train
+// column), and a caption wider than its box spills over the button it names. A text that shrinks
+// to fit is measured at the size it settled on.
+constexpr int kReadablePixels = 11; // a phone's smallest comfortable caption, in CSS pixels
+
 std::vector<std::string> overflowingTexts(eng::Object* panels) {
     std::vector<std::string> out;
     eng::UiSystem& ui = eng::UiSystem::get();
     ui.layout();
     for (eng::Text* t : panels->getComponentsInChildren<eng::Text>()) {
-        if (!t->isActiveAndEnabled() || t->text.empty() || t->bestFit || groupAlpha(t->object()) <= 0.0f) continue;
+        if (!t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0.0f || groupAlpha(t->object()) <= 0.0f)
+            continue;
         const eng::UiFrame* f = ui.frameOf(t->object());
         if (!f) continue;
         auto font = t->font ? t->font : eng::Font::defaultFont(t->bold);
         if (!font) continue;
-        const float scale = std::abs(f->scale.y);
+        eng::UiDrawList scratch;
+        t->populate(scratch, *f, 1.0f, eng::Color::white());
+        const int px = t->renderedPixelSize();
+        const std::string at = path(t->object()) + " (\"" + t->text.substr(0, 24) + "\", " + std::to_string(px) + " px)";
+        if (px < kReadablePixels) out.push_back(at + ": drawn under " + std::to_string(kReadablePixels) + " px");
+        const glm::vec2 box = f->screenSize();
         eng::TextLayoutOptions o;
-        o.width = f->screenSize().x;
+        o.width = box.x;
         o.wrap = t->horizontalOverflow == eng::TextOverflow::Wrap;
         o.lineSpacing = t->lineSpacing;
-        const eng::TextLayout l = eng::layoutText(font->atlas(int(std::lround(float(t->fontSize) * scale))), t->text, o);
+        const eng::TextLayout l = eng::layoutText(font->atlas(px), t->text, o);
         // A single line's height counts room under the baseline that its figures never reach.
-        if (l.lines > 1 && l.size.y > f->screenSize().y + 2.0f)
-            out.push_back(path(t->object()) + ": " + std::to_string(l.lines) + " lines, " + std::to_string(l.size.y) +
-                          " px in a box of " + std::to_string(f->screenSize().y));
+        if (l.lines > 1 && l.size.y > box.y + 2.0f)
+            out.push_back(at + ": " + std::to_string(l.lines) + " lines, " + std::to_string(l.size.y) +
+                          " px in a box of " + std::to_string(box.y));
+        // A text that wraps or shrinks to fit keeps within its width (a label that reached its
+        // smallest size spills sideways over the icon beside it).
+        if ((o.wrap || t->bestFit) && l.size.x > box.x + 2.0f)
+            out.push_back(at + ": " + std::to_string(l.size.x) + " px wide in a box of " + std::to_string(box.x));
     }
     return out;
 }

@@ -311,6 +311,43 @@ TEST(CanvasScale, ExpandFitsTheReferenceInsideTheScreenOnBothAxes) {
     }
 }
 
+// A text is never drawn under 11 pixels, the smallest a phone's player reads: a 1280x720 layout
+// on a phone held sideways is drawn at half size, where a 16-unit caption would be 8 pixels.
+// Sizes it reaches on its own, and sizes at the reference scale, stay as asked.
+TEST(Text, IsDrawnNoSmallerThanItsMinimumPixelSize) {
+    ASSERT_TRUE(eng::Font::defaultFont()) << "the DejaVu font is missing";
+    const struct {
+        const char* name;
+        float scale;
+        int fontSize;
+        bool bestFit;
+        int minPixelSize; // 0: the default
+        glm::vec2 box;    // canvas units
+        int px;
+    } cases[] = {
+        {"caption at the reference scale", 1.0f, 16, false, 0, {200, 40}, 16},
+        {"caption on a phone held at the minimum", 0.5f, 16, false, 0, {200, 40}, 11},
+        {"title on a phone large enough alone", 0.5f, 40, false, 0, {400, 60}, 20},
+        {"best fit stops shrinking at the minimum", 0.5f, 30, true, 0, {40, 30}, 11},
+        {"best fit in room keeps its largest size", 0.5f, 30, true, 0, {400, 60}, 15},
+        {"a text may ask for a smaller minimum", 0.5f, 16, false, 6, {200, 40}, 8},
+    };
+    for (const auto& c : cases) {
+        eng::Text t("UNLOCK EVERYTHING", c.fontSize);
+        t.bestFit = c.bestFit;
+        t.maxSize = c.fontSize;
+        t.minSize = 12;
+        if (c.minPixelSize > 0) t.minPixelSize = c.minPixelSize;
+        eng::UiFrame f;
+        f.scale = glm::vec2(c.scale);
+        f.max = c.box;
+        eng::UiDrawList list;
+        t.populate(list, f, 1.0f, eng::Color::white());
+        EXPECT_EQ(t.renderedPixelSize(), c.px) << c.name;
+        EXPECT_FALSE(list.vertices().empty()) << c.name;
+    }
+}
+
 TEST_F(UiFixture, SteadyDrawAndRaycastAllocateNothing) {
     if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
     eng::UiSystem& ui = eng::UiSystem::get();
