@@ -80,6 +80,7 @@ struct GlyphTexture {
     std::vector<Shelf> shelves;
     int top = 1; // the first row below the shelves
     std::vector<FontAtlas*> users;
+    uint64_t generation = 0; // bumped whenever glyphs move in the texture's coordinates
 
     GlyphTexture() {
         texture = std::make_shared<Texture>(kWidth, kWidth / 4, Color::white().withAlpha(0), "glyphs");
@@ -106,6 +107,7 @@ struct GlyphTexture {
     }
     // Room for more: twice as tall keeping what is there, or, at the tallest, empty again.
     void makeRoom() {
+        ++generation;
         Bitmap& img = texture->editBitmap();
         if (img.height < kTallest) {
             Bitmap taller(img.width, img.height * 2, Color::white().withAlpha(0));
@@ -127,6 +129,8 @@ GlyphTexture& glyphTexture() {
 }
 
 } // namespace
+
+uint64_t glyphTextureGeneration() { return glyphTexture().generation; }
 
 FontAtlas::~FontAtlas() { std::erase(glyphTexture().users, this); }
 

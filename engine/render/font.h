@@ -60,6 +60,10 @@ private:
     uint64_t epoch_ = 0;
 };
 
+/// Bumped whenever the glyph texture grows or starts over: texture coordinates worked out before
+/// then point at the wrong place.
+uint64_t glyphTextureGeneration();
+
 class Font {
 public:
     ~Font();

@@ -11,6 +11,7 @@
 #include "engine/core/alongside.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/font.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
@@ -222,7 +223,16 @@ void RenderSystem::draw(bool show) {
         glFlush();
     }
     ui_.clear();
-    if (overlay_) overlay_(ui_);
+    if (overlay_) {
+        const uint64_t glyphs = glyphTextureGeneration();
+        overlay_(ui_);
+        // A text's first use of a glyph can make the glyph texture grow or start over, which
+        // moves every glyph the texts before it were given: they are laid out again, once.
+        if (glyphTextureGeneration() != glyphs) {
+            ui_.clear();
+            overlay_(ui_);
+        }
+    }
     renderer_->drawUi(ui_);
     renderer_->endFrame();
     ++framesRendered_;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -244,6 +245,39 @@ TEST_F(OffscreenRendering, AFrameDrawnStraightIntoTheWindowIsTheFrameDrawnApart)
     int worst = 0;
     for (size_t i = 0; i < apart.pixels.size(); ++i) worst = std::max(worst, std::abs(straight.pixels[i] - apart.pixels[i]));
     EXPECT_LE(worst, 2);
+}
+
+// A glyph placed before another text's new glyphs make the glyph texture grow (or start over)
+// in the same frame still shows: the frame's UI is laid out again against the texture as it is.
+TEST_F(OffscreenRendering, TextLaidOutBeforeTheGlyphTextureGrowsStillShows) {
+    auto& rs = openGallery(320, 180);
+    ASSERT_TRUE(rs.rendering());
+    auto bold = eng::Font::defaultFont(true);
+    ASSERT_TRUE(bold) << "the DejaVu fonts are missing";
+    bool crowd = false, crowded = false;
+    char32_t next = 0x100; // letters no other text draws this big
+    rs.setOverlay([&](eng::UiDrawList& ui) {
+        eng::FontAtlas& a = bold->atlas(120);
+        ui.addRect(nullptr, {0, 0}, {320, 180}, {0, 0, 1, 1}, eng::Color::rgb8(0, 0, 0));
+        const eng::FontAtlas::Glyph& w = a.glyph(U'W');
+        ui.addGlyph(a.texture(), {40, 30}, glm::vec2{40, 30} + w.size, a.uv(w), eng::Color::rgb8(255, 255, 255));
+        if (!std::exchange(crowd, false)) return;
+        eng::FontAtlas& huge = bold->atlas(250);
+        const uint64_t before = eng::glyphTextureGeneration();
+        while (eng::glyphTextureGeneration() == before && next < 0x250) huge.glyph(next++);
+        crowded = eng::glyphTextureGeneration() != before;
+    });
+    rs.drawFrame();
+    const eng::Bitmap calm = rs.lastFrame();
+    crowd = true;
+    rs.drawFrame();
+    ASSERT_TRUE(crowded) << "the glyph texture never grew";
+    const eng::Bitmap grown = rs.lastFrame();
+    ASSERT_EQ(grown.pixels.size(), calm.pixels.size());
+    size_t inked = 0;
+    for (size_t i = 0; i < calm.pixels.size(); i += 4) inked += calm.pixels[i] > 128;
+    EXPECT_GT(inked, 500u);
+    EXPECT_TRUE(grown.pixels == calm.pixels);
 }
 
 // Reads level `level` of the texture bound to GL_TEXTURE_2D, rows as uploaded.
