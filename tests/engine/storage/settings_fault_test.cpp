@@ -135,6 +135,7 @@ TEST_F(SettingsFaultTest, FolderThatCannotBeMadeAgainIsReportedAsRemovedUntilItC
     ASSERT_EQ(Settings::open(dir), Settings::OpenStatus::Created);
     Settings::setInt("money", 100);
     ASSERT_TRUE(Settings::save());
+    Settings::waitForBackup(); // the backup is written on another thread, into the folder removed next
     fs::remove_all(parent);
     testing_support::writeFile(parent, "a file where the folder was");
     Settings::setInt("money", 200);
