@@ -5,6 +5,12 @@
 //   p999_over_median     the 99.9th percentile frame
 //   start_step_ratio     the physics system's first fixed step once the level runs (after START)
 //                        / its median fixed step while running (goal: at most 2)
+//   worst_in_play_over_median, p999_in_play_over_median
+//                        the same two over the frames in play only: from a second after START to
+//                        the frame the level's end is claimed. The whole run's slowest frames are
+//                        the scene's first frame, the frame START is pressed and the frame the
+//                        result is made (each tens of medians); in play, a frame of a median of
+//                        7-10 us that meets a cache miss or an interrupt is already several medians.
 #include "bench/cpu.h"
 #include "app/autopilot.h"
 #include "app/headless_game.h"
@@ -45,7 +51,7 @@ double median(std::vector<double> v) { return quantile(std::move(v), 0.5); }
 
 void BM_FrameTimes(benchmark::State& state) {
     const int level = int(state.range(0));
-    std::vector<double> worst, p999, startStep, medianMs, startUs, stepUs;
+    std::vector<double> worst, p999, startStep, medianMs, startUs, stepUs, worstInPlay, p999InPlay;
     bool completed = true;
     for (auto _ : state) {
         Level_Manager::levels = level - 1;
@@ -54,7 +60,8 @@ void BM_FrameTimes(benchmark::State& state) {
         game.engine->system<BeforePhysics>();
         game.engine->system<AfterPhysics>();
         app::Autopilot pilot;
-        std::vector<double> frames, steps;
+        std::vector<double> frames, steps, inPlay;
+        int running = 0;
         double firstStep = -1;
         for (int n = 0; n < kMaxFrames && !pilot.finished(); ++n) {
             pilot.beforeFrame(kStep);
@@ -63,6 +70,9 @@ void BM_FrameTimes(benchmark::State& state) {
             game.engine->frame(kStep);
             frames.push_back(threadCpuSeconds() - c0);
             const Level_Changer* lc = Level_Changer::instance();
+            const Level_Manager* lm = Level_Manager::instance();
+            if (running || (lc && lc->runState() == Level_Changer::RunState::Running)) ++running;
+            if (running > 60 && lm && !lm->levelEndClaimed()) inPlay.push_back(frames.back());
             if (g_stepSeconds > 0 && lc && lc->runState() == Level_Changer::RunState::Running) {
                 if (firstStep < 0) firstStep = g_stepSeconds;
                 steps.push_back(g_stepSeconds);
@@ -74,6 +84,8 @@ void BM_FrameTimes(benchmark::State& state) {
         medianMs.push_back(med * 1000);
         worst.push_back(*std::max_element(frames.begin(), frames.end()) / med);
         p999.push_back(quantile(frames, 0.999) / med);
+        worstInPlay.push_back(*std::max_element(inPlay.begin(), inPlay.end()) / med);
+        p999InPlay.push_back(quantile(inPlay, 0.999) / med);
         startStep.push_back(firstStep / median(steps));
         startUs.push_back(firstStep * 1e6);
         stepUs.push_back(median(steps) * 1e6);
@@ -82,6 +94,8 @@ void BM_FrameTimes(benchmark::State& state) {
     state.counters["median_frame_ms"] = median(medianMs);
     state.counters["worst_over_median"] = median(worst);
     state.counters["p999_over_median"] = median(p999);
+    state.counters["worst_in_play_over_median"] = median(worstInPlay);
+    state.counters["p999_in_play_over_median"] = median(p999InPlay);
     state.counters["start_step_ratio"] = median(startStep);
     state.counters["start_step_us"] = median(startUs);
     state.counters["median_step_us"] = median(stepUs);
