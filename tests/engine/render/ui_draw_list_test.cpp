@@ -93,17 +93,27 @@ TEST(UiDrawList, KeepsTheTextureWhereItsTexelsShow) {
     }
 }
 
+// A 320x200 offscreen renderer, single-sampled, that keeps its frames for capture.
+class UiDrawListPixels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
+        std::string why;
+        ctx = eng::GlContext::create({.width = 320, .height = 200, .offscreen = true, .visible = false}, &why);
+        ASSERT_TRUE(ctx) << why;
+        renderer = std::make_unique<eng::Renderer>();
+        ASSERT_TRUE(renderer->init(&why)) << why;
+        renderer->setMultisample(1);
+        renderer->setPresent(false);
+    }
+    void TearDown() override { renderer.reset(); } // before its context
+    std::unique_ptr<eng::GlContext> ctx;
+    std::unique_ptr<eng::Renderer> renderer;
+};
+
 // The same quads drawn cheaply and drawn plainly (each textured and blended) over a busy backdrop
 // give the same picture to the byte.
-TEST(UiDrawList, CheapDrawingLeavesEveryPixelAsPlainDrawingDoes) {
-    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
-    std::string why;
-    auto ctx = eng::GlContext::create({.width = 320, .height = 200, .offscreen = true, .visible = false}, &why);
-    ASSERT_TRUE(ctx) << why;
-    eng::Renderer renderer;
-    ASSERT_TRUE(renderer.init(&why)) << why;
-    renderer.setMultisample(1);
-    renderer.setPresent(false);
+TEST_F(UiDrawListPixels, CheapDrawingLeavesEveryPixelAsPlainDrawingDoes) {
 
     eng::Bitmap noise(32, 20);
     uint32_t seed = 7;
@@ -140,12 +150,12 @@ TEST(UiDrawList, CheapDrawingLeavesEveryPixelAsPlainDrawingDoes) {
         back.addQuad(backdrop, {{0, 0}, {0, 200}, {320, 200}, {320, 0}}, {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
                      Color::white());
         std::vector<eng::DrawItem> none;
-        renderer.beginFrame({320, 200});
-        renderer.drawScene({}, {}, none);
-        renderer.drawUi(back);
-        renderer.drawUi(list);
-        renderer.endFrame();
-        return renderer.capture();
+        renderer->beginFrame({320, 200});
+        renderer->drawScene({}, {}, none);
+        renderer->drawUi(back);
+        renderer->drawUi(list);
+        renderer->endFrame();
+        return renderer->capture();
     };
     const eng::Bitmap a = draw(cheap), b = draw(plain);
     ASSERT_EQ(a.pixels.size(), b.pixels.size());
@@ -192,15 +202,7 @@ TEST(UiDrawList, QuadsJoinAnEarlierCommandOnlyPastWhatTheyDoNotOverlap) {
 
 // A busy screen's quads (textures, colour alone, opaque and blended, overlapping and not, off the
 // pixel grid) drawn as the list orders them give the picture they give drawn one by one.
-TEST(UiDrawList, FewerCommandsLeaveEveryPixelAsDrawnOneByOne) {
-    if (!eng::GlContext::offscreenAvailable()) GTEST_SKIP() << "no offscreen GL context here";
-    std::string why;
-    auto ctx = eng::GlContext::create({.width = 320, .height = 200, .offscreen = true, .visible = false}, &why);
-    ASSERT_TRUE(ctx) << why;
-    eng::Renderer renderer;
-    ASSERT_TRUE(renderer.init(&why)) << why;
-    renderer.setMultisample(1);
-    renderer.setPresent(false);
+TEST_F(UiDrawListPixels, FewerCommandsLeaveEveryPixelAsDrawnOneByOne) {
 
     const std::shared_ptr<eng::Texture> textures[] = {
         nullptr, eng::sprites::circle("dot", 24)->texture, eng::sprites::roundedRect("plate", 48, 48, 16)->texture,
@@ -228,11 +230,11 @@ TEST(UiDrawList, FewerCommandsLeaveEveryPixelAsDrawnOneByOne) {
         std::vector<eng::DrawItem> none;
         eng::RenderView view;
         view.clear = eng::CameraClear::SolidColor;
-        renderer.beginFrame({320, 200});
-        renderer.drawScene(view, {}, none);
-        for (const UiDrawList* l : lists) renderer.drawUi(*l);
-        renderer.endFrame();
-        return renderer.capture();
+        renderer->beginFrame({320, 200});
+        renderer->drawScene(view, {}, none);
+        for (const UiDrawList* l : lists) renderer->drawUi(*l);
+        renderer->endFrame();
+        return renderer->capture();
     };
     std::vector<UiDrawList> alone(rects.size());
     std::vector<const UiDrawList*> oneByOne;
