@@ -3,6 +3,9 @@
 #include "app/build_info.h"
 #include "app/presentation.h"
 #include "app/replay.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web.h"
+#endif
 #include "app/window.h"
 #include "content/levels/level_catalogue.h"
 #include "content/baked.h"
@@ -339,6 +342,14 @@ static int runEngine(Options given, ReplayPlayer* replay) {
         (void)run.release(); // the page's frame loop has the run now, for as long as the page is open
         return code;
     }
+#ifdef __EMSCRIPTEN__
+    if (code < 0) {
+        // No canvas to draw on: a page cannot go on headless, whose loop would hold the browser's
+        // one thread for good.
+        web::ended(1);
+        return 1;
+    }
+#endif
     if (code < 0 && !o.headless) {
         // A display without a window for us: the rest of the run is headless (ctx sees `o`).
         o.headless = true;

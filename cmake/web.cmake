@@ -12,17 +12,18 @@ endif()
 # node on the PATH does not look in.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 
-# Every object of a threaded WebAssembly program is compiled for shared memory; the engine
-# throws and catches (data files, the store), so exceptions stay on, as WebAssembly's own: with
-# emscripten's JavaScript ones every call that may unwind through a destructor goes out to
-# JavaScript and back.
-add_compile_options(-pthread -fwasm-exceptions)
+# The page runs on the browser's main thread alone, without shared memory, so it needs no
+# cross-origin isolation and plays from any static server (eng::threadsAvailable() is false: the
+# work the desktop puts on a second core runs in place). The engine throws and catches (data
+# files, the store), so exceptions stay on, as WebAssembly's own: with emscripten's JavaScript
+# ones every call that may unwind through a destructor goes out to JavaScript and back.
+add_compile_options(-fwasm-exceptions)
 # Coroutines come from <experimental/coroutine> in this release (web/compat/coroutine).
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 # A coroutine hands over to the next one by a tail call (current browsers all have them).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
-add_link_options(-pthread -fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # Debian's header-only libraries, each from its own folder: /usr/include as a whole would bring
 # the desktop's C library headers in front of emscripten's.
@@ -62,8 +63,8 @@ tankline_web_library(Threads::Threads)
 set_property(TARGET nlohmann_json::nlohmann_json glm::glm CLI11::CLI11 PkgConfig::STB PkgConfig::OPENAL
   PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${TANKLINE_WEB_HEADERS}")
 
-# The page: index.html from web/shell.html, with index.js, index.wasm, index.worker.js and
-# index.data (the fonts and the baked pictures and sounds, at the paths the game reads).
+# The page: index.html from web/shell.html, with index.js, index.wasm and index.data (the fonts
+# and the baked pictures and sounds, at the paths the game reads).
 function(tankline_web_page target)
   if(NOT TANKLINE_BAKED_SOURCE OR NOT EXISTS "${TANKLINE_BAKED_SOURCE}/stamp")
     message(FATAL_ERROR "TANKLINE_BAKED_SOURCE must name a desktop build's baked folder")
@@ -76,8 +77,8 @@ function(tankline_web_page target)
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
     "SHELL:--preload-file ${TANKLINE_BAKED_SOURCE}@/baked"
-    -lidbfs.js -sPTHREAD_POOL_SIZE=4 -sINITIAL_MEMORY=402653184
-    -sMINIFY_HTML=0 -sENVIRONMENT=web,worker -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS -sEXIT_RUNTIME=0)
+    -lidbfs.js -sINITIAL_MEMORY=402653184
+    -sMINIFY_HTML=0 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS -sEXIT_RUNTIME=0)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/web/shell.html;${CMAKE_SOURCE_DIR}/web/pre.js;${TANKLINE_BAKED_SOURCE}/stamp")
 endfunction()

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Serves the built page on this machine only, cross-origin isolated (the game's threads share
-memory, which browsers allow only on such pages). Usage: serve.py FOLDER [PORT] (0: any free port)."""
+"""Serves the built page on this machine only, printing its address; any static server does as
+well (python3 -m http.server). Usage: serve.py FOLDER [PORT] (0: any free port)."""
 import functools
 import http.server
 import sys
@@ -11,8 +11,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".js": "text/javascript"}
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 

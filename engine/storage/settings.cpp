@@ -1,5 +1,6 @@
 #include "engine/storage/settings.h"
 
+#include "engine/core/alongside.h"
 #include "engine/core/log.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/store_file.h"
@@ -58,18 +59,25 @@ bool sameValue(const Settings::Value& a, const Settings::Value& b) {
 std::atomic<uint64_t> g_writes = 0;
 
 // Writes backups off the main thread: a milestone must not stall a frame on three syncs.
-// Requests made while one is being written collapse into the newest.
+// Requests made while one is being written collapse into the newest. Without threads (the
+// browser) the backup is written at once; the page's files are in memory there.
 class BackupWriter {
 public:
     ~BackupWriter() { wait(); }
 
     void request(std::string path, std::vector<Settings::Entry> entries) {
-        std::lock_guard lock(mutex_);
-        pending_ = Job{std::move(path), std::move(entries)};
-        if (running_) return;
-        if (thread_.joinable()) thread_.join(); // a finished earlier run
-        running_ = true;
-        thread_ = std::thread([this] { run(); });
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = Job{std::move(path), std::move(entries)};
+            if (running_) return;
+            running_ = true;
+            if (threadsAvailable()) {
+                if (thread_.joinable()) thread_.join(); // a finished earlier run
+                thread_ = std::thread([this] { run(); });
+                return;
+            }
+        }
+        run();
     }
 
     void wait() {

@@ -21,9 +21,12 @@ const nativeBin = process.env.TANKLINE_BIN || path.join(here, '../../build/tankl
 let server, base, browser;
 
 before(async () => {
-  server = spawn('python3', [path.join(here, '../serve.py'), pageDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  // Served as any static server serves files, with no headers of the game's own: the page needs
+  // neither cross-origin isolation nor anything else of the server.
+  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', pageDir],
+                 { stdio: ['ignore', 'pipe', 'ignore'] }); // its stderr: a line a request
   const [line] = await once(server.stdout, 'data');
-  base = String(line).trim().replace(/index\.html$/, '');
+  base = `http://127.0.0.1:${String(line).match(/port (\d+)/)[1]}/`;
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -122,18 +125,20 @@ const syncDone = (page) => page.waitForFunction(() => !Module.tanklineSyncing(),
 
 describe('the page', () => {
   test('downloads at most 25 MB', () => {
-    const files = ['index.html', 'index.js', 'index.worker.js', 'index.wasm', 'index.data'];
+    const files = ['index.html', 'index.js', 'index.wasm', 'index.data'];
     const bytes = files.reduce((sum, f) => sum + fs.statSync(path.join(pageDir, f)).size, 0);
     console.log(`# page download ${(bytes / 1e6).toFixed(1)} MB`);
     assert.ok(bytes <= 25e6, `${bytes} bytes`);
   });
 
-  test('starts without console errors, and a click on Accept brings the menu', async () => {
+  test('starts from a plain static server without console errors, and a click on Accept brings the menu', async () => {
     const context = await browser.createBrowserContext();
     const started = Date.now();
     const page = await open(context);
     await until(page, 'the consent panel', (s) => shown(s, 'ConsentCanvas/TermsPanel/Card/Accept'), 30);
     console.log(`# consent panel after ${((Date.now() - started) / 1000).toFixed(2)} s`);
+    // No shared memory to be had: the game runs on the page's one thread.
+    assert.equal(await page.evaluate(() => self.crossOriginIsolated), false);
     await shoot(page, 'consent-1280x720');
     const s = await acceptConsent(page);
     assert.equal(s.scene, 'MainMenu');
