@@ -1,5 +1,7 @@
 // Every test runs without a sound device, whichever way it is started, and starts from the
-// process-wide state a fresh game has, so the suite passes in any order (--gtest_shuffle).
+// process-wide state a fresh game has, so the suite passes in any order (--gtest_shuffle). The
+// games it starts, and itself, keep their cache (linked shader programs) in a folder of the run's
+// own: a test run neither reads nor spoils a player's.
 #include "app/sanitizer_options.h"
 #include "content/levels/level_source.h"
 #include "engine/audio/audio.h"
@@ -8,15 +10,33 @@
 #include "engine/services/analytics.h"
 #include "engine/services/application.h"
 #include "game/level/level_manager.h"
+#include "tests/engine/storage/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 const bool kQuietAudio = [] {
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+// The driver's own shader cache stays where it was (it holds nothing of ours and only saves time).
+testing_support::TempFolder& ownCache() {
+    static testing_support::TempFolder folder;
+    return folder;
+}
+const bool kOwnCache = [] {
+    if (!std::getenv("MESA_SHADER_CACHE_DIR")) {
+        const char* xdg = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && xdg[0] == '/') setenv("MESA_SHADER_CACHE_DIR", (std::string(xdg) + "/mesa_shader_cache").c_str(), 1);
+        else if (home && *home) setenv("MESA_SHADER_CACHE_DIR", (std::string(home) + "/.cache/mesa_shader_cache").c_str(), 1);
+    }
+    setenv("XDG_CACHE_HOME", ownCache().path().c_str(), 1);
     return true;
 }();
 
