@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 
@@ -221,6 +222,7 @@ void Engine::sceneUnloading() {
 
 void Engine::sceneLoaded() {
     clock_.levelLoadTime = clock_.time;
+    keepLogRoom(); // a line logged in the scene's frames takes a string kept now
     // A system may bring another one into being here (the ad overlay its UI): it joins after the walk.
     if (Scene* s = scenes_.activeScene())
         eachSystem([&](System& sys) { sys.sceneLoaded(*s); });

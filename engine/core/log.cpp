@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@ using Clock = std::chrono::steady_clock;
 struct LogState {
     std::mutex mutex;
     std::vector<std::string> lines;
+    std::vector<std::string> spare; // with room, taken by the next lines
     bool toStderr = true;
     std::FILE* file = nullptr;
     std::string path;
@@ -27,6 +29,8 @@ LogState& state() {
 }
 // Memory is bounded so a long autopilot run cannot grow without limit.
 constexpr size_t kMaxLines = 20000;
+constexpr size_t kSpareLines = 32;
+constexpr size_t kLineRoom = 96;
 // Started with the process, so the seconds in the file count from its start.
 [[maybe_unused]] const LogState& kStartClock = state();
 
@@ -69,12 +73,25 @@ void log(std::string_view line) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
-    s.lines.emplace_back(line);
+    if (!s.spare.empty() && s.spare.back().capacity() >= line.size()) {
+        s.lines.push_back(std::move(s.spare.back()));
+        s.spare.pop_back();
+        s.lines.back().assign(line);
+    } else {
+        s.lines.emplace_back(line);
+    }
     if (s.toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
     writeFileLine(s, line, true);
+}
+
+void keepLogRoom() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.lines.reserve(std::min(kMaxLines, s.lines.size() + kSpareLines));
+    while (s.spare.size() < kSpareLines) s.spare.emplace_back().reserve(kLineRoom);
 }
 
 const std::vector<std::string>& logLines() { return state().lines; }

@@ -10,6 +10,9 @@
 namespace eng {
 
 void log(std::string_view line);
+/// Makes room for the next lines (strings with room of their own), so that logging them in the
+/// middle of a level allocates nothing; the engine calls it as each scene loads.
+void keepLogRoom();
 
 /// Every line logged since start or the last clearLog(), oldest first.
 const std::vector<std::string>& logLines();

@@ -150,6 +150,11 @@ public:
         collectInChildren<T>(out, includeInactive);
         return out;
     }
+    /// The same, appended to `out` (which keeps its room from call to call).
+    template <class T>
+    void collectComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        collectInChildren<T>(out, includeInactive);
+    }
     /// This object first, then its ancestors.
     template <class T>
     T* getComponentInParent() const {

@@ -3,11 +3,11 @@
 #include "engine/core/log.h"
 #include "engine/storage/data_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -30,7 +30,8 @@ struct State {
     bool initialized = false;
     std::string runId;
     std::string path;
-    std::deque<Event> pending;
+    std::vector<Event> pending;
+    std::vector<std::string> spareNames; // with room, taken by the next events' names
     size_t dropped = 0;
     bool writeFailed = false; // said once until a write works again
     bool brokenLine = false;  // a failed write left a partial line at the end of the file
@@ -67,15 +68,29 @@ std::string newRunId() {
     return id;
 }
 
+constexpr size_t kSpareEvents = 16;
+constexpr size_t kNameRoom = 96;
+
+void keepRoom(State& s) {
+    s.pending.reserve(std::min(Analytics::kMaxPending, s.pending.size() + kSpareEvents));
+    while (s.spareNames.size() < kSpareEvents) s.spareNames.emplace_back().reserve(kNameRoom);
+}
+
 template <class V>
 void push(std::string_view name, V&& value) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (s.pending.size() >= Analytics::kMaxPending) {
-        s.pending.pop_front();
+        s.pending.erase(s.pending.begin());
         if (s.dropped++ == 0) log("analytics: too many unsent events; dropping the oldest");
     }
-    s.pending.push_back(Event{std::chrono::system_clock::now(), std::string(name), std::forward<V>(value)});
+    std::string n;
+    if (!s.spareNames.empty() && s.spareNames.back().capacity() >= name.size()) {
+        n = std::move(s.spareNames.back());
+        s.spareNames.pop_back();
+    }
+    n.assign(name);
+    s.pending.push_back(Event{std::chrono::system_clock::now(), std::move(n), std::forward<V>(value)});
 }
 
 // Writes what it can; returns the number of bytes written (all of them unless errno is set).
@@ -115,6 +130,7 @@ void Analytics::send(std::string_view name, std::string_view value) { push(name,
 bool Analytics::flush() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
+    keepRoom(s);
     if (!s.initialized || s.pending.empty()) return true;
     // Ends a line left half-written by a failed flush, so every complete event stays one line.
     const size_t prefix = s.brokenLine ? 1 : 0;

@@ -20,7 +20,9 @@ public:
     static void send(std::string_view name, const char* value) { send(name, std::string_view(value)); }
 
     /// Appends buffered events to the file. Does nothing before initialize(); when the file cannot
-    /// be written the events stay buffered for the next flush. False on a write failure.
+    /// be written the events stay buffered for the next flush. False on a write failure. It also
+    /// makes room for the events to come (the app flushes at every scene change), so an event
+    /// sent in the middle of a level allocates nothing.
     static bool flush();
 
     /// Flushes, then forgets the run (tests, or the end of the app).

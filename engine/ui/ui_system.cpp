@@ -104,6 +104,26 @@ void UiSystem::collectCanvases(std::vector<Canvas*>& out) const {
             std::swap(out[j], out[j - 1]);
 }
 
+namespace {
+std::size_t subtreeSize(const Object* o) {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < o->childCount(); ++i) n += subtreeSize(o->child(i));
+    return n;
+}
+constexpr std::size_t kSpareEntries = 64; // UI made after the scene (the ad overlay's)
+} // namespace
+
+// Room for every element of the scene's canvases, those switched off too: a panel shown in the
+// middle of a level (its result) is laid out and offers focus without allocating.
+void UiSystem::sceneLoaded(Scene& scene) {
+    std::vector<Canvas*> canvases;
+    for (Object* root : scene.rootObjects()) root->collectComponentsInChildren(canvases, true);
+    std::size_t n = kSpareEntries;
+    for (const Canvas* c : canvases) n += subtreeSize(c->object());
+    entries_.reserve(n);
+    focusable_.reserve(n);
+}
+
 void UiSystem::visit(Object* o, const UiFrame& parent, float alpha, bool interactable, bool blocks, bool root) {
     if (!o->activeInHierarchy()) return;
     UiFrame f = parent;

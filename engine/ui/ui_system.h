@@ -89,6 +89,7 @@ public:
     bool readFocusKeys = true;
 
     void afterFixedSteps() override;
+    void sceneLoaded(Scene& scene) override;
     void draw(UiDrawList& out);
 
 private:

@@ -29,6 +29,7 @@ float approach(float value, float target, float rate, float dt) {
 }
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr std::size_t kWheelRoom = 8; // wheels a vehicle may have without allocating as it is bound
 
 } // namespace
 
@@ -61,13 +62,13 @@ struct RaycastVehicle::Impl : btActionInterface {
 
     RaycastVehicle* owner = nullptr;
     Raycaster raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::optional<btRaycastVehicle> vehicle; // held in place: binding allocates nothing
     std::vector<std::pair<int, int>> axles;  // left wheel, right wheel
     int driven = 0;
     int handbraked = 0;
 
     void updateAction(btCollisionWorld* w, btScalar dt) override {
-        if (!owner->world_.alive(owner->chassis_)) return;
+        if (!owner->world_->alive(owner->chassis_)) return;
         owner->drive(float(dt));
         gatherUnderneath();
         vehicle->updateAction(w, dt);
@@ -120,9 +121,37 @@ struct RaycastVehicle::Impl : btActionInterface {
     }
 };
 
-RaycastVehicle::RaycastVehicle(physics::World& world, physics::BodyId chassis, const VehicleTuning& tuning)
-    : world_(world), chassis_(chassis), tuning_(tuning), impl_(std::make_unique<Impl>()) {
+RaycastVehicle::RaycastVehicle() : impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
+    tuning_.wheels.reserve(kWheelRoom);
+    impl_->axles.reserve(kWheelRoom);
+}
+
+RaycastVehicle::RaycastVehicle(physics::World& world, physics::BodyId chassis, const VehicleTuning& tuning)
+    : RaycastVehicle() {
+    bind(world, chassis, tuning);
+}
+
+void RaycastVehicle::unbind() {
+    if (!world_) return;
+    if (impl_->vehicle) {
+        physics::bulletWorld(*world_).removeAction(impl_.get());
+        impl_->vehicle.reset();
+    }
+    impl_->axles.clear();
+    impl_->driven = impl_->handbraked = 0;
+    impl_->raycaster.batched = false;
+    world_ = nullptr;
+    chassis_ = {};
+    throttle_ = steer_ = steerDeg_ = 0.0f;
+    controls_ = {};
+}
+
+void RaycastVehicle::bind(physics::World& world, physics::BodyId chassis, const VehicleTuning& tuning) {
+    unbind();
+    world_ = &world;
+    chassis_ = chassis;
+    tuning_ = tuning;
     impl_->raycaster.world = &world;
     impl_->raycaster.chassis = chassis;
     btRigidBody* body = physics::bulletBody(world, chassis);
@@ -146,7 +175,7 @@ RaycastVehicle::RaycastVehicle(physics::World& world, physics::BodyId chassis, c
     bt.m_maxSuspensionForce =
         tuning_.maxSuspensionForce > 0.0f ? tuning_.maxSuspensionForce : 6.0f * mass * std::max(g, 1.0f) / float(n);
 
-    impl_->vehicle = std::make_unique<btRaycastVehicle>(bt, body, &impl_->raycaster);
+    impl_->vehicle.emplace(bt, body, &impl_->raycaster);
     impl_->vehicle->setCoordinateSystem(0, 1, 2);
     for (const WheelSetup& w : tuning_.wheels) {
         // Axle along −x makes Bullet's forward (up × axle) point along +z.
@@ -170,9 +199,7 @@ RaycastVehicle::RaycastVehicle(physics::World& world, physics::BodyId chassis, c
     physics::bulletWorld(world).addAction(impl_.get());
 }
 
-RaycastVehicle::~RaycastVehicle() {
-    if (impl_->vehicle) physics::bulletWorld(world_).removeAction(impl_.get());
-}
+RaycastVehicle::~RaycastVehicle() { unbind(); }
 
 void RaycastVehicle::resetControls() {
     throttle_ = steer_ = steerDeg_ = 0.0f;
@@ -190,15 +217,15 @@ void RaycastVehicle::resetControls() {
 }
 
 float RaycastVehicle::forwardSpeed() const {
-    if (!world_.alive(chassis_)) return 0.0f;
-    const physics::Pose pose = world_.bodyPose(chassis_);
-    return glm::dot(world_.linearVelocity(chassis_), pose.rotation * glm::vec3(0, 0, 1));
+    if (!world_ || !world_->alive(chassis_)) return 0.0f;
+    const physics::Pose pose = world_->bodyPose(chassis_);
+    return glm::dot(world_->linearVelocity(chassis_), pose.rotation * glm::vec3(0, 0, 1));
 }
 
 int RaycastVehicle::wheelCount() const { return impl_->vehicle ? impl_->vehicle->getNumWheels() : 0; }
 
 physics::Pose RaycastVehicle::wheelPose(int i) const {
-    if (!impl_->vehicle || i < 0 || i >= wheelCount() || !world_.alive(chassis_)) return {};
+    if (!impl_->vehicle || i < 0 || i >= wheelCount() || !world_->alive(chassis_)) return {};
     impl_->vehicle->updateWheelTransform(i, false);
     return physics::toPose(impl_->vehicle->getWheelTransformWS(i));
 }

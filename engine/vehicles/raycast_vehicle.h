@@ -10,6 +10,7 @@
 #include "engine/vehicles/vehicle_settings.h"
 
 #include <memory>
+#include <optional>
 
 namespace eng::vehicles {
 
@@ -23,10 +24,19 @@ struct Controls {
 
 class RaycastVehicle {
 public:
+    /// A vehicle on no chassis yet. Its room (wheels, axles, the rays' candidates) is made now, so
+    /// that putting it on a chassis later, in the middle of a level, allocates nothing.
+    RaycastVehicle();
     RaycastVehicle(physics::World& world, physics::BodyId chassis, const VehicleTuning& tuning);
     ~RaycastVehicle();
     RaycastVehicle(const RaycastVehicle&) = delete;
     RaycastVehicle& operator=(const RaycastVehicle&) = delete;
+
+    /// Puts the vehicle on `chassis` (taking it off the one before), with fresh wheels and inputs.
+    void bind(physics::World& world, physics::BodyId chassis, const VehicleTuning& tuning);
+    /// Takes it off its chassis; its world must still be alive.
+    void unbind();
+    bool bound() const { return world_ != nullptr; }
 
     void setControls(const Controls& c) { controls_ = c; }
     const Controls& controls() const { return controls_; }
@@ -55,7 +65,7 @@ public:
     struct Impl;
 
 private:
-    physics::World& world_;
+    physics::World* world_ = nullptr;
     physics::BodyId chassis_;
     VehicleTuning tuning_;
     Controls controls_;

@@ -19,16 +19,16 @@ bool VehicleController::ensureVehicle() {
     PhysicsSystem& ps = PhysicsSystem::get();
     Rigidbody* rb = getComponent<Rigidbody>();
     if (!rb || !rb->isActiveAndEnabled()) {
-        vehicle_.reset();
+        vehicle_->unbind();
         return false;
     }
     // The usual case: the vehicle already runs on this body.
-    if (vehicle_ && epoch_ == ps.epoch() && vehicle_->chassis() == rb->body() && ps.world().alive(rb->body()))
+    if (vehicle_->bound() && epoch_ == ps.epoch() && vehicle_->chassis() == rb->body() && ps.world().alive(rb->body()))
         return true;
-    vehicle_.reset();
+    vehicle_->unbind();
     const physics::BodyId body = ps.bodyOf(*rb);
     if (!body.valid()) return false;
-    vehicle_ = std::make_unique<vehicles::RaycastVehicle>(ps.world(), body, tuning);
+    vehicle_->bind(ps.world(), body, tuning);
     epoch_ = ps.epoch();
     return true;
 }
@@ -46,7 +46,7 @@ void VehicleController::fixedUpdate() {
 }
 
 void VehicleController::lateUpdate() {
-    if (!vehicle_) return;
+    if (!vehicle_->bound()) return;
     const int n = std::min<int>(int(wheelModels.size()), vehicle_->wheelCount());
     for (int i = 0; i < n; ++i)
         if (Object* w = wheelModels[std::size_t(i)].get()) {
@@ -57,17 +57,17 @@ void VehicleController::lateUpdate() {
 
 void VehicleController::onDisable() {
     // Disabled, the vehicle keeps its wheels but nobody presses the pedals.
-    if (vehicle_) vehicle_->setControls({});
+    if (vehicle_->bound()) vehicle_->setControls({});
 }
 
 void VehicleController::onDestroy() {
     // The old scene's world is still alive while its objects are destroyed.
-    vehicle_.reset();
+    vehicle_->unbind();
 }
 
-float VehicleController::speedKmh() const { return vehicle_ ? vehicle_->speedKmh() : 0.0f; }
+float VehicleController::speedKmh() const { return vehicle_->speedKmh(); }
 float VehicleController::speed() const { return std::fabs(speedKmh()); }
-float VehicleController::steerAngle() const { return vehicle_ ? vehicle_->steerAngle() : 0.0f; }
-int VehicleController::groundedWheels() const { return vehicle_ ? vehicle_->groundedWheels() : 0; }
+float VehicleController::steerAngle() const { return vehicle_->steerAngle(); }
+int VehicleController::groundedWheels() const { return vehicle_->groundedWheels(); }
 
 } // namespace eng

@@ -31,8 +31,8 @@ public:
     float speed() const;
     float steerAngle() const;
     int groundedWheels() const;
-    /// The physics vehicle, once created (the first physics step after enabling).
-    vehicles::RaycastVehicle* vehicle() { return vehicle_.get(); }
+    /// The physics vehicle, once on its chassis (the first physics step after enabling).
+    vehicles::RaycastVehicle* vehicle() { return vehicle_->bound() ? vehicle_.get() : nullptr; }
 
     void fixedUpdate() override;
     void lateUpdate() override;
@@ -45,7 +45,8 @@ public:
 
 private:
     bool ensureVehicle();
-    std::unique_ptr<vehicles::RaycastVehicle> vehicle_;
+    // Made with the component, so a vehicle switched on mid-level allocates nothing.
+    std::unique_ptr<vehicles::RaycastVehicle> vehicle_ = std::make_unique<vehicles::RaycastVehicle>();
     std::uint32_t epoch_ = 0;
 };
 

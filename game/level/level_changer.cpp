@@ -91,7 +91,17 @@ const char* Level_Changer::runStateName(RunState s) {
     return "";
 }
 
-std::string Level_Changer::levelText() const { return std::to_string(Level_Manager::checkedLevel() + 1); }
+// "Level 3 Successful Level 3 Successful": written into a buffer, so the event at the level's end
+// makes no string of its own.
+void Level_Changer::sendLevelEvent(std::string_view first, std::string_view second) {
+    const int n = Level_Manager::checkedLevel() + 1;
+    char name[256];
+    const int len = std::snprintf(name, sizeof name, "Level %d %.*s Level %d %.*s", n, int(first.size()), first.data(), n,
+                                  int(second.size()), second.data());
+    if (len >= 0 && size_t(len) < sizeof name) return eng::Analytics::send(std::string_view(name, size_t(len)), 0);
+    const std::string level = "Level " + std::to_string(n) + " ";
+    eng::Analytics::send(level + std::string(first) + " " + level + std::string(second), 0);
+}
 
 void Level_Changer::showPanel(int i, bool on) {
     if (i >= 0 && size_t(i) < panels.size()) setActive(panels[size_t(i)], on);
@@ -141,13 +151,16 @@ void Level_Changer::start() {
         setActive(mask, true);
     }
     if (eng::Text* s = scoreText.get()) s->text = coins(Progress::get(saved::money));
+    // The result's account is made ready now: showing it at the level's end allocates nothing.
+    collectTriggers();
+    if (ResultSummary* s = summary.get()) s->keepRoom();
     // Play waits for the briefing's OK; a level without a briefing runs at once.
     state_ = briefing ? RunState::Briefing : RunState::Running;
     eng::Time::setTimeScale(briefing ? 0.0f : 1.0f);
     // The sound setting holds in the level: off keeps the listener silent.
     if (AudioManager* a = audioManager()) a->SetVolume();
     else eng::AudioListener::setVolume(Progress::get(saved::soundStatus) == 1 ? 0.0f : 1.0f);
-    eng::Analytics::send("Level " + levelText() + " Started Level " + levelText() + " Started", 0);
+    sendLevelEvent("Started", "Started");
 }
 
 void Level_Changer::setTimeText(float remaining) {
@@ -212,7 +225,7 @@ void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) 
         summarise(Score, level, money);
         eng::log("Level Complete Panel");
         showPanel(ResultFrame, true);
-        eng::Analytics::send("Level " + levelText() + " Successful Level " + levelText() + " Successful", 0);
+        sendLevelEvent("Successful", "Successful");
     } else {
         state_ = RunState::Failed;
         resultScore_ = 0;
@@ -228,7 +241,7 @@ void Level_Changer::LevelCompleted(int Score, bool Levelcomp, int failScenerio) 
             if (eng::Object* o = LevelFailedScenerios[size_t(failScenerio)].get())
                 if (auto* t = o->getComponent<eng::Text>()) t->text = cause.what;
         if (eng::Text* t = retryText.get()) t->text = cause.retry;
-        eng::Analytics::send("Level " + levelText() + " Failed Level " + levelText() + " Failed", 0);
+        sendLevelEvent("Failed", "Failed");
     }
     setActive(mask, true);
 }
@@ -257,13 +270,12 @@ void Level_Changer::summarise(int Score, int level, int money) {
     r.secondsLeft = std::max(0.0f, levelTime - r.secondsTaken);
     // The places the level asked for: objectives, checks and stations, not the route points that
     // announce them nor the zones that fail it.
-    if (eng::Scene* scene = object()->scene())
-        for (eng::Object* root : scene->rootObjects())
-            for (DetectTrigger* t : root->getComponentsInChildren<DetectTrigger>(true)) {
-                if (dynamic_cast<TrainCheckSetter*>(t) || dynamic_cast<DetectTriggerTag_Fail*>(t)) continue;
-                ++r.checkpoints;
-                r.checkpointsPassed += t->done ? 1 : 0;
-            }
+    collectTriggers();
+    for (DetectTrigger* t : triggers_) {
+        if (dynamic_cast<TrainCheckSetter*>(t) || dynamic_cast<DetectTriggerTag_Fail*>(t)) continue;
+        ++r.checkpoints;
+        r.checkpointsPassed += t->done ? 1 : 0;
+    }
     const game::RosterLevel& entry = game::roster().levels[size_t(level)];
     r.stars = starsWon(r.secondsLeft, entry);
     const int before = Progress::get(game::saved::bestStars, level + 1);
@@ -276,6 +288,12 @@ void Level_Changer::summarise(int Score, int level, int money) {
     stars_ = r.stars;
     if (eng::Text* e = earnedText.get()) e->text = coins(r.earned());
     if (ResultSummary* s = summary.get()) s->Show(r);
+}
+
+void Level_Changer::collectTriggers() {
+    triggers_.clear(); // keeps its room from the first time, in the level's first frame
+    if (eng::Scene* scene = object()->scene())
+        for (eng::Object* root : scene->rootObjects()) root->collectComponentsInChildren(triggers_, true);
 }
 
 void Level_Changer::UpdateScore(int score) {
@@ -474,11 +492,11 @@ void Level_Changer::OnReview_Cick() {
 }
 
 void Level_Changer::PauseClick_LogEvent(std::string type) {
-    eng::Analytics::send("Level " + levelText() + " Pause Menu Level " + levelText() + " " + type, 0);
+    sendLevelEvent("Pause Menu", type);
 }
 void Level_Changer::LevelComplete_LogEvent(std::string type) {
-    eng::Analytics::send("Level " + levelText() + " Complete Navigation Level " + levelText() + " " + type, 0);
+    sendLevelEvent("Complete Navigation", type);
 }
 void Level_Changer::LevelFail_LogEvent(std::string type) {
-    eng::Analytics::send("Level " + levelText() + " Failed Navigation Level " + levelText() + " " + type, 0);
+    sendLevelEvent("Failed Navigation", type);
 }

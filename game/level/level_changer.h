@@ -6,8 +6,10 @@
 #include "engine/ui/graphic.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+class DetectTrigger;
 class Level_Manager;
 class ResultSummary;
 
@@ -92,7 +94,8 @@ private:
     void showTimeOver();
     bool panelShown(int i) const;
     void setTimeText(float remaining);
-    std::string levelText() const;
+    void sendLevelEvent(std::string_view first, std::string_view second);
+    void collectTriggers();
     void summarise(int Score, int level, int money);
 
     static inline eng::Ref<Level_Changer> instance_;
@@ -110,4 +113,5 @@ private:
     int objectiveAwards_ = 0; // what UpdateScore paid during this run
     int objectiveCoins_ = 0;
     uint32_t videoSubscription_ = 0;
+    std::vector<DetectTrigger*> triggers_; // the scene's, counted for the result
 };

@@ -48,6 +48,8 @@ public:
     float countSeconds = 1.2f;  ///< real seconds of the count-up
 
     void Show(const LevelResult& r);
+    /// Gives each line room for its longest text, so showing the result allocates nothing.
+    void keepRoom();
     void update() override;
     const LevelResult& shown() const { return r_; }
 

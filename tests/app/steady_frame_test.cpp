@@ -73,30 +73,19 @@ INSTANTIATE_TEST_SUITE_P(Table, SteadyFrames,
 
 // Every frame of a level the autopilot plays, from a second after START to its result on screen:
 // new contacts, objectives switching colliders on and off, sounds, banners, the announcements of
-// checks and limits, the vehicle changed, the end. The frames that still allocate are counted
-// apart, each kind with its cause, and their number may only go down:
-//  - in play, the one frame the truck is switched on in a level that starts on the train (its
-//    raycast vehicle, wheels and tuning are made then);
-//  - at the end, the frame the end is claimed (its log line), the frame the result is made (its
-//    texts, the stars saved, the analytics event) and the next (the result's focus list).
-struct LevelRun {
-    int level;
-    int inPlay; ///< frames that may allocate before the level's end is claimed
-    int atEnd;  ///< ... and from then to the result on screen
-};
-
-class LevelFrames : public ::testing::TestWithParam<LevelRun> {};
+// checks and limits, the vehicle changed (the truck switched on in a level that starts on the
+// train), the end claimed, the result made and given focus.
+class LevelFrames : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelFrames, AllocateNothingAfterTheFirstSecond) {
     if (!test_support::countsAllocations()) GTEST_SKIP() << "allocations are not counted in this build";
-    const LevelRun& c = GetParam();
     // TANKLINE_ALLOC_TRACE=1 prints each counted allocation's backtrace, after its frame's number.
     const bool trace = std::getenv("TANKLINE_ALLOC_TRACE") != nullptr;
-    Level_Manager::levels = c.level - 1;
+    Level_Manager::levels = GetParam() - 1;
     Level_Manager::train = 0;
     app::HeadlessGame game("Gameplay");
     app::Autopilot pilot;
-    int running = 0, n = 0, inPlay = 0, atEnd = 0, first = -1;
+    int running = 0, n = 0, allocating = 0, first = -1;
     for (; n < 60 * 900 && !pilot.finished(); ++n) {
         const bool counted = running > 60;
         if (counted && trace) std::fprintf(stderr, "frame %d\n", n);
@@ -106,24 +95,20 @@ TEST_P(LevelFrames, AllocateNothingAfterTheFirstSecond) {
         game.engine->frame(1.0 / 60.0);
         test_support::traceAllocations(false);
         if (counted && test_support::allocationsEverywhere() != before) {
-            const Level_Manager* lm = Level_Manager::instance();
-            ++(lm && lm->levelEndClaimed() ? atEnd : inPlay);
+            ++allocating;
             if (first < 0) first = n;
         }
         const Level_Changer* lc = Level_Changer::instance();
         if (running || (lc && lc->runState() == Level_Changer::RunState::Running)) ++running;
     }
     EXPECT_TRUE(pilot.finished());
-    EXPECT_LE(inPlay, c.inPlay) << "the first frame that allocates: " << first << " of " << n;
-    EXPECT_LE(atEnd, c.atEnd) << "the first frame that allocates: " << first << " of " << n;
+    const Level_Changer* lc = Level_Changer::instance();
+    EXPECT_TRUE(lc && lc->runState() == Level_Changer::RunState::Completed);
+    EXPECT_EQ(allocating, 0) << "the first frame that allocates: " << first << " of " << n;
     Level_Manager::levels = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Autopilot, LevelFrames,
-                         ::testing::Values(LevelRun{1, 0, 3}, LevelRun{2, 0, 3}, LevelRun{3, 0, 3},
-                                           LevelRun{4, 1, 3}, LevelRun{5, 1, 3}, LevelRun{6, 0, 3},
-                                           LevelRun{7, 0, 3}, LevelRun{8, 0, 3}, LevelRun{9, 1, 3},
-                                           LevelRun{10, 1, 3}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(Autopilot, LevelFrames, ::testing::Range(1, 11),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 } // namespace

@@ -194,4 +194,21 @@ TEST_F(Truck, WheelsFindTheRoadUnderATriggerVolume) {
     EXPECT_GT(lowest, 0.9f);
 }
 
+// A level switches its truck off and on again (the train levels): the same vehicle goes back on
+// the new chassis with its six wheels, not twelve, and drives as it did.
+TEST_F(Truck, SwitchedOffAndOnAgainDrivesAsBefore) {
+    truck->setActive(false);
+    run(0.1f);
+    EXPECT_EQ(vc->speedKmh(), 0.0f);
+    truck->setActive(true);
+    run(1.0f);
+    ASSERT_NE(vc->vehicle(), nullptr);
+    EXPECT_EQ(vc->vehicle()->wheelCount(), 6);
+    EXPECT_EQ(vc->groundedWheels(), 6);
+    const glm::vec3 start = pos();
+    reach(30.0f);
+    EXPECT_GT(pos().z - start.z, 5.0f);
+    EXPECT_NEAR(pos().x, start.x, 0.5f);
+}
+
 } // namespace
