@@ -154,6 +154,16 @@ struct Window {
         eng::Screen::setFullScreen(fullScreen);
     }
 
+    // The screen's size in drawn pixels, and how many make one of its own (window points; a
+    // page's CSS pixels, which SDL sizes the canvas by devicePixelRatio against).
+    void measureScreen() {
+        const glm::ivec2 d = gl->drawableSize();
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(gl->window(), &ww, &wh);
+        eng::Screen::setSize(d.x, d.y);
+        eng::Screen::setPixelRatio(ww > 0 ? float(d.x) / float(ww) : 1.0f);
+    }
+
     void updatePause() {
         bool want = !focused || minimised;
         if (want == paused) return;
@@ -285,12 +295,10 @@ struct Window {
             case SDL_WINDOWEVENT_SHOWN: hidden = false; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                glm::ivec2 d = gl->drawableSize();
-                eng::Screen::setSize(d.x, d.y);
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                measureScreen();
                 notePlace();
                 break;
-            }
             case SDL_WINDOWEVENT_MOVED: notePlace(); break;
             default: break;
             }
@@ -486,10 +494,7 @@ int runWindowLoop(RunContext& ctx) {
     w.windowed = place.rect;
     w.fullScreen = place.fullScreen;
     eng::Screen::setFullScreen(place.fullScreen);
-    {
-        const glm::ivec2 d = w.gl->drawableSize();
-        eng::Screen::setSize(d.x, d.y);
-    }
+    w.measureScreen();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) w.openPad(i);
     setScriptInputSink({[&w](Key k, bool down) { w.pushKey(k, down); },
                         [&w](eng::GamepadButton b, bool down) { w.pushVirtual(kSdlButtons[size_t(b)], down); },

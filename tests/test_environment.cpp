@@ -52,6 +52,7 @@ class FreshProcessState : public testing::EmptyTestEventListener {
         eng::Input::setCursorVisible(true);
         eng::Screen::setSize(1280, 720);
         eng::Screen::setFullScreen(false);
+        eng::Screen::setPixelRatio(1.0f);
         eng::Application::setHeadless(true);
         eng::Application::clearQuitRequest();
         eng::AudioListener::setVolume(1.0f);

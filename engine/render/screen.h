@@ -8,6 +8,11 @@ int width();
 int height();
 glm::vec2 size();
 void setSize(int width, int height);
+/// Drawn pixels to one of the screen's own (a browser's CSS pixel, a window point on a HiDPI
+/// desktop): 1 on most desktops, 2-3 on phones. Sizes meant for the eye, such as the smallest text,
+/// hold in the screen's own pixels. The window loop keeps it current.
+float pixelRatio();
+void setPixelRatio(float ratio);
 /// Whether the window fills the display (the window loop applies requests at the next frame).
 bool fullScreen();
 void setFullScreen(bool on);

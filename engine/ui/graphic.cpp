@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/render/screen.h"
+
 #include <functional>
 #include <algorithm>
 #include <cmath>
@@ -116,11 +118,11 @@ void Text::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color ti
         return std::cref(cache_.layout);
     };
 
-    const int floorPx = std::clamp(minPixelSize, 4, 256);
+    const int floorPx = std::clamp(int(std::lround(float(minPixelSize) * Screen::pixelRatio())), 4, 256);
     const int wantPx = std::clamp(int(std::lround((bestFit ? maxSize : fontSize) * scale)), floorPx, 256);
     const bool same = cache_.text == text && cache_.box == box && cache_.align == alignment && cache_.wrap == wrap &&
                       cache_.lineSpacing == lineSpacing && cache_.font == f.get() && cache_.pixelSize > 0 &&
-                      (bestFit ? cache_.pixelSize >= floorPx : cache_.pixelSize == wantPx) &&
+                      (bestFit ? cache_.floorPx == floorPx : cache_.pixelSize == wantPx) &&
                       cache_.epoch == f->atlas(cache_.pixelSize).epoch();
     if (!same) {
         int px = wantPx;
@@ -141,6 +143,7 @@ void Text::populate(UiDrawList& out, const UiFrame& frame, float alpha, Color ti
         cache_.lineSpacing = lineSpacing;
         cache_.font = f.get();
         cache_.pixelSize = px;
+        cache_.floorPx = floorPx;
         cache_.epoch = f->atlas(px).epoch();
     }
     FontAtlas& atlas = f->atlas(cache_.pixelSize);

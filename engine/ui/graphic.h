@@ -73,9 +73,10 @@ public:
     bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
-    /// The smallest size drawn on screen (pixels), whatever the canvas's scale and best fit ask:
-    /// a 1280x720 layout shown on a phone held sideways is scaled by about a half, and a caption
-    /// under 11 pixels there cannot be read. The text's box must hold it at this size.
+    /// The smallest size drawn, in the screen's own pixels (CSS pixels in a browser; each is
+    /// Screen::pixelRatio() drawn pixels), whatever the canvas's scale and best fit ask: a 1280x720
+    /// layout shown on a phone held sideways is scaled by about a half, and a caption under 11 of
+    /// the phone's pixels cannot be read. The text's box must hold it at this size.
     int minPixelSize = 11;
     /// A drop shadow keeps light text readable over bright scenes; alpha 0 = none.
     Color shadowColor = Color::clear();
@@ -88,6 +89,7 @@ private:
     struct Cache {
         std::string text;
         int pixelSize = 0;
+        int floorPx = 0; // the smallest size allowed when it was laid out
         glm::vec2 box{0};
         TextAlign align{};
         bool wrap = true;

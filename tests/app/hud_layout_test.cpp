@@ -175,7 +175,9 @@ std::vector<std::string> overflowingTexts(eng::Object* panels) {
         t->populate(scratch, *f, 1.0f, eng::Color::white());
         const int px = t->renderedPixelSize();
         const std::string at = path(t->object()) + " (\"" + t->text.substr(0, 24) + "\", " + std::to_string(px) + " px)";
-        if (px < kReadablePixels) out.push_back(at + ": drawn under " + std::to_string(kReadablePixels) + " px");
+        const int least = int(std::lround(kReadablePixels * eng::Screen::pixelRatio()));
+        if (px < least)
+            out.push_back(at + ": drawn under " + std::to_string(kReadablePixels) + " CSS px (" + std::to_string(least) + ")");
         const glm::vec2 box = f->screenSize();
         eng::TextLayoutOptions o;
         o.width = box.x;
@@ -450,7 +452,8 @@ struct Shown {
 
 struct Size {
     const char* name;
-    int width, height;
+    int width, height; // drawn pixels
+    float pixelRatio = 1.0f; // drawn pixels to a CSS pixel
 };
 
 std::string clickPath(app::HeadlessGame& g, const std::string& p) {
@@ -548,6 +551,8 @@ const Shown kShown[] = {
 const Size kSizes[] = {
     {"1280x720", 1280, 720}, {"800x600", 800, 600},   {"740x360", 740, 360},
     {"640x360", 640, 360},   {"1024x768", 1024, 768}, {"2560x1080", 2560, 1080},
+    // Phones' pages: 740x360 CSS pixels at ratio 3, and 640x360 at 2 (the reference canvas).
+    {"740x360At3", 2220, 1080, 3.0f}, {"640x360At2", 1280, 720, 2.0f},
 };
 
 class ScreenLayout : public testing::TestWithParam<std::tuple<Shown, Size>> {};
@@ -557,12 +562,14 @@ TEST_P(ScreenLayout, FitsTheWindowWithoutOverlaps) {
     struct Restore {
         ~Restore() {
             eng::Screen::setSize(1280, 720);
+            eng::Screen::setPixelRatio(1.0f);
             Level_Manager::levels = 0;
         }
     } restore;
     Level_Manager::levels = shown.level - 1;
     app::HeadlessGame game(shown.scene);
     eng::Screen::setSize(size.width, size.height);
+    eng::Screen::setPixelRatio(size.pixelRatio);
     game.frames(2);
     shown.open(game);
     if (testing::Test::HasFatalFailure()) return;

@@ -311,28 +311,38 @@ TEST(CanvasScale, ExpandFitsTheReferenceInsideTheScreenOnBothAxes) {
     }
 }
 
-// A text is never drawn under 11 pixels, the smallest a phone's player reads: a 1280x720 layout
-// on a phone held sideways is drawn at half size, where a 16-unit caption would be 8 pixels.
-// Sizes it reaches on its own, and sizes at the reference scale, stay as asked.
+// A text is never drawn under 11 of the screen's own pixels, the smallest a phone's player reads:
+// a 1280x720 layout on a phone held sideways is drawn at half size, where a 16-unit caption would
+// be 8 pixels, and a phone's page draws 2-3 canvas pixels to each of its CSS pixels. Sizes it
+// reaches on its own, and sizes at the reference scale, stay as asked.
 TEST(Text, IsDrawnNoSmallerThanItsMinimumPixelSize) {
     ASSERT_TRUE(eng::Font::defaultFont()) << "the DejaVu font is missing";
     const struct {
         const char* name;
         float scale;
+        float pixelRatio;
         int fontSize;
         bool bestFit;
         int minPixelSize; // 0: the default
         glm::vec2 box;    // canvas units
         int px;
     } cases[] = {
-        {"caption at the reference scale", 1.0f, 16, false, 0, {200, 40}, 16},
-        {"caption on a phone held at the minimum", 0.5f, 16, false, 0, {200, 40}, 11},
-        {"title on a phone large enough alone", 0.5f, 40, false, 0, {400, 60}, 20},
-        {"best fit stops shrinking at the minimum", 0.5f, 30, true, 0, {40, 30}, 11},
-        {"best fit in room keeps its largest size", 0.5f, 30, true, 0, {400, 60}, 15},
-        {"a text may ask for a smaller minimum", 0.5f, 16, false, 6, {200, 40}, 8},
+        {"caption at the reference scale", 1.0f, 1, 16, false, 0, {200, 40}, 16},
+        {"caption on a phone held at the minimum", 0.5f, 1, 16, false, 0, {200, 40}, 11},
+        {"title on a phone large enough alone", 0.5f, 1, 40, false, 0, {400, 60}, 20},
+        {"best fit stops shrinking at the minimum", 0.5f, 1, 30, true, 0, {40, 30}, 11},
+        {"best fit in room keeps its largest size", 0.5f, 1, 30, true, 0, {400, 60}, 15},
+        {"a text may ask for a smaller minimum", 0.5f, 1, 16, false, 6, {200, 40}, 8},
+        // 740x360 CSS pixels at ratio 3: a 2220x1080 canvas, the layout at 1.5.
+        {"caption on a phone at ratio 3", 1.5f, 3, 16, false, 0, {200, 40}, 33},
+        {"title on a phone at ratio 3 large enough alone", 1.5f, 3, 40, false, 0, {400, 60}, 60},
+        {"best fit at ratio 3 stops at the minimum", 1.5f, 3, 30, true, 0, {40, 30}, 33},
+        // 640x360 CSS pixels at ratio 2: the reference canvas itself.
+        {"caption at the reference canvas at ratio 2", 1.0f, 2, 16, false, 0, {200, 40}, 22},
+        {"a fractional ratio rounds", 1.0f, 2.625f, 16, false, 0, {200, 40}, 29},
     };
     for (const auto& c : cases) {
+        eng::Screen::setPixelRatio(c.pixelRatio);
         eng::Text t("UNLOCK EVERYTHING", c.fontSize);
         t.bestFit = c.bestFit;
         t.maxSize = c.fontSize;
@@ -346,6 +356,35 @@ TEST(Text, IsDrawnNoSmallerThanItsMinimumPixelSize) {
         EXPECT_EQ(t.renderedPixelSize(), c.px) << c.name;
         EXPECT_FALSE(list.vertices().empty()) << c.name;
     }
+    eng::Screen::setPixelRatio(1.0f);
+}
+
+// The page's pixel ratio changes under a text already laid out (the browser zoomed, the window
+// moved to another display): the next draw takes the new minimum, a text that shrinks to fit too.
+TEST(Text, FollowsAChangedPixelRatio) {
+    ASSERT_TRUE(eng::Font::defaultFont()) << "the DejaVu font is missing";
+    for (const bool bestFit : {false, true}) {
+        SCOPED_TRACE(bestFit ? "best fit" : "fixed size");
+        eng::Text t("UNLOCK EVERYTHING", 30);
+        t.bestFit = bestFit;
+        t.maxSize = 30;
+        t.minSize = 12;
+        eng::UiFrame f;
+        f.scale = glm::vec2(1.0f);
+        f.max = {60, 30}; // too narrow for any size: best fit ends at its smallest (12)
+        eng::UiDrawList list;
+        const struct {
+            float ratio;
+            int px;
+        } steps[] = {{1.0f, bestFit ? 12 : 30}, {3.0f, 33}, {1.0f, bestFit ? 12 : 30}};
+        for (const auto& step : steps) {
+            eng::Screen::setPixelRatio(step.ratio);
+            list.clear();
+            t.populate(list, f, 1.0f, eng::Color::white());
+            EXPECT_EQ(t.renderedPixelSize(), step.px) << "at ratio " << step.ratio;
+        }
+    }
+    eng::Screen::setPixelRatio(1.0f);
 }
 
 TEST_F(UiFixture, SteadyDrawAndRaycastAllocateNothing) {
