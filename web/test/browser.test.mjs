@@ -203,6 +203,22 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a canvas the game cannot draw on closes it with a message; the page is not held', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, null);
+    await page.evaluateOnNewDocument(() => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return this.id === 'canvas' ? null : real.call(this, kind, ...rest);
+      };
+    });
+    await page.goto(base + 'index.html');
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('message')).display !== 'none',
+                               { timeout: 30000 });
+    assert.match(await page.$eval('#message', (m) => m.textContent), /has closed/);
+    await context.close();
+  });
+
   test('a second tab of the game is refused while the first runs', async () => {
     const context = await browser.createBrowserContext();
     const first = await open(context);
