@@ -19,8 +19,10 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/storage/settings.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 #include "game/level/level_manager.h"
 #include "game/level/mission_script.h"
 
@@ -28,10 +30,13 @@
 EM_JS(void, tankline_sync_store, (), { Module.tanklineSyncStore(); });
 EM_JS(void, tankline_ended, (int exitCode), { Module.tanklineEnded(exitCode); });
 EM_JS(int, tankline_unpaced, (), { return Module.tanklineUnpaced ? 1 : 0; });
+EM_JS(int, tankline_full_screen, (), { return Module.tanklineFullScreen(); });
+EM_JS(void, tankline_request_full_screen, (int on), { Module.tanklineRequestFullScreen(on); });
 
 namespace app::web {
 namespace {
 uint64_t g_copied = 0; // Settings::writes() when the last copy started
+bool g_fullScreen = false; // the page's full screen as last seen, or as last asked for
 } // namespace
 
 void afterFrame() {
@@ -40,6 +45,19 @@ void afterFrame() {
     // The page copies one at a time and, when asked meanwhile, once more after it.
     g_copied = writes;
     tankline_sync_store();
+}
+
+void followFullScreen() {
+    if (eng::Screen::fullScreen() != g_fullScreen) {
+        g_fullScreen = eng::Screen::fullScreen();
+        tankline_request_full_screen(g_fullScreen ? 1 : 0);
+        return;
+    }
+    // -1 while the browser answers a request: the switch shows what was asked until then.
+    const int now = tankline_full_screen();
+    if (now < 0 || (now == 1) == g_fullScreen) return;
+    g_fullScreen = now == 1;
+    eng::Screen::setFullScreen(g_fullScreen);
 }
 
 void paceLoop() {
@@ -86,6 +104,35 @@ EMSCRIPTEN_KEEPALIVE char* tankline_ui_text(const char* path) {
     if (!o || !o->activeInHierarchy()) return nullptr;
     const eng::Text* t = o->getComponentInChildren<eng::Text>();
     return t ? strdup(t->text.c_str()) : nullptr;
+}
+
+// A slider's or a switch's value (0..1), or -1 when the element shows none.
+EMSCRIPTEN_KEEPALIVE double tankline_ui_value(const char* path) {
+    eng::Scene* scene = eng::activeScene();
+    eng::Object* o = scene ? scene->find(path) : nullptr;
+    const eng::Slider* s = o && o->activeInHierarchy() ? o->getComponent<eng::Slider>() : nullptr;
+    return s ? double(s->value()) : -1.0;
+}
+
+// The texts on screen at the size each was last drawn, in canvas pixels, and the canvas pixels to
+// a CSS pixel: {"pixelRatio": r, "texts": [{"path", "text", "pixels"}]}.
+EMSCRIPTEN_KEEPALIVE char* tankline_ui_texts() {
+    const auto shown = [](const eng::Object* o) {
+        for (; o; o = o->parent())
+            if (const auto* g = o->getComponent<eng::CanvasGroup>(); g && g->isActiveAndEnabled()) {
+                if (g->alpha <= 0.0f) return false;
+                if (g->ignoreParentGroups) break;
+            }
+        return true;
+    };
+    nlohmann::json texts = nlohmann::json::array();
+    for (eng::Canvas* c : eng::UiSystem::get().canvases())
+        for (eng::Text* t : c->object()->getComponentsInChildren<eng::Text>())
+            if (t->isActiveAndEnabled() && !t->text.empty() && t->color.a > 0.0f && t->renderedPixelSize() > 0 &&
+                shown(t->object()))
+                texts.push_back({{"path", t->object()->path()}, {"text", t->text}, {"pixels", t->renderedPixelSize()}});
+    const nlohmann::json j = {{"pixelRatio", eng::Screen::pixelRatio()}, {"texts", std::move(texts)}};
+    return strdup(j.dump().c_str());
 }
 
 EMSCRIPTEN_KEEPALIVE int tankline_save_frame(const char* path) {

@@ -148,10 +148,14 @@ struct Window {
     }
 
     void setFullScreen(bool on) {
+#ifdef __EMSCRIPTEN__
+        eng::Screen::setFullScreen(on); // the page's to change, before the next frame (web::followFullScreen)
+#else
         if (on == fullScreen) return;
         if (SDL_SetWindowFullscreen(gl->window(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen = on;
         else eng::log(std::string("Cannot change full screen: ") + SDL_GetError());
         eng::Screen::setFullScreen(fullScreen);
+#endif
     }
 
     // The screen's size in drawn pixels, and how many make one of its own (window points; a
@@ -312,7 +316,7 @@ struct Window {
             const bool fullKey = keyFromSdl(k) != Key::Unknown && (keyFromSdl(k) == full[0] || keyFromSdl(k) == full[1]);
             if (down && !e.key.repeat &&
                 (fullKey || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
-                setFullScreen(!fullScreen);
+                setFullScreen(!eng::Screen::fullScreen());
                 break; // the toggle is the window's, not the game's
             }
             Key key = keyFromSdl(k);
@@ -520,6 +524,7 @@ int runWindowLoop(RunContext& ctx) {
         auto& l = *static_cast<BrowserLoop*>(arg);
         SDL_Event e;
         while (SDL_PollEvent(&e)) l.w.handle(e);
+        web::followFullScreen();
         // A run bounded by a number of frames (a test's) takes the fixed step, as headless.
         const auto now = clock::now();
         const double dt = l.ctx.opts.frames ? l.ctx.opts.step

@@ -79,6 +79,16 @@ if (typeof window !== 'undefined') {
     return { x: x * k, y: y * k, width: w * k, height: h * k };
   };
   window.tanklineText = (path) => hookText('tankline_ui_text', ['string'], [path]);
+  // A switch's or a slider's value (0..1), or null; the texts on screen with the canvas pixels
+  // each was drawn at, and the canvas pixels to a page pixel.
+  window.tanklineValue = function (path) {
+    const v = Module.calledRun ? Module.ccall('tankline_ui_value', 'number', ['string'], [path]) : -1;
+    return v < 0 ? null : v;
+  };
+  window.tanklineTexts = function () {
+    const text = hookText('tankline_ui_texts', [], []);
+    return text && JSON.parse(text);
+  };
   // The last frame the renderer drew, as PNG bytes.
   window.tanklineFrame = function () {
     if (!Module.calledRun || !Module.ccall('tankline_save_frame', 'number', ['string'], ['/tmp/frame.png'])) return null;
@@ -108,6 +118,22 @@ if (typeof window !== 'undefined') {
   const askForTilt = typeof DeviceOrientationEvent !== 'undefined' && DeviceOrientationEvent.requestPermission;
   if (typeof DeviceOrientationEvent !== 'undefined' && !askForTilt) addEventListener('deviceorientation', onOrientation);
 
+  // Full screen, as the settings' switch shows and changes it: the page's own state (-1 while the
+  // browser answers a request), entered in landscape on a phone. The switch's press comes in the
+  // frame after its gesture, which the browser still counts as one (a few seconds after it).
+  let fullscreenAnswering = false;
+  Module.tanklineFullScreen = () => (fullscreenAnswering ? -1 : document.fullscreenElement ? 1 : 0);
+  Module.tanklineRequestFullScreen = function (on) {
+    const page = document.documentElement;
+    if (on ? !page.requestFullscreen || document.fullscreenElement : !document.fullscreenElement) return;
+    fullscreenAnswering = true;
+    const asked = on ? page.requestFullscreen({ navigationUI: 'hide' }) : document.exitFullscreen();
+    const answered = () => { fullscreenAnswering = false; };
+    asked.then(answered, answered);
+    if (on && screen.orientation && screen.orientation.lock)
+      asked.then(() => screen.orientation.lock('landscape')).catch(() => {});
+  };
+
   // A browser lets a page start sound, go full screen or ask for the motion sensor only inside a
   // gesture: a key, a mouse press, or a finger lifted (a finger put down is none, and that is when
   // emscripten's OpenAL tries to resume its audio). Sound resumes on any gesture it is suspended
@@ -122,11 +148,9 @@ if (typeof window !== 'undefined') {
       }
     }
     const touch = e.type === 'touchend' || e.pointerType === 'touch';
-    if (touch && !fullscreenAsked && document.documentElement.requestFullscreen) {
+    if (touch && !fullscreenAsked) {
       fullscreenAsked = true;
-      document.documentElement.requestFullscreen({ navigationUI: 'hide' })
-        .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
-        .catch(() => {});
+      Module.tanklineRequestFullScreen(1);
     }
     if (!tiltAnswered) {
       DeviceOrientationEvent.requestPermission().then((state) => {

@@ -522,6 +522,56 @@ describe('steering by tilt', () => {
   });
 });
 
+describe('on a phone at pixel ratio 3', () => {
+  // 740x360 CSS pixels drawn on a 2220x1080 canvas.
+  const sharp = { ...phone, deviceScaleFactor: 3 };
+  const fullScreenSwitch = 'MenuCanvas/Screens/Settings/Desktop/FullScreen/Line/Switch';
+
+  // Every text on screen is drawn at 11 CSS pixels at the least: 33 canvas pixels here.
+  async function assertReadable(page, where) {
+    const { pixelRatio, texts } = await run(page, () => window.tanklineTexts());
+    assert.equal(pixelRatio, 3, where);
+    assert.ok(texts.length > 5, `${where}: ${texts.length} texts`);
+    const small = texts.filter((t) => t.pixels < 33);
+    assert.deepEqual(small, [], `${where}: texts under 11 CSS pixels`);
+  }
+
+  test('texts are readable, and the FULL SCREEN switch shows and changes the page\'s full screen', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '?scene=MainMenu', sharp);
+    const { tap } = await fingers(page);
+    await until(page, 'the main menu', (s) => shown(s, 'MenuCanvas/Screens/Main/Settings'), 30);
+    await shoot(page, 'menu-740x360-at-3');
+    await assertReadable(page, 'the menu');
+    // The first tap takes the page full screen, and the switch says so.
+    const switchNow = () => run(page, (p) => ({ page: !!document.fullscreenElement, shows: window.tanklineValue(p) }),
+                                fullScreenSwitch);
+    await tap('MenuCanvas/Screens/Main/Settings');
+    await until(page, 'the settings', (s) => shown(s, fullScreenSwitch), 10);
+    await until(page, 'the switch ON', (v) => v.page && v.shows === 1, 10, switchNow);
+    await shoot(page, 'settings-740x360-at-3');
+    await assertReadable(page, 'the settings');
+    await tap(fullScreenSwitch);
+    await until(page, 'full screen left by the switch', (v) => !v.page && v.shows === 0, 10, switchNow);
+    await tap(fullScreenSwitch);
+    await until(page, 'full screen entered by the switch', (v) => v.page && v.shows === 1, 10, switchNow);
+    await run(page, () => document.exitFullscreen()); // as the browser's own Escape or back leaves it
+    await until(page, 'the switch OFF after the page left full screen', (v) => !v.page && v.shows === 0, 10, switchNow);
+    // A level's briefing and its HUD under way.
+    await page.goto(base + 'index.html?level=1');
+    await until(page, 'the briefing', (s) => shown(s, 'LevelCanvas/Panels/Briefing/Ok'), 60);
+    await shoot(page, 'briefing-740x360-at-3');
+    await assertReadable(page, 'the briefing');
+    await tap('LevelCanvas/Panels/Briefing/Ok');
+    await until(page, 'the level running after OK', (s) => s.level.state === 'running', 20);
+    await sleep(500);
+    await shoot(page, 'driving-740x360-at-3');
+    await assertReadable(page, 'the HUD');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
+
 describe('sound', () => {
   test('waits for the first tap, then music and effects play', async () => {
     const context = await browser.createBrowserContext();
