@@ -12,6 +12,7 @@
 #include "content/places/street_car.h"
 #include "content/vehicles/vehicle_models.h"
 #include "engine/core/object.h"
+#include "engine/render/static_batch.h"
 
 #include <cmath>
 
@@ -160,6 +161,7 @@ eng::Object* cityGrid(LevelBuild& b, eng::Object* parent, const Placement& p) {
         for (int c = 0; c < columns; ++c)
             places::buildCityBlock(o, seed * 31 + r * columns + c)
                 ->transform.setLocalPosition({-w * 0.5f + pitch * (float(c) + 0.5f), 0, -d * 0.5f + pitch * (float(r) + 0.5f)});
+    eng::combineStatic({o}, places::kCombinedRegion);
     // Streets between and round the blocks, in the level's space for the road graph.
     const float yaw = glm::radians(p.rotation.y), cy = std::cos(yaw), sy = std::sin(yaw);
     auto world = [&](float x, float z) { return p.position + glm::vec3(x * cy + z * sy, 0, -x * sy + z * cy); };

@@ -5,6 +5,7 @@
 #include "content/places/road_network.h"
 #include "engine/core/object.h"
 #include "engine/paths/waypoints.h"
+#include "engine/render/static_batch.h"
 
 namespace content::places {
 
@@ -22,6 +23,7 @@ void Landscape::awake() {
         return line;
     };
     std::vector<Polyline> roads;
+    std::vector<eng::Object*> unmoving; // merged once built
     for (auto* net : root->getComponentsInChildren<RoadNetwork>(true))
         for (const Polyline& r : net->roads) {
             roads.push_back(local(r));
@@ -33,13 +35,16 @@ void Landscape::awake() {
         if (line.size() < 2) continue;
         if (route->loop) line.push_back(line.front());
         s.flats.push_back({local(line), 12.0f});
-        buildRails(object(), local(line));
+        unmoving.push_back(buildRails(object(), local(line)));
         buildRailside(object(), local(line), roads);
     }
     for (auto* f : root->getComponentsInChildren<FlatStrip>(true)) s.flats.push_back({local(f->line), f->halfWidth});
     for (auto* f : root->getComponentsInChildren<Footprint>(true))
         s.flats.push_back({{f->object()->transform.position() - centre}, f->radius});
-    buildTerrain(object(), s);
+    unmoving.push_back(buildTerrain(object(), s));
+    // The ground, its woods and the rails stay as they are built (the level crossings' arms
+    // beside them move): merged, they draw in a few draws instead of hundreds.
+    eng::combineStatic(unmoving, kCombinedRegion);
 }
 
 } // namespace content::places

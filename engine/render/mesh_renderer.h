@@ -1,10 +1,12 @@
 #pragma once
 // Draws a mesh with a material at its object's transform.
 #include <memory>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 
@@ -23,6 +25,10 @@ public:
     std::shared_ptr<Mesh> farMesh;
     /// Shared: changing it changes every renderer that uses it.
     std::shared_ptr<Material> material;
+    /// Set on a renderer that combineStatic made: the renderers merged into it, each as it drew
+    /// alone (the renderer draws them so where they would not all draw alike), and their meshes.
+    std::vector<DrawItem> parts;
+    std::vector<std::shared_ptr<Mesh>> partMeshes;
 
     /// This renderer's own copy of its material, made on first use (to recolour one object alone).
     Material& materialInstance();

@@ -204,7 +204,8 @@ void RenderSystem::draw(bool show) {
         for (MeshRenderer* r : renderers_) {
             if (!r->mesh || !r->material) continue;
             if (!(cam->cullingMask & (1u << (r->object()->layer & 31)))) continue;
-            items_.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld(), r->farMesh.get()});
+            items_.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld(), r->farMesh.get(),
+                              r->parts.data(), r->parts.size()});
         }
         renderer_->drawScene(view, light, items_);
         for (const auto& pass : scenePasses_) pass(view);

@@ -403,6 +403,7 @@ struct Renderer::Impl {
     struct Run {
         size_t begin, end; // in `opaque`
         Reach reach;       // of its items
+        bool vertexFog;
     };
     std::vector<Run> runs;
     // The previous frame's end. Nothing else ever waits for an offscreen frame, so without it the
@@ -675,44 +676,91 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     std::vector<DrawItem>& transparent = d.transparent;
     opaque.clear();
     transparent.clear();
-    for (const DrawItem& it : items) {
-        ++d.stats.objects;
-        if (!it.mesh || !it.material || it.mesh->indices.empty() || it.material->shader == ShaderKind::Skybox)
-            continue;
-        const Sphere sphere = boundingSphere(it);
-        if (!frustum.sphereVisible(sphere.centre, sphere.radius)) {
-            ++d.stats.culled;
-            continue;
-        }
+    auto pastFog = [&](const DrawItem& it, const Sphere& sphere) {
+        return it.farMesh && fogHidesInside && glm::length(sphere.centre - view.eye) - sphere.radius >= light.fogEnd;
+    };
+    auto add = [&](const DrawItem& it, bool far) {
         // Both meshes go up the first time either is drawn, so crossing the fog's end costs nothing.
-        if (it.farMesh && fogHidesInside && glm::length(sphere.centre - view.eye) - sphere.radius >= light.fogEnd) {
+        if (far) {
             if (it.mesh->needsUpload()) it.mesh->bindForDraw();
             if (it.farMesh->indices.empty()) {
                 ++d.stats.culled;
-                continue;
+                return;
             }
             DrawItem outline = it;
             outline.mesh = it.farMesh;
             (it.material->isTransparent() ? transparent : opaque).push_back(outline);
-            continue;
+            return;
         }
         if (it.farMesh && !it.farMesh->indices.empty() && it.farMesh->needsUpload()) it.farMesh->bindForDraw();
         (it.material->isTransparent() ? transparent : opaque).push_back(it);
-    }
+    };
+    auto visible = [&](const DrawItem& it, Sphere& sphere) {
+        if (!it.mesh || !it.material || it.mesh->indices.empty() || it.material->shader == ShaderKind::Skybox)
+            return false;
+        sphere = boundingSphere(it);
+        if (frustum.sphereVisible(sphere.centre, sphere.radius)) return true;
+        ++d.stats.culled;
+        return false;
+    };
     const int fogMode = light.fog ? 1 + static_cast<int>(light.fogMode) : 0;
+    // How a merged item's parts in view would be drawn alone: their near or far meshes (`far`
+    // says which the item draws), fogged at the vertices or the pixels.
+    struct Alone {
+        int near = 0, far = 0, byVertex = 0, byPixel = 0;
+    };
+    auto alone = [&](const DrawItem& it, bool far) {
+        Alone a;
+        for (size_t i = 0; i < it.partCount; ++i) {
+            DrawItem part = it.parts[i];
+            Sphere s = boundingSphere(part);
+            if (!frustum.sphereVisible(s.centre, s.radius)) continue; // no pixel either way
+            if (part.farMesh) ++(pastFog(part, s) ? a.far : a.near);
+            if (far && part.farMesh) part.mesh = part.farMesh;
+            if (!fogMode || part.mesh->indices.empty()) continue;
+            Reach reach;
+            reach.add(part, view.eye);
+            ++(fogByVertex(light, reach) ? a.byVertex : a.byPixel);
+        }
+        return a;
+    };
+    Sphere sphere;
+    for (const DrawItem& it : items) {
+        ++d.stats.objects;
+        if (!visible(it, sphere)) continue;
+        if (!it.partCount) {
+            add(it, pastFog(it, sphere));
+            continue;
+        }
+        // A merged item draws whole where its parts in view would all be drawn alike; else part by
+        // part, as they would be alone.
+        const Alone lod = alone(it, false);
+        const bool far = lod.far > 0 && it.farMesh;
+        const Alone a = far ? alone(it, true) : lod;
+        if (!(a.near && a.far) && !(a.byVertex && a.byPixel)) {
+            add(it, far);
+            continue;
+        }
+        for (size_t i = 0; i < it.partCount; ++i)
+            if (visible(it.parts[i], sphere)) add(it.parts[i], pastFog(it.parts[i], sphere));
+    }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
     });
     // Runs of one material and mesh (one instanced draw each), nearest first: a pixel hidden by
     // something drawn before fails the depth test before it is shaded.
     d.runs.clear();
-    d.runs.reserve(items.size()); // once: a steady frame allocates nothing
+    d.runs.reserve(std::max(items.size(), opaque.size())); // once: a steady frame allocates nothing
     for (size_t i = 0; i < opaque.size();) {
-        Impl::Run run{i, i, {}};
+        Impl::Run run{i, i, {}, false};
         for (; run.end < opaque.size() && opaque[run.end].material == opaque[i].material &&
                opaque[run.end].mesh == opaque[i].mesh;
              ++run.end)
             run.reach.add(opaque[run.end], view.eye);
+        const DrawItem& first = opaque[i];
+        // A merged item is fogged as all its parts in view would be.
+        run.vertexFog = fogMode && (first.partCount ? alone(first, first.mesh == first.farMesh).byPixel == 0
+                                                    : fogByVertex(light, run.reach));
         d.runs.push_back(run);
         i = run.end;
     }
@@ -796,7 +844,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     glDepthMask(GL_TRUE);
     size_t instanceBase = 0;
     for (const auto& run : d.runs) {
-        bindMaterial(opaque[run.begin].material, fogMode && fogByVertex(light, run.reach));
+        bindMaterial(opaque[run.begin].material, run.vertexFog);
         drawRun(opaque, run.begin, run.end, instanceBase);
         instanceBase += run.end - run.begin;
     }

@@ -56,6 +56,10 @@ struct DrawItem {
     /// Drawn instead of `mesh` once the whole item lies past the end of linear fog, where it is
     /// one fog-coloured outline; an empty mesh draws nothing there. Null: `mesh` at any distance.
     Mesh* farMesh = nullptr;
+    /// The items merged into this one (at their own transforms), drawn one by one instead where
+    /// those in view would not all draw the same mesh: some past the fog's end, some not.
+    const DrawItem* parts = nullptr;
+    size_t partCount = 0;
 };
 
 struct RenderStats {
