@@ -237,6 +237,8 @@ describe('playing', () => {
     await acceptConsent(page);
     const menu = await until(page, 'level 1 open in the menu', (s) => saved(s, 'unlockedlevel') === 1, 20);
     const coinsBefore = saved(menu, 'money') || 0;
+    // The page copies its saves to IndexedDB after the frame; leaving before that loses them.
+    await syncDone(page);
     await page.goto(base + 'index.html?autopilot=1&level=1');
     const done = await until(page, 'level 1 completed by the autopilot', (s) => s.level && s.level.state === 'completed', 240);
     assert.equal(done.level.result.completed, true);
