@@ -14,6 +14,8 @@ inline double cpuSeconds(clockid_t clock) {
 }
 /// This thread's CPU time.
 inline double threadCpuSeconds() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+/// The wall clock, for what a thread that waited or was descheduled saw.
+inline double wallSeconds() { return cpuSeconds(CLOCK_MONOTONIC); }
 /// Every thread's CPU time, the rasteriser's included.
 inline double processCpuSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 

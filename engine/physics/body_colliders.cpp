@@ -186,11 +186,15 @@ void World::listMeshTree(btCollisionShape* shape) {
 
 void World::buildMeshTreesAside(std::function<void()> then) {
     if (in_->treeJob.pending()) in_->treeJob.join(); // one job at a time
-    in_->treeJob.start([trees = std::exchange(in_->unbuiltTrees, {}), then = std::move(then)] {
+    in_->treesBuilt = false;
+    in_->treeJob.start([trees = std::exchange(in_->unbuiltTrees, {}), then = std::move(then), built = &in_->treesBuilt] {
         for (btBvhTriangleMeshShape* t : trees) t->buildOptimizedBvh();
         if (then) then();
+        *built = true;
     });
 }
+
+bool World::meshTreesReady() const { return in_->treesBuilt; }
 
 void World::awaitMeshTrees() const {
     if (in_->treeJob.pending()) in_->treeJob.join();

@@ -64,6 +64,8 @@ void PhysicsSystem::sceneUnloading(Scene&) {
 
 void PhysicsSystem::sceneLoaded(Scene& scene) {
     retired_.reset();
+    framesSinceLoad_ = 0;
+    prepared_ = false;
     reserveFor(scene);
     // The colliders are built with the scene, not in the first step the player sees; the search
     // trees of their triangle meshes (a terrain's take tens of ms) on another thread meanwhile,
@@ -385,6 +387,7 @@ void PhysicsSystem::sync() {
 
 void PhysicsSystem::fixedStep(float dt) {
     if (!(Time::timeScale() > 0.0f) || !(dt > 0.0f)) return;
+    prepared_ = true; // what was not prepared before the first step is done by it
     sync();
     world_->step(dt);
     writeBackPoses();
@@ -400,6 +403,15 @@ void PhysicsSystem::fixedStep(float dt) {
     deliver(exits, kExit);
     dispatching_ = false;
     deliverExits();
+}
+
+// While a level stands still behind its briefing, a share of its first steps' one-off work is
+// done at the end of each frame after its first (which starts every component), so the first
+// steps after START have less of it to do.
+void PhysicsSystem::endOfFrame() {
+    if (prepared_ || ++framesSinceLoad_ < 2 || Time::timeScale() > 0.0f) return;
+    sync();
+    prepared_ = world_->prepareSteps();
 }
 
 void PhysicsSystem::writeBackPoses() {

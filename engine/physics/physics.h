@@ -43,6 +43,7 @@ public:
     physics::BodyId bodyOf(Rigidbody& rb);
 
     void fixedStep(float dt) override;
+    void endOfFrame() override;
     /// Copies the poses of bodies that moved in the last step to their transforms.
     void writeBackPoses();
     void sceneUnloading(Scene&) override;
@@ -97,6 +98,8 @@ private:
     std::size_t fieldCursor_ = 0;
     std::size_t layerCursor_ = 0;
     bool dispatching_ = false;
+    int framesSinceLoad_ = 0;
+    bool prepared_ = false; // the world's first steps prepared
     std::vector<physics::TriggerEvent> queuedExits_, delivering_;
 };
 

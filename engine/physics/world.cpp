@@ -103,6 +103,41 @@ void World::step(float dt) {
     findTriggerOverlaps();
 }
 
+bool World::prepareSteps() {
+    btDiscreteDynamicsWorld& w = *in_->dynamics;
+    switch (in_->prepared) {
+    case 0:
+    case 1:
+        // The broadphase moves boxes out of its staging tree a turn after they settle.
+        w.updateAabbs();
+        w.computeOverlappingPairs();
+        break;
+    case 2: {
+        // The algorithm (and manifold) each pair will need, made in the order the first step
+        // would make them. Nothing is computed yet: the meshes' trees may still be building.
+        btBroadphasePairArray& pairs = in_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            btBroadphasePair& p = pairs[i];
+            auto* a = static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject);
+            if (p.m_algorithm || !in_->dispatcher.needsCollision(a, b)) continue;
+            const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+            const btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+            p.m_algorithm = in_->dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        }
+        break;
+    }
+    default:
+        // (Not the pairs' first contacts: a manifold that holds them before the first step makes
+        // that step solve differently.)
+        if (!meshTreesReady()) return false;
+        awaitMeshTrees(); // the job is over: only its thread is joined
+        return true;
+    }
+    ++in_->prepared;
+    return false;
+}
+
 // --- Bullet, for the engine code that drives it ---------------------------------------------
 
 btDiscreteDynamicsWorld& bulletWorld(World& world) { return World::Internals::dynamicsOf(world); }

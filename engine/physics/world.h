@@ -114,6 +114,14 @@ public:
     /// terrain takes tens of milliseconds), then runs `then` there; the step, ray casts and
     /// changes to those colliders wait for them. Trees not handed over are built at first use.
     void buildMeshTreesAside(std::function<void()> then = {});
+    /// Whether the trees handed over are built (nothing would wait for them now).
+    bool meshTreesReady() const;
+    /// Bullet's first steps do one-off work: the broadphase moves the boxes made with the level
+    /// from its staging tree into its fixed one, each pair gets its collision algorithm and
+    /// contact manifold, and the mesh trees' job is joined. Called while nothing moves (a level's
+    /// briefing, before its first step), each call does one share of it; true once all is done.
+    /// The steps that follow compute what they would without it, to the bit.
+    bool prepareSteps();
 
     // --- stepping -----------------------------------------------------------------------
     /// One step of `dt` seconds; dt <= 0 does nothing (so a paused game stands still).

@@ -9,6 +9,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -209,6 +210,8 @@ struct World::Internals {
     // over; it reads only their shapes and arrays, which nothing changes until it is joined.
     std::vector<btBvhTriangleMeshShape*> unbuiltTrees;
     eng::BackgroundJob treeJob;
+    std::atomic<bool> treesBuilt{true}; // the job's trees are built (its thread may be joined still)
+    int prepared = 0;                   // shares of prepareSteps() done
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;  // last: it goes before the parts it uses
 
     // What bullet_access.h hands out.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -72,6 +74,36 @@ TEST(MeshTrees, ABodyFallsOntoGroundWhoseTreeWasBuiltAside) {
     g.world.addCollider(box, ColliderDesc{});
     for (int i = 0; i < 120; ++i) g.world.step(1.0f / 60.0f);
     EXPECT_NEAR(g.world.bodyPose(box).position.y, 0.5f, 0.05f);
+}
+
+// A level's briefing does its world's first-step work ahead (pairs, their algorithms and first
+// contacts, the staging tree): what the steps after it compute is the same to the bit.
+TEST(MeshTrees, PreparedFirstStepsComputeWhatUnpreparedOnesDo) {
+    Ground plain(true), prepared(true);
+    std::vector<BodyId> crates[2];
+    for (int w = 0; w < 2; ++w) {
+        World& world = (w ? prepared : plain).world;
+        for (int i = 0; i < 6; ++i) {
+            BodyDesc crate;
+            crate.type = BodyType::Dynamic;
+            // Resting on the ground, stacked on another, and falling onto it.
+            crate.pose.position = {float(i % 3) * 0.4f - 0.4f, 0.5f + float(i / 3) * 1.2f, float(i % 2) * 0.3f};
+            crates[w].push_back(world.createBody(crate));
+            world.addCollider(crates[w].back(), ColliderDesc{});
+        }
+    }
+    // The trees are built meanwhile, on their own thread.
+    for (int i = 0; i < 20000 && !prepared.world.prepareSteps(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(prepared.world.prepareSteps());
+    for (int i = 0; i < 90; ++i) {
+        plain.world.step(1.0f / 60.0f);
+        prepared.world.step(1.0f / 60.0f);
+    }
+    for (std::size_t i = 0; i < crates[0].size(); ++i) {
+        const Pose a = plain.world.bodyPose(crates[0][i]), b = prepared.world.bodyPose(crates[1][i]);
+        EXPECT_EQ(a.position, b.position) << i;
+        EXPECT_EQ(a.rotation, b.rotation) << i;
+    }
 }
 
 } // namespace
