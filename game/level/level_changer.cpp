@@ -128,6 +128,13 @@ void Level_Changer::onDisable() {
 }
 
 void Level_Changer::awake() {
+    // The places the result counts, found once with the built scene: a walk of every component,
+    // too long for the frame the result is made in.
+    std::vector<DetectTrigger*> found;
+    if (eng::Scene* scene = object()->scene())
+        for (eng::Object* root : scene->rootObjects()) root->collectComponentsInChildren(found, true);
+    for (DetectTrigger* t : found)
+        if (!dynamic_cast<TrainCheckSetter*>(t) && !dynamic_cast<DetectTriggerTag_Fail*>(t)) places_.emplace_back(t);
     // Held from the scene's very first frame when a briefing will open.
     if (objectiveText && !objectiveTexts.empty()) eng::Time::setTimeScale(0.0f);
 }
@@ -152,7 +159,6 @@ void Level_Changer::start() {
     }
     if (eng::Text* s = scoreText.get()) s->text = coins(Progress::get(saved::money));
     // The result's account is made ready now: showing it at the level's end allocates nothing.
-    collectTriggers();
     if (ResultSummary* s = summary.get()) s->keepRoom();
     // Play waits for the briefing's OK; a level without a briefing runs at once.
     state_ = briefing ? RunState::Briefing : RunState::Running;
@@ -270,9 +276,9 @@ void Level_Changer::summarise(int Score, int level, int money) {
     r.secondsLeft = std::max(0.0f, levelTime - r.secondsTaken);
     // The places the level asked for: objectives, checks and stations, not the route points that
     // announce them nor the zones that fail it.
-    collectTriggers();
-    for (DetectTrigger* t : triggers_) {
-        if (dynamic_cast<TrainCheckSetter*>(t) || dynamic_cast<DetectTriggerTag_Fail*>(t)) continue;
+    for (const eng::Ref<DetectTrigger>& ref : places_) {
+        const DetectTrigger* t = ref.get();
+        if (!t || t->destroyed()) continue;
         ++r.checkpoints;
         r.checkpointsPassed += t->done ? 1 : 0;
     }
@@ -288,12 +294,6 @@ void Level_Changer::summarise(int Score, int level, int money) {
     stars_ = r.stars;
     if (eng::Text* e = earnedText.get()) e->text = coins(r.earned());
     if (ResultSummary* s = summary.get()) s->Show(r);
-}
-
-void Level_Changer::collectTriggers() {
-    triggers_.clear(); // keeps its room from the first time, in the level's first frame
-    if (eng::Scene* scene = object()->scene())
-        for (eng::Object* root : scene->rootObjects()) root->collectComponentsInChildren(triggers_, true);
 }
 
 void Level_Changer::UpdateScore(int score) {

@@ -95,7 +95,6 @@ private:
     bool panelShown(int i) const;
     void setTimeText(float remaining);
     void sendLevelEvent(std::string_view first, std::string_view second);
-    void collectTriggers();
     void summarise(int Score, int level, int money);
 
     static inline eng::Ref<Level_Changer> instance_;
@@ -113,5 +112,5 @@ private:
     int objectiveAwards_ = 0; // what UpdateScore paid during this run
     int objectiveCoins_ = 0;
     uint32_t videoSubscription_ = 0;
-    std::vector<DetectTrigger*> triggers_; // the scene's, counted for the result
+    std::vector<eng::Ref<DetectTrigger>> places_; // the scene's objectives, checks and stations
 };
