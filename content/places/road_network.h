@@ -26,8 +26,9 @@ public:
     void route(glm::vec3 from, glm::vec3 to, Polyline& out) const;
     /// Builds the graph of the roads now (it is built again if the roads change).
     void prepare() const;
-    /// The level's roads are all laid by then: the graph is built with the scene.
-    void start() override { prepare(); }
+    /// The level's roads are all laid as it is built: the graph is built with the scene, not in
+    /// its first frame.
+    void awake() override { prepare(); }
 
 private:
     struct Graph;

@@ -71,7 +71,9 @@ float routeDistanceNearest(const eng::WaypointContainer& route, glm::vec3 p) {
     return along;
 }
 
-void NextCheckAnnouncer::start() {
+// The scene's checks are found as it is built: a walk of every component, which the level's first
+// frame (every component starting) could do without.
+void NextCheckAnnouncer::awake() {
     text_.reserve(96); // the longest line, so a new one allocates nothing
     points_.clear();
     eng::Scene* scene = object()->scene();

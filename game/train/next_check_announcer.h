@@ -25,7 +25,7 @@ public:
 
     /// Gathers the scene's route points and checks, switched-off ones included (they count
     /// once switched on).
-    void start() override;
+    void awake() override;
     /// After the path followers moved, so the distance is this frame's.
     void lateUpdate() override;
 
