@@ -10,17 +10,20 @@
 //   worst_in_play_over_median, p999_in_play_over_median
 //                        the same two over the frames in play only: from a second after START to
 //                        the frame the level's end is claimed. In play, a frame of a median of
-//                        7-10 us that meets a cache miss or an interrupt is already several medians.
+//                        7-10 us that meets a cache miss or an interrupt is already several medians;
+//                        in the levels that start on the train, the frame the truck is switched on
+//                        (its components start, its body, colliders and vehicle join the world) is
+//                        their worst.
 //   first_frame_over_median, start_frame_over_median, result_frame_over_median
 //                        the frames that do one-off work: the scene's first (every component
 //                        starts), the one with the first fixed step after START and the one the
 //                        result is made in
-// The pilot waits in the briefing for the level's work on the second core, as a player reading it
-// gives it time: the first step would otherwise wait for it (a wall-clock hitch, see below; the
-// game's own headless runs press START sooner).
 //   worst_wall_over_median
 //                        the slowest frame by the wall clock against the median by it: what a
 //                        thread that waited (for a job beside it) or was descheduled saw
+// The pilot waits in the briefing for the level's work on the second core, as a player reading it
+// gives it time: the first step would otherwise wait for it (a hitch the wall clock shows; the
+// game's own headless runs press START sooner).
 #include "bench/cpu.h"
 #include "app/autopilot.h"
 #include "app/headless_game.h"
