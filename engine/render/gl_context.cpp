@@ -113,6 +113,25 @@ bool GlContext::setVsync(bool on) {
     return vsync_;
 }
 
+std::unique_ptr<SharedGlContext> GlContext::share() {
+    std::unique_ptr<SharedGlContext> shared(new SharedGlContext());
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    shared->context_ = SDL_GL_CreateContext(window_);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (!shared->context_) return nullptr;
+    shared->window_ = window_;
+    return shared;
+}
+
+SharedGlContext::~SharedGlContext() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+bool SharedGlContext::makeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
+void SharedGlContext::release() { SDL_GL_MakeCurrent(window_, nullptr); }
+
 std::string GlContext::videoDriver() {
     const char* d = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
     return d ? d : "";

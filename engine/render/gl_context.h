@@ -31,6 +31,8 @@ struct GlContextOptions {
     bool depthBuffer = true;
 };
 
+class SharedGlContext;
+
 class GlContext {
 public:
     /// Nullptr when no context can be made; `error` (if given) then says why.
@@ -51,6 +53,10 @@ public:
     bool offscreen() const { return offscreen_; }
     /// Whether swaps wait for the display (false offscreen or when the driver refused).
     bool vsync() const { return vsync_; }
+    /// A second context on this one's window sharing its objects (programs, textures, buffers),
+    /// for another thread to draw with; null when the driver gives none. Made on this thread,
+    /// where this context stays current.
+    std::unique_ptr<SharedGlContext> share();
     /// SDL's video driver name ("x11", "wayland", "offscreen" ...).
     static std::string videoDriver();
     /// GL_RENDERER and GL_VERSION, for logs.
@@ -69,6 +75,22 @@ private:
     bool offscreen_ = false;
     bool ownsVideo_ = false;
     bool vsync_ = false;
+};
+
+class SharedGlContext {
+public:
+    ~SharedGlContext();
+    SharedGlContext(const SharedGlContext&) = delete;
+    SharedGlContext& operator=(const SharedGlContext&) = delete;
+    /// Makes it current on the calling thread, which calls release() before it ends.
+    bool makeCurrent();
+    void release();
+
+private:
+    friend class GlContext;
+    SharedGlContext() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
 };
 
 } // namespace eng

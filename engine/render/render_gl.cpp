@@ -22,6 +22,8 @@ void setupMeshAttributes() {
 }
 
 namespace {
+unsigned g_compiled = 0;
+
 unsigned compile(const char* name, GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     const char* parts[] = {kShaderPrologue, src};
@@ -71,7 +73,10 @@ unsigned buildProgram(const char* name, const char* vs, const char* fs) {
         return 0;
     }
     storeCachedProgram(p, vs, fs);
+    ++g_compiled;
     return p;
 }
+
+unsigned compiledPrograms() { return g_compiled; }
 
 } // namespace eng::gl

@@ -13,5 +13,7 @@ void setupMeshAttributes();
 /// Compiles and links a program from sources without a #version line (the target's prologue goes
 /// in front); 0 and a log line on failure.
 unsigned buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+/// Programs buildProgram compiled from their sources in this process (not loaded kept).
+unsigned compiledPrograms();
 
 } // namespace eng::gl

@@ -67,9 +67,9 @@ std::unique_ptr<GlContext> RenderSystem::openContext(const GlContextOptions& opt
 }
 
 void RenderSystem::prepareFrame() {
-    UiDrawList scratch;
-    if (overlay_) overlay_(scratch);
-    for (const auto& command : scratch.commands())
+    preparedUi_.clear();
+    if (overlay_) overlay_(preparedUi_);
+    for (const auto& command : preparedUi_.commands())
         if (command.texture) command.texture->prepareUpload();
     for (MeshRenderer* r : renderers_)
         if (r->material && r->material->mainTexture) r->material->mainTexture->prepareUpload();
@@ -97,7 +97,13 @@ bool RenderSystem::attach(GlContext* context, bool presentToWindow) {
     return true;
 }
 
+void RenderSystem::endUiVariants() {
+    uiVariantsJob_.join();
+    helperContext_.reset();
+}
+
 void RenderSystem::detach() {
+    endUiVariants();
     if (context_) context_->makeCurrent();
     renderer_.reset();
     context_ = nullptr;
@@ -165,6 +171,21 @@ void RenderSystem::draw(bool show) {
     glm::ivec2 size = context_->drawableSize();
     Screen::setSize(size.x, size.y);
     renderer_->beginFrame(size);
+    if (firstFrame_ && renderer_->compiledItsShaders() && !renderers_.empty() && !preparedUi_.commands().empty() &&
+        threadsAvailable() && !context_->offscreen()) {
+        // A first launch: software GL builds the code for each kind of draw as it is first drawn,
+        // one after another on this thread. This one builds the scene's; the UI's draws are known
+        // ahead, so another core builds theirs meanwhile, and this one finds them in the driver's
+        // cache when it gets there.
+        helperContext_ = context_->share();
+        if (helperContext_)
+            uiVariantsJob_.start([v = renderer_->uiVariants(preparedUi_), c = helperContext_.get()] {
+                if (!c->makeCurrent()) return;
+                Renderer::buildUiVariants(v);
+                c->release();
+            });
+        preparedUi_.clear();
+    }
 
     const RenderSettings& rs = g_settings;
     RenderLighting light;
@@ -234,6 +255,8 @@ void RenderSystem::draw(bool show) {
             overlay_(ui_);
         }
     }
+    // Its UI's code built (most often long done): the two threads never draw with one program at once.
+    if (helperContext_) endUiVariants();
     renderer_->drawUi(ui_);
     renderer_->endFrame();
     ++framesRendered_;

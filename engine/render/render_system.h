@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/alongside.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/bitmap.h"
@@ -101,9 +102,14 @@ private:
     uint64_t framesRendered_ = 0;
     bool present_ = true;
     bool firstFrame_ = false; // the next frame is the first since attach
+    UiDrawList preparedUi_;   // the first frame's UI as prepareFrame laid it out
+    // The first frame's UI shader code, built on another core while this one draws the scene.
+    std::unique_ptr<SharedGlContext> helperContext_;
+    BackgroundJob uiVariantsJob_;
     bool shownFromBackBuffer_ = false; // the last frame was swapped out of the back buffer it was drawn in
 
     void draw(bool show);
+    void endUiVariants(); // waits for the UI's code and lets its context go
 };
 
 } // namespace eng

@@ -289,6 +289,42 @@ bool built(Program& p, const char* name, const char* vs, const char* fs) {
     return p.id != 0;
 }
 
+// The UI's vertices as the bound vertex array reads them from the bound buffer.
+void uiVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+}
+
+// The UI pass's fixed state; blending is switched per draw.
+void uiPassState() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The UI pass's program and blending, switched draw by draw only where they change; its shader
+// code is built beside the frame by the same switches.
+struct UiSwitches {
+    GLuint program, solidProgram;
+    bool solid = false, blend = false;
+    void to(bool textured, bool blended) {
+        if (!textured != solid) {
+            solid = !textured;
+            glUseProgram(solid ? solidProgram : program);
+        }
+        if (blended != blend) {
+            blend = blended;
+            if (blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+        }
+    }
+};
+
 // Planes of the view frustum (Gribb-Hartmann), normalised, for sphere tests.
 struct Frustum {
     glm::vec4 planes[6];
@@ -373,6 +409,7 @@ struct Renderer::Impl {
     MeshProgram mesh[kMeshVariants]; // built on first use
     uint64_t viewStamp = 0;
     bool failedVariant = false;
+    bool compiledShaders = false; // by init, not loaded from the program cache
     SkyProgram sky;
     SunProgram sun;
     GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
@@ -578,6 +615,7 @@ bool Renderer::init(std::string* error) {
         return false;
     }
     d.generation = GlContext::generation();
+    const unsigned compiled = gl::compiledPrograms();
     // The lit, untextured, fogless variant now, so a shader that does not build stops the start.
     d.variant(kLitVariant);
     d.uiProgram = gl::buildProgram("ui", kUiVs, kUiFs);
@@ -586,6 +624,7 @@ bool Renderer::init(std::string* error) {
         if (error) *error = "shaders do not build (see log)";
         return false;
     }
+    d.compiledShaders = gl::compiledPrograms() != compiled;
     d.buildSkyDome();
     d.uiScreen = glGetUniformLocation(d.uiProgram, "uScreen");
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
@@ -597,16 +636,12 @@ bool Renderer::init(std::string* error) {
     glGenBuffers(1, &d.uiEbo);
     glBindVertexArray(d.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+    uiVertexLayout();
     glBindVertexArray(0);
     return true;
 }
 
+bool Renderer::compiledItsShaders() const { return impl_->compiledShaders; }
 bool Renderer::ready() const { return impl_->mesh[kLitVariant].id && impl_->generation == GlContext::generation(); }
 void Renderer::setMultisample(int samples) { impl_->samples = std::clamp(samples, 1, 16); }
 void Renderer::setPresent(bool present) {
@@ -915,29 +950,18 @@ void Renderer::drawUi(const UiDrawList& list) {
     if (!d.inFrame || list.commands().empty()) return;
     d.bindUiQuads(list.vertices().data(), list.quadCount());
     if (d.uiFbo) glBindFramebuffer(GL_FRAMEBUFFER, d.uiFbo);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uiPassState();
     glUseProgram(d.uiSolidProgram);
     glUniform2f(d.uiSolidScreen, float(d.size.x), float(d.size.y));
     glUseProgram(d.uiProgram);
     glUniform2f(d.uiScreen, float(d.size.x), float(d.size.y));
     glUniform1i(d.uiTex, 0);
     glActiveTexture(GL_TEXTURE0);
-    bool solid = false, blend = false;
+    UiSwitches now{d.uiProgram, d.uiSolidProgram};
     glDisable(GL_BLEND);
     for (const auto& cmd : list.commands()) {
-        if (!cmd.texture != solid) {
-            solid = !cmd.texture;
-            glUseProgram(solid ? d.uiSolidProgram : d.uiProgram);
-        }
-        if (cmd.blend != blend) {
-            blend = cmd.blend;
-            if (blend) glEnable(GL_BLEND);
-            else glDisable(GL_BLEND);
-        }
-        if (!solid) glBindTexture(GL_TEXTURE_2D, cmd.texture->glTexture());
+        now.to(cmd.texture != nullptr, cmd.blend);
+        if (!now.solid) glBindTexture(GL_TEXTURE_2D, cmd.texture->glTexture());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(cmd.firstQuad) * 6 * 4));
         ++d.stats.drawCalls;
@@ -947,6 +971,89 @@ void Renderer::drawUi(const UiDrawList& list) {
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
+}
+
+UiVariants Renderer::uiVariants(const UiDrawList& list) const {
+    const auto& d = *impl_;
+    UiVariants v{.draws = {}, .program = d.uiProgram, .solidProgram = d.uiSolidProgram, .intoWindow = d.intoWindow,
+                 .frameColor = d.frameColor};
+    for (const auto& cmd : list.commands()) {
+        UiVariants::Draw k;
+        k.textured = cmd.texture != nullptr;
+        k.blend = cmd.blend;
+        if (const Texture* t = cmd.texture.get()) {
+            k.width = t->width();
+            k.height = t->height();
+            k.filter = t->filter;
+            k.wrap = t->wrap;
+            if (t->mipmaps && t->filter == TextureFilter::Linear)
+                for (int w = k.width, h = k.height; w > 1 || h > 1; w = std::max(w / 2, 1), h = std::max(h / 2, 1))
+                    ++k.levels;
+        }
+        v.draws.push_back(k);
+    }
+    return v;
+}
+
+void Renderer::buildUiVariants(const UiVariants& v) {
+    GLuint vao = 0, buffers[2] = {}, fbo = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    const UiVertex nowhere[4] = {}; // one quad of no area: nothing is drawn
+    glBufferData(GL_ARRAY_BUFFER, sizeof nowhere, nowhere, GL_STATIC_DRAW);
+    uiVertexLayout();
+    const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    if (!v.intoWindow) {
+        // Framebuffers are not shared between contexts; the frame's texture is.
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.frameColor, 0);
+    }
+    uiPassState();
+    glActiveTexture(GL_TEXTURE0);
+    // The frame's own draws, programs and blending switched as drawUi switches them: the code a
+    // draw gets depends on more than its own state (built apart, the second textured kind's
+    // did not match the frame's).
+    std::vector<std::pair<UiVariants::Draw, GLuint>> textures;
+    glUseProgram(v.program);
+    glDisable(GL_BLEND);
+    UiSwitches now{v.program, v.solidProgram};
+    for (const auto& k : v.draws) {
+        now.to(k.textured, k.blend);
+        if (!now.solid) {
+            UiVariants::Draw sampled = k;
+            sampled.blend = false;
+            auto t = std::find_if(textures.begin(), textures.end(), [&](const auto& e) { return e.first == sampled; });
+            if (t == textures.end()) {
+                // A texture of the same size, levels and sampling: what the driver's code depends on.
+                GLuint id = 0;
+                glGenTextures(1, &id);
+                glBindTexture(GL_TEXTURE_2D, id);
+                for (int level = 0, w = k.width, h = k.height; level <= k.levels;
+                     ++level, w = std::max(w / 2, 1), h = std::max(h / 2, 1))
+                    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, k.levels);
+                const GLint mag = k.filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
+                const GLint wrap = k.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, k.levels ? GL_LINEAR_MIPMAP_LINEAR : mag);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+                t = textures.insert(textures.end(), {sampled, id});
+            }
+            glBindTexture(GL_TEXTURE_2D, t->second);
+        }
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    }
+    glFinish();
+    for (const auto& t : textures) glDeleteTextures(1, &t.second);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vao);
 }
 
 // Shows the frame in the window: one quad of it through the UI's own program, texel for texel

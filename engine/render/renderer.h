@@ -69,6 +69,22 @@ struct RenderStats {
     long triangles = 0;
 };
 
+/// What software GL builds its code for as a UI list is drawn: each draw's program, blending and
+/// sampled texture (size, levels, sampling), and the target drawn into.
+struct UiVariants {
+    struct Draw {
+        bool textured = false, blend = false;
+        int width = 0, height = 0, levels = 0;
+        TextureFilter filter = TextureFilter::Linear;
+        TextureWrap wrap = TextureWrap::Repeat;
+        bool operator==(const Draw&) const = default;
+    };
+    std::vector<Draw> draws;
+    unsigned program = 0, solidProgram = 0;
+    bool intoWindow = false;
+    unsigned frameColor = 0;
+};
+
 class Renderer {
 public:
     Renderer();
@@ -79,6 +95,8 @@ public:
     /// Compiles the shaders; needs a current GL context. False (with `error`) when that fails.
     bool init(std::string* error = nullptr);
     bool ready() const;
+    /// Whether init compiled its shaders rather than loading them kept from a run before.
+    bool compiledItsShaders() const;
 
     /// Samples per pixel of the scene framebuffer (1 = off); takes effect at the next beginFrame.
     void setMultisample(int samples);
@@ -91,6 +109,12 @@ public:
     /// Draws the items seen by one camera. `items` is reordered (grouped by material and mesh).
     void drawScene(const RenderView& view, const RenderLighting& lighting, std::vector<DrawItem>& items);
     void drawUi(const UiDrawList& list);
+    /// The draws `list` makes, as this frame would make them (after beginFrame).
+    UiVariants uiVariants(const UiDrawList& list) const;
+    /// Has software GL build its code for `v` on the calling thread, where a context sharing the
+    /// renderer's is current, drawing no pixel: the renderer's own draws then find it built in the
+    /// driver's cache. Its first frame compiles its scene meanwhile, on the other core.
+    static void buildUiVariants(const UiVariants& v);
     void endFrame();
 
     /// Pixels of the last finished frame (opaque, top row first); empty before the first frame.

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -163,6 +168,56 @@ TEST_F(UiDrawListPixels, CheapDrawingLeavesEveryPixelAsPlainDrawingDoes) {
     for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(a.distinctColors(100), 50); // something was drawn
+}
+
+// A first launch builds the UI's shader code on another thread, with a context of its own, while
+// the frame is drawn: that thread asks for the frame's own draws (textures of the frame's sizes,
+// levels and sampling) and leaves every pixel of the frame as it would be.
+TEST_F(UiDrawListPixels, TheUisCodeBuiltOnAnotherThreadAsksForTheFramesTexturesAndTouchesNoPixel) {
+    auto picture = eng::Texture::create(eng::Bitmap(128, 64, Color::rgb8(200, 40, 40, 160)), "picture");
+    UiDrawList list;
+    list.addRect(nullptr, {0, 0}, {320, 200}, {0, 0, 1, 1}, Color::rgb8(20, 30, 40));
+    frame(list, eng::sprites::roundedRect("rounded", 48, 48, 16), {10, 10}, {150, 90}, Color::rgb8(250, 150, 20));
+    list.addRect(picture, {160, 20}, {224, 52}, {0, 1, 1, 0}, Color::white());
+    list.addRect(nullptr, {0, 160}, {320, 200}, {0, 0, 1, 1}, Color::rgb8(0, 0, 0, 90));
+    std::vector<eng::DrawItem> none;
+    auto draw = [&](const std::function<void()>& meanwhile) {
+        renderer->beginFrame({320, 200});
+        renderer->drawScene({}, {}, none);
+        if (meanwhile) meanwhile();
+        renderer->drawUi(list);
+        renderer->endFrame();
+        return renderer->capture();
+    };
+    const eng::Bitmap alone = draw({});
+    GLint pictureLevels = -1;
+    glBindTexture(GL_TEXTURE_2D, picture->glTexture());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &pictureLevels);
+
+    eng::UiVariants v;
+    bool built = false;
+    const eng::Bitmap beside = draw([&] {
+        v = renderer->uiVariants(list);
+        auto shared = ctx->share();
+        ASSERT_TRUE(shared);
+        std::thread([&] {
+            if (!shared->makeCurrent()) return; // EGL's pbuffer is current on one thread at a time
+            eng::Renderer::buildUiVariants(v);
+            shared->release();
+            built = true;
+        }).join();
+    });
+    ASSERT_EQ(v.draws.size(), list.commands().size());
+    const auto& pictured = *std::find_if(v.draws.begin(), v.draws.end(), [](const auto& d) { return d.width == 128; });
+    EXPECT_EQ(pictured.height, 64);
+    EXPECT_EQ(pictured.levels, pictureLevels) << "the same mipmap levels as the frame's texture";
+    const auto& rounded = *std::find_if(v.draws.begin(), v.draws.end(), [](const auto& d) { return d.width == 48; });
+    EXPECT_EQ(rounded.levels, 0);
+    EXPECT_EQ(rounded.wrap, eng::TextureWrap::Clamp);
+    if (!built) GTEST_SKIP() << "no second context on this surface here (the window test covers a real window's)";
+    ASSERT_EQ(beside.pixels.size(), alone.pixels.size());
+    EXPECT_TRUE(beside.pixels == alone.pixels);
+    EXPECT_GT(alone.distinctColors(100), 3);
 }
 
 // A quad joins the last command drawing as it does unless something drawn after that command
