@@ -5,8 +5,8 @@
 namespace eng::gl {
 
 inline constexpr int kMeshVertexBytes = 36;
-// Attribute locations: mesh vertex 0..3, per-instance model matrix 4..7.
-inline constexpr unsigned kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3, kAttrModel = 4;
+// Attribute locations of a mesh's vertex.
+inline constexpr unsigned kAttrPosition = 0, kAttrNormal = 1, kAttrUv = 2, kAttrColor = 3;
 
 /// Sets the vertex attribute pointers of the bound mesh VBO (interleaved layout of Mesh).
 void setupMeshAttributes();

@@ -44,7 +44,11 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in mat4 aModel;
+// The draw's instances, bound per draw at its first: one buffer range call a draw, where per-instance
+// attributes took twelve pointer calls (each one dear in a browser's WebGL).
+layout(std140) uniform Instances {
+    mat4 uModels[INSTANCES_PER_DRAW];
+};
 uniform mat4 uViewProj;
 uniform vec4 uTexTransform;
 uniform vec4 uColor;
@@ -68,13 +72,14 @@ out float vFog;
 #endif
 #endif
 void main() {
-    vec4 w = aModel * vec4(aPos, 1.0);
+    mat4 model = uModels[gl_InstanceID];
+    vec4 w = model * vec4(aPos, 1.0);
     vec4 base = uColor * aColor;
     vec3 rgb = base.rgb;
 #if LIT
     // The cofactor matrix is the inverse transpose times the determinant: no inverse per vertex,
     // and the determinant's sign keeps a mirrored object's normals pointing out.
-    mat3 m = mat3(aModel);
+    mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vec3 n = normalize(cof * aNormal) * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0);
 #if TWO_SIDED
@@ -242,6 +247,8 @@ struct MeshProgram {
         eye = glGetUniformLocation(id, "uEye");
         fogColor = glGetUniformLocation(id, "uFogColor");
         fogParams = glGetUniformLocation(id, "uFogParams");
+        const GLuint block = glGetUniformBlockIndex(id, "Instances");
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(id, block, 0);
     }
 };
 
@@ -394,6 +401,10 @@ bool fogByVertex(const RenderLighting& light, const Reach& r) {
 
 } // namespace
 
+// Instances a draw takes at most: 16 KB of matrices, the least uniform block every GL offers.
+constexpr size_t kInstancesPerDraw = 256;
+constexpr GLsizeiptr kInstanceBlockBytes = kInstancesPerDraw * sizeof(glm::mat4);
+
 // The mesh program's variants: lit or not, textured or not, four fog modes, two-sided lighting,
 // fog at the vertices or the pixels.
 constexpr int kMeshVariants = 64;
@@ -416,7 +427,8 @@ struct Renderer::Impl {
     GLsizei skyIndices = 0;
     GLuint uiProgram = 0, uiSolidProgram = 0;
     GLint uiScreen = -1, uiTex = -1, uiSolidScreen = -1;
-    GLuint emptyVao = 0, instanceVbo = 0;
+    GLuint emptyVao = 0, instanceUbo = 0;
+    size_t instanceAlign = 1; // where a draw's instances may start in the buffer, in matrices
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     size_t uiEboQuads = 0;
     // Scene framebuffer (multisampled) and the resolved frame kept for capture.
@@ -436,11 +448,13 @@ struct Renderer::Impl {
     glm::ivec2 size{0};
     RenderStats stats;
     std::vector<glm::mat4> instances;
+    std::vector<size_t> transparentFirst; // each transparent item's place in `instances`
     std::vector<DrawItem> opaque, transparent; // a view's items, kept across frames
     struct Run {
         size_t begin, end; // in `opaque`
         Reach reach;       // of its items
         bool vertexFog;
+        size_t first = 0; // its first instance in `instances`
     };
     std::vector<Run> runs;
     // The previous frame's end. Nothing else ever waits for an offscreen frame, so without it the
@@ -574,12 +588,13 @@ struct Renderer::Impl {
         MeshProgram& p = mesh[v];
         if (!p.id) {
             const int fog = v & 3, textured = (v >> 2) & 1, vertexFog = fog ? v >> 5 : 0;
-            auto define = [](const char* name, int value) {
+            auto define = [](const char* name, auto value) {
                 return std::string("#define ") + name + " " + std::to_string(value) + "\n";
             };
             const std::string vs = define("TWO_SIDED", (v >> 4) & 1) + define("LIT", (v >> 3) & 1) +
                                    define("TEXTURED", textured) + define("FOG_MODE", fog) +
-                                   define("VERTEX_FOG", vertexFog) + (fog ? kFogFactor : "") + kMeshVs;
+                                   define("VERTEX_FOG", vertexFog) + define("INSTANCES_PER_DRAW", kInstancesPerDraw) +
+                                   (fog ? kFogFactor : "") + kMeshVs;
             const int pixelFog = vertexFog ? 0 : fog;
             const std::string fs = define("TEXTURED", textured) + define("FOG_MODE", pixelFog) +
                                    define("VERTEX_FOG", vertexFog & textured) + (pixelFog ? kFogFactor : "") + kMeshFs;
@@ -604,7 +619,7 @@ Renderer::~Renderer() {
     glDeleteProgram(d.uiSolidProgram);
     GLuint vaos[] = {d.emptyVao, d.uiVao, d.skyVao};
     glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {d.instanceVbo, d.uiVbo, d.uiEbo, d.skyVbo, d.skyEbo};
+    GLuint bufs[] = {d.instanceUbo, d.uiVbo, d.uiEbo, d.skyVbo, d.skyEbo};
     glDeleteBuffers(5, bufs);
 }
 
@@ -630,7 +645,10 @@ bool Renderer::init(std::string* error) {
     d.uiTex = glGetUniformLocation(d.uiProgram, "uTex");
     d.uiSolidScreen = glGetUniformLocation(d.uiSolidProgram, "uScreen");
     glGenVertexArrays(1, &d.emptyVao);
-    glGenBuffers(1, &d.instanceVbo);
+    glGenBuffers(1, &d.instanceUbo);
+    GLint align = 1;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    d.instanceAlign = (std::max(size_t(align), sizeof(glm::mat4)) + sizeof(glm::mat4) - 1) / sizeof(glm::mat4);
     glGenVertexArrays(1, &d.uiVao);
     glGenBuffers(1, &d.uiVbo);
     glGenBuffers(1, &d.uiEbo);
@@ -808,13 +826,27 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         return glm::dot(pa, pa) > glm::dot(pb, pb);
     });
 
+    // Each draw's matrices start where a uniform buffer range may, and a whole block's worth of
+    // buffer follows every start (a range shorter than the block is an error in WebGL).
     d.instances.clear();
-    for (const auto& run : d.runs)
-        for (size_t i = run.begin; i < run.end; ++i) d.instances.push_back(opaque[i].model);
-    for (const auto& it : transparent) d.instances.push_back(it.model);
-    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(glm::mat4)),
-                 d.instances.empty() ? nullptr : d.instances.data(), GL_STREAM_DRAW);
+    d.transparentFirst.clear();
+    auto place = [&](size_t count) {
+        const size_t first = (d.instances.size() + d.instanceAlign - 1) / d.instanceAlign * d.instanceAlign;
+        d.instances.resize(first + count);
+        return first;
+    };
+    for (auto& run : d.runs) {
+        run.first = place(run.end - run.begin);
+        for (size_t i = run.begin; i < run.end; ++i) d.instances[run.first + i - run.begin] = opaque[i].model;
+    }
+    for (const auto& it : transparent) {
+        d.transparentFirst.push_back(place(1));
+        d.instances.back() = it.model;
+    }
+    d.instances.resize(d.instances.size() + kInstancesPerDraw);
+    glBindBuffer(GL_UNIFORM_BUFFER, d.instanceUbo);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(d.instances.size() * sizeof(glm::mat4)),
+                 d.instances.data(), GL_STREAM_DRAW);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -859,29 +891,26 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         if (m->doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
     };
-    auto drawRun = [&](const std::vector<DrawItem>& list, size_t begin, size_t end, size_t instanceBase) {
-        Mesh* mesh = list[begin].mesh;
+    // A run longer than a block is drawn a block at a time (kInstancesPerDraw is a multiple of
+    // any alignment, so every block starts where a range may).
+    auto drawRun = [&](Mesh* mesh, size_t first, size_t count) {
         mesh->bindForDraw();
-        glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-        for (unsigned c = 0; c < 4; ++c) {
-            glEnableVertexAttribArray(gl::kAttrModel + c);
-            glVertexAttribPointer(gl::kAttrModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                  reinterpret_cast<void*>(instanceBase * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
-            glVertexAttribDivisor(gl::kAttrModel + c, 1);
+        const auto vertices = static_cast<GLsizei>(mesh->indices.size() / 3 * 3);
+        for (size_t done = 0; done < count; done += kInstancesPerDraw) {
+            glBindBufferRange(GL_UNIFORM_BUFFER, 0, d.instanceUbo,
+                              static_cast<GLintptr>((first + done) * sizeof(glm::mat4)), kInstanceBlockBytes);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, vertices,
+                                  static_cast<GLsizei>(std::min(count - done, kInstancesPerDraw)));
+            ++d.stats.drawCalls;
         }
-        const GLsizei count = static_cast<GLsizei>(end - begin);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh->indices.size() / 3 * 3), count);
-        ++d.stats.drawCalls;
-        d.stats.triangles += static_cast<long>(mesh->triangleCount()) * count;
+        d.stats.triangles += static_cast<long>(mesh->triangleCount()) * static_cast<long>(count);
     };
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    size_t instanceBase = 0;
     for (const auto& run : d.runs) {
         bindMaterial(opaque[run.begin].material, run.vertexFog);
-        drawRun(opaque, run.begin, run.end, instanceBase);
-        instanceBase += run.end - run.begin;
+        drawRun(opaque[run.begin].mesh, run.first, run.end - run.begin);
     }
 
     // The sky goes behind everything drawn so far, so only uncovered pixels pay for it.
@@ -935,7 +964,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
             Reach reach;
             if (fogMode) reach.add(transparent[i], view.eye);
             bindMaterial(transparent[i].material, fogMode && fogByVertex(light, reach));
-            drawRun(transparent, i, i + 1, opaque.size() + i);
+            drawRun(transparent[i].mesh, d.transparentFirst[i], 1);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

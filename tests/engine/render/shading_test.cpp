@@ -181,6 +181,33 @@ TEST_F(Shading, PastTheFogsEndAnItemDrawsItsFarMesh) {
     }
 }
 
+// A draw takes a block of instances at a time: a run longer than a block, runs of other materials
+// and the transparent items between them each draw every instance at its own place.
+TEST_F(Shading, EveryInstanceDrawsAtItsOwnPlaceInRunsLongerThanABlock) {
+    auto cube = eng::meshes::box({0.4f, 0.4f, 0.02f}); // thin: no cube's side covers its neighbour
+    auto red = eng::Material::create("red", eng::Color(1, 0, 0), eng::ShaderKind::Unlit);
+    auto green = eng::Material::create("green", eng::Color(0, 1, 0), eng::ShaderKind::Unlit);
+    auto glass = eng::Material::create("glass", eng::Color(0, 0, 1, 0.5f), eng::ShaderKind::Unlit);
+    constexpr int kColumns = 32, kRows = 24; // 768 cubes, 650 of them red
+    constexpr float kPitch = 0.55f;
+    std::vector<eng::DrawItem> items;
+    std::vector<glm::vec3> want, at;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        const glm::vec3 p((i % kColumns - (kColumns - 1) * 0.5f) * kPitch, (i / kColumns - (kRows - 1) * 0.5f) * kPitch, 10);
+        const bool clear = i % 50 == 7, other = !clear && i % 7 == 3;
+        items.push_back({cube.get(), clear ? glass.get() : other ? green.get() : red.get(), glm::translate(glm::mat4(1), p)});
+        want.push_back(clear ? glm::vec3(0, 0, 0.5f) : other ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
+        at.push_back(p - glm::vec3(0, 0, 0.01f));
+    }
+    eng::Bitmap img = draw(items);
+    ASSERT_FALSE(img.empty());
+    for (size_t i = 0; i < at.size(); ++i) {
+        const glm::vec4 c = view.projection * view.view * glm::vec4(at[i], 1);
+        const int x = int((c.x / c.w + 1) / 2 * kSize), y = int((1 - c.y / c.w) / 2 * kSize);
+        expectColor(pixel(img, x, y), want[i], 2.5f / 255, "cube " + std::to_string(i));
+    }
+}
+
 TEST_F(Shading, SkyGradientAndSunAsTheirFormulas) {
     auto sky = eng::Material::create("sky", eng::Color::white(), eng::ShaderKind::Skybox);
     sky->sky.top = eng::Color(0.2f, 0.4f, 0.9f);
