@@ -7,9 +7,9 @@
 
 namespace content::places {
 
-/// The square of ground whose unmoving scenery is merged into one renderer a material: in level 4,
-/// 119 draws a frame to 63 (80 at half the size, 64 at one and a half times).
-inline constexpr float kCombinedRegion = 320.0f;
+/// The square of ground whose unmoving scenery is merged into one renderer a material. Level 4's
+/// driver allocations a frame: 175 at 160, 165 at 320, 158 at 640, 160 at 1000 (215 unmerged).
+inline constexpr float kCombinedRegion = 640.0f;
 
 /// Marks a place that needs flat ground around it: a yard of `radius` about its origin.
 class Footprint : public eng::Behaviour<Footprint> {

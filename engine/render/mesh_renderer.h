@@ -26,8 +26,8 @@ public:
     /// Shared: changing it changes every renderer that uses it.
     std::shared_ptr<Material> material;
     /// Set on a renderer that combineStatic made: the renderers merged into it, each as it drew
-    /// alone (the renderer draws them so where they would not all draw alike), and their meshes.
-    std::vector<DrawItem> parts;
+    /// alone and where it lies in `mesh` and `farMesh`, and their meshes.
+    std::vector<MergedPart> parts;
     std::vector<std::shared_ptr<Mesh>> partMeshes;
 
     /// This renderer's own copy of its material, made on first use (to recolour one object alone).

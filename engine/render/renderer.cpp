@@ -748,57 +748,76 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         if (it.farMesh && !it.farMesh->indices.empty() && it.farMesh->needsUpload()) it.farMesh->bindForDraw();
         (it.material->isTransparent() ? transparent : opaque).push_back(it);
     };
-    auto visible = [&](const DrawItem& it, Sphere& sphere) {
-        if (!it.mesh || !it.material || it.mesh->indices.empty() || it.material->shader == ShaderKind::Skybox)
-            return false;
-        sphere = boundingSphere(it);
-        if (frustum.sphereVisible(sphere.centre, sphere.radius)) return true;
-        ++d.stats.culled;
-        return false;
-    };
     const int fogMode = light.fog ? 1 + static_cast<int>(light.fogMode) : 0;
-    // How a merged item's parts in view would be drawn alone: their near or far meshes (`far`
-    // says which the item draws), fogged at the vertices or the pixels.
-    struct Alone {
-        int near = 0, far = 0, byVertex = 0, byPixel = 0;
-    };
-    auto alone = [&](const DrawItem& it, bool far) {
-        Alone a;
+    // A merged item draws its parts in view in spans of its near or far mesh, each span one
+    // choice of mesh and fog, as the parts would be drawn alone. A part out of view draws no
+    // pixel whichever span it falls in, so it joins any.
+    auto addSpans = [&](const DrawItem& it) {
+        if (it.farMesh && it.farMesh->needsUpload()) it.farMesh->bindForDraw();
+        if (it.mesh->needsUpload()) it.mesh->bindForDraw();
+        bool open = false, spanFar = false;
+        int8_t spanFog = 0;
+        size_t from = 0, to = 0;
+        auto close = [&] {
+            const MergedPart &a = it.parts[from], &b = it.parts[to];
+            DrawItem span = it;
+            span.parts = it.parts + from; // what it is drawn in order with
+            span.partCount = to - from + 1;
+            span.mesh = spanFar ? it.farMesh : it.mesh;
+            span.first = spanFar ? a.farFirst : a.nearFirst;
+            span.count = (spanFar ? b.farFirst + b.farCount : b.nearFirst + b.nearCount) - span.first;
+            span.vertexFog = spanFog;
+            if (span.count) opaque.push_back(span);
+        };
         for (size_t i = 0; i < it.partCount; ++i) {
-            DrawItem part = it.parts[i];
-            Sphere s = boundingSphere(part);
-            if (!frustum.sphereVisible(s.centre, s.radius)) continue; // no pixel either way
-            if (part.farMesh) ++(pastFog(part, s) ? a.far : a.near);
-            if (far && part.farMesh) part.mesh = part.farMesh;
-            if (!fogMode || part.mesh->indices.empty()) continue;
-            Reach reach;
-            reach.add(part, view.eye);
-            ++(fogByVertex(light, reach) ? a.byVertex : a.byPixel);
+            DrawItem part = it.parts[i].alone;
+            const Sphere s = boundingSphere(part);
+            if (!frustum.sphereVisible(s.centre, s.radius)) continue;
+            const bool far = pastFog(part, s);
+            if (far) part.mesh = part.farMesh;
+            if (part.mesh->indices.empty()) { // draws nothing alone: only a far span may run across it
+                if (open && !spanFar) close(), open = false;
+                continue;
+            }
+            int8_t fog = 0;
+            if (fogMode) {
+                Reach reach;
+                reach.add(part, view.eye);
+                fog = fogByVertex(light, reach) ? 1 : 0;
+            }
+            if (open && (far != spanFar || fog != spanFog)) close(), open = false;
+            if (!open) open = true, spanFar = far, spanFog = fog, from = i;
+            to = i;
         }
-        return a;
+        if (open) close();
     };
-    Sphere sphere;
     for (const DrawItem& it : items) {
         ++d.stats.objects;
-        if (!visible(it, sphere)) continue;
-        if (!it.partCount) {
-            add(it, pastFog(it, sphere));
+        if (!it.mesh || !it.material || it.mesh->indices.empty() || it.material->shader == ShaderKind::Skybox)
+            continue;
+        const Sphere sphere = boundingSphere(it);
+        if (!frustum.sphereVisible(sphere.centre, sphere.radius)) {
+            ++d.stats.culled;
             continue;
         }
-        // A merged item draws whole where its parts in view would all be drawn alike; else part by
-        // part, as they would be alone.
-        const Alone lod = alone(it, false);
-        const bool far = lod.far > 0 && it.farMesh;
-        const Alone a = far ? alone(it, true) : lod;
-        if (!(a.near && a.far) && !(a.byVertex && a.byPixel)) {
-            add(it, far);
-            continue;
-        }
-        for (size_t i = 0; i < it.partCount; ++i)
-            if (visible(it.parts[i], sphere)) add(it.parts[i], pastFog(it.parts[i], sphere));
+        if (it.partCount) addSpans(it);
+        else add(it, pastFog(it, sphere));
     }
+    // A span is drawn in order with the rest as the parts in view it draws would be: where two
+    // surfaces meet in the depth buffer, the one drawn last shows.
+    auto reachOf = [&](const DrawItem& it, Reach& reach) {
+        if (!it.partCount) return reach.add(it, view.eye);
+        const bool far = it.mesh == it.farMesh;
+        for (size_t i = 0; i < it.partCount; ++i) {
+            DrawItem part = it.parts[i].alone;
+            const Sphere s = boundingSphere(part);
+            if (!frustum.sphereVisible(s.centre, s.radius)) continue;
+            if (far && part.farMesh) part.mesh = part.farMesh;
+            if (!part.mesh->indices.empty()) reach.add(part, view.eye);
+        }
+    };
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+        return a.material != b.material ? a.material < b.material : a.mesh != b.mesh ? a.mesh < b.mesh : a.first < b.first;
     });
     // Runs of one material and mesh (one instanced draw each), nearest first: a pixel hidden by
     // something drawn before fails the depth test before it is shaded.
@@ -806,14 +825,13 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
     d.runs.reserve(std::max(items.size(), opaque.size())); // once: a steady frame allocates nothing
     for (size_t i = 0; i < opaque.size();) {
         Impl::Run run{i, i, {}, false};
-        for (; run.end < opaque.size() && opaque[run.end].material == opaque[i].material &&
-               opaque[run.end].mesh == opaque[i].mesh;
-             ++run.end)
-            run.reach.add(opaque[run.end], view.eye);
         const DrawItem& first = opaque[i];
-        // A merged item is fogged as all its parts in view would be.
-        run.vertexFog = fogMode && (first.partCount ? alone(first, first.mesh == first.farMesh).byPixel == 0
-                                                    : fogByVertex(light, run.reach));
+        for (; run.end < opaque.size() && opaque[run.end].material == first.material &&
+               opaque[run.end].mesh == first.mesh && opaque[run.end].first == first.first &&
+               opaque[run.end].count == first.count;
+             ++run.end)
+            reachOf(opaque[run.end], run.reach);
+        run.vertexFog = fogMode && (first.vertexFog >= 0 ? first.vertexFog == 1 : fogByVertex(light, run.reach));
         d.runs.push_back(run);
         i = run.end;
     }
@@ -891,26 +909,29 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         if (m->doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
     };
-    // A run longer than a block is drawn a block at a time (kInstancesPerDraw is a multiple of
-    // any alignment, so every block starts where a range may).
-    auto drawRun = [&](Mesh* mesh, size_t first, size_t count) {
+    // The triangles `item` draws of its mesh (a span of a merged mesh, or all), `count` times. A
+    // run longer than a block is drawn a block at a time (kInstancesPerDraw is a multiple of any
+    // alignment, so every block starts where a range may).
+    auto drawRun = [&](const DrawItem& item, size_t first, size_t count) {
+        Mesh* mesh = item.mesh;
         mesh->bindForDraw();
-        const auto vertices = static_cast<GLsizei>(mesh->indices.size() / 3 * 3);
+        const size_t triangles = item.count ? item.count : mesh->triangleCount();
+        const auto vertices = static_cast<GLsizei>(triangles * 3);
         for (size_t done = 0; done < count; done += kInstancesPerDraw) {
             glBindBufferRange(GL_UNIFORM_BUFFER, 0, d.instanceUbo,
                               static_cast<GLintptr>((first + done) * sizeof(glm::mat4)), kInstanceBlockBytes);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, vertices,
+            glDrawArraysInstanced(GL_TRIANGLES, static_cast<GLint>(item.first * 3), vertices,
                                   static_cast<GLsizei>(std::min(count - done, kInstancesPerDraw)));
             ++d.stats.drawCalls;
         }
-        d.stats.triangles += static_cast<long>(mesh->triangleCount()) * static_cast<long>(count);
+        d.stats.triangles += static_cast<long>(triangles) * static_cast<long>(count);
     };
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (const auto& run : d.runs) {
         bindMaterial(opaque[run.begin].material, run.vertexFog);
-        drawRun(opaque[run.begin].mesh, run.first, run.end - run.begin);
+        drawRun(opaque[run.begin], run.first, run.end - run.begin);
     }
 
     // The sky goes behind everything drawn so far, so only uncovered pixels pay for it.
@@ -964,7 +985,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
             Reach reach;
             if (fogMode) reach.add(transparent[i], view.eye);
             bindMaterial(transparent[i].material, fogMode && fogByVertex(light, reach));
-            drawRun(transparent[i].mesh, d.transparentFirst[i], 1);
+            drawRun(transparent[i], d.transparentFirst[i], 1);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

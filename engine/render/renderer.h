@@ -56,10 +56,20 @@ struct DrawItem {
     /// Drawn instead of `mesh` once the whole item lies past the end of linear fog, where it is
     /// one fog-coloured outline; an empty mesh draws nothing there. Null: `mesh` at any distance.
     Mesh* farMesh = nullptr;
-    /// The items merged into this one (at their own transforms), drawn one by one instead where
-    /// those in view would not all draw the same mesh: some past the fog's end, some not.
-    const DrawItem* parts = nullptr;
+    /// The items merged into this one, which draws of them only the spans of its near and far
+    /// meshes that draw as its parts in view would alone (the same mesh chosen, fogged alike).
+    const struct MergedPart* parts = nullptr;
     size_t partCount = 0;
+    /// The triangles of `mesh` drawn: `count` from `first`; 0 draws them all.
+    uint32_t first = 0, count = 0;
+    /// Fogged at the vertices (1) or the pixels (0) as decided already; -1 leaves it to its reach.
+    int8_t vertexFog = -1;
+};
+
+/// One of a merged item's parts: the item it was alone, and its triangles in the merged meshes.
+struct MergedPart {
+    DrawItem alone;
+    uint32_t nearFirst = 0, nearCount = 0, farFirst = 0, farCount = 0;
 };
 
 struct RenderStats {

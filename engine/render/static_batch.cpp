@@ -22,9 +22,12 @@ bool onlyMoved(const glm::mat4& m) {
 
 } // namespace
 
-std::shared_ptr<Mesh> concatenate(const std::vector<MeshPlacement>& parts, std::string name) {
+std::shared_ptr<Mesh> concatenate(const std::vector<MeshPlacement>& parts, std::string name,
+                                  std::vector<uint32_t>* starts) {
     auto out = std::make_shared<Mesh>(std::move(name));
+    if (starts) starts->clear();
     for (const auto& [m, offset] : parts) {
+        if (starts) starts->push_back(static_cast<uint32_t>(out->triangleCount()));
         const size_t n = m->positions.size();
         const auto base = static_cast<uint32_t>(out->positions.size());
         // What the upload puts in for a missing normal, uv or colour.
@@ -40,6 +43,7 @@ std::shared_ptr<Mesh> concatenate(const std::vector<MeshPlacement>& parts, std::
             if (a < n && b < n && c < n) out->indices.insert(out->indices.end(), {base + a, base + b, base + c});
         }
     }
+    if (starts) starts->push_back(static_cast<uint32_t>(out->triangleCount()));
     out->markChanged();
     return out;
 }
@@ -94,10 +98,19 @@ int combineStatic(const std::vector<Object*>& roots, float regionSize) {
             o->transform.setLocalRotation(from.localRotation());
             o->transform.setLocalScale(from.localScale());
         }
-        auto* batch = o->addComponent<MeshRenderer>(concatenate(near, "Combined"), first->material);
-        if (anyFar) batch->farMesh = concatenate(far, "CombinedFar");
-        for (MeshRenderer* r : members) {
-            batch->parts.push_back({r->mesh.get(), r->material.get(), r->transform().localToWorld(), r->farMesh.get()});
+        std::vector<uint32_t> nearStarts, farStarts;
+        auto* batch = o->addComponent<MeshRenderer>(concatenate(near, "Combined", &nearStarts), first->material);
+        batch->farMesh = concatenate(far, "CombinedFar", &farStarts);
+        if (!anyFar) batch->farMesh = nullptr;
+        for (size_t i = 0; i < members.size(); ++i) {
+            MeshRenderer* r = members[i];
+            MergedPart part;
+            part.alone = {r->mesh.get(), r->material.get(), r->transform().localToWorld(), r->farMesh.get()};
+            part.nearFirst = nearStarts[i];
+            part.nearCount = nearStarts[i + 1] - nearStarts[i];
+            part.farFirst = farStarts[i];
+            part.farCount = farStarts[i + 1] - farStarts[i];
+            batch->parts.push_back(part);
             batch->partMeshes.push_back(r->mesh);
             if (r->farMesh) batch->partMeshes.push_back(r->farMesh);
             r->setEnabled(false);

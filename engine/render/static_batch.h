@@ -16,14 +16,16 @@ struct MeshPlacement {
     const Mesh* mesh;
     glm::vec3 offset; ///< added to every position
 };
-/// The meshes one after another, every vertex as it was but for its offset.
-std::shared_ptr<Mesh> concatenate(const std::vector<MeshPlacement>& parts, std::string name);
+/// The meshes one after another, every vertex as it was but for its offset; `starts` gets each
+/// one's first triangle in it, and the total last.
+std::shared_ptr<Mesh> concatenate(const std::vector<MeshPlacement>& parts, std::string name,
+                                  std::vector<uint32_t>* starts = nullptr);
 
 /// Merges the enabled, opaque mesh renderers under `roots` (themselves included) that share a material
 /// and a layer, are placed alike (moved only, or by the very same transform) and whose bounds'
 /// centres lie in the same `regionSize` square of the ground (x, z), into one renderer each, which
-/// draws exactly what they drew, every vertex where the GPU put it before, and, where their far
-/// meshes would not all be chosen alike, each part on its own. The merged renderers are switched
+/// draws exactly what they drew, every vertex where the GPU put it before, each part with the mesh
+/// and fog it would have alone (in as few spans as that allows). The merged renderers are switched
 /// off. For subtrees that no longer move, switch or change a mesh or material; call it once they
 /// are built. Returns how many renderers it made.
 int combineStatic(const std::vector<Object*>& roots, float regionSize);
