@@ -22,6 +22,12 @@ add_compile_options(-fwasm-exceptions)
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 # A coroutine hands over to the next one by a tail call (current browsers all have them).
 add_compile_options(-mtail-call)
+# Only there: this release's compiler also turns a plain call in tail position into one when it
+# passes a structure by value (a Color, a glm vector), whose copy sits in the caller's stack frame,
+# which the tail call has already given back. The callee's own locals then overwrote it (a
+# cylinder's colour came out blue and magenta). Coroutines' hand-overs are required tail calls and
+# stay.
+add_compile_options(-fno-optimize-sibling-calls)
 add_link_options(-mtail-call)
 add_link_options(-fwasm-exceptions)
 

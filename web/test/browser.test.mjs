@@ -148,44 +148,58 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('draws its first frame as the desktop renderer does, within a few levels a pixel', async () => {
-    // The start-up screen with the consent question, one frame at the fixed step, on a new player's data.
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tankline-frame-'));
-    const png = path.join(dir, 'native.png');
-    execFileSync(nativeBin, ['--headless', '--render', '--size', '1280x720', '--data-dir', dir, '--frames', '1', '--screenshot', png],
-                 { env: { ...process.env, ALSOFT_DRIVERS: 'null', SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
-    const native = fs.readFileSync(png).toString('base64');
-    fs.rmSync(dir, { recursive: true, force: true });
-    const context = await browser.createBrowserContext();
-    const page = await open(context, '?frames=1');
-    await page.waitForFunction(() => window.tanklineFrame && window.tanklineFrame(), { timeout: 30000 });
-    const d = await page.evaluate(async (nativeBase64) => {
-      const pixels = async (bytes) => {
-        const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                              { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-        const canvas = new OffscreenCanvas(image.width, image.height);
-        const g = canvas.getContext('2d');
-        g.drawImage(image, 0, 0);
-        return g.getImageData(0, 0, image.width, image.height);
-      };
-      const a = await pixels(window.tanklineFrame());
-      const b = await pixels(Uint8Array.from(atob(nativeBase64), (c) => c.charCodeAt(0)));
-      if (a.width !== b.width || a.height !== b.height) return { size: `${a.width}x${a.height} against ${b.width}x${b.height}` };
-      let sum = 0, worst = 0;
-      const n = a.width * a.height;
-      for (let i = 0; i < a.data.length; i += 4) {
-        const v = Math.max(Math.abs(a.data[i] - b.data[i]), Math.abs(a.data[i + 1] - b.data[i + 1]), Math.abs(a.data[i + 2] - b.data[i + 2]));
-        sum += v;
-        worst = Math.max(worst, v);
-      }
-      return { mean: sum / n, worst };
-    }, native);
-    console.log(`# frame against the desktop's: ${JSON.stringify(d)}`);
-    assert.equal(d.size, undefined, d.size);
-    assert.ok(d.worst <= 4, `a pixel differs by ${d.worst} levels`);
-    assert.ok(d.mean <= 1, `the pixels differ by ${d.mean} levels on average`);
-    await context.close();
-  });
+  // The same moment drawn by the page and by the desktop, at the fixed step, on a new player's data.
+  // `edges`: the share of pixels that may differ by more, as where two rasterisers put a
+  // triangle's edge on neighbouring pixels (none on the flat screens of the UI).
+  const sameFrames = [
+    { what: 'the start-up screen with the consent question', query: '?frames=1', args: ['--frames', '1'], edges: 0 },
+    // Driving under the refinery's gantry: the truck's steel tank and the refinery's tanks, whose
+    // colours the page once drew blue and magenta while the rest of the scene was right.
+    { what: "level 1's refinery after START", query: '?level=1&autopilot=1&frames=150',
+      args: ['--level', '1', '--autopilot', '--frames', '150'], edges: 0.002 },
+  ];
+  for (const { what, query, args, edges } of sameFrames) {
+    test(`draws ${what} as the desktop renderer does, within a few levels a pixel`, async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tankline-frame-'));
+      const png = path.join(dir, 'native.png');
+      execFileSync(nativeBin, ['--headless', '--render', '--size', '1280x720', '--data-dir', dir, ...args, '--screenshot', png],
+                   { env: { ...process.env, ALSOFT_DRIVERS: 'null', SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
+      const native = fs.readFileSync(png).toString('base64');
+      fs.rmSync(dir, { recursive: true, force: true });
+      const context = await browser.createBrowserContext();
+      const page = await open(context, query);
+      // The run's last frame: once the game has closed at the end of its frames.
+      await page.waitForFunction(() => /has closed/.test(document.getElementById('message')?.textContent) &&
+                                       window.tanklineFrame && window.tanklineFrame(), { timeout: 60000 });
+      const d = await page.evaluate(async (nativeBase64) => {
+        const pixels = async (bytes) => {
+          const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                                { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+          const canvas = new OffscreenCanvas(image.width, image.height);
+          const g = canvas.getContext('2d');
+          g.drawImage(image, 0, 0);
+          return g.getImageData(0, 0, image.width, image.height);
+        };
+        const a = await pixels(window.tanklineFrame());
+        const b = await pixels(Uint8Array.from(atob(nativeBase64), (c) => c.charCodeAt(0)));
+        if (a.width !== b.width || a.height !== b.height) return { size: `${a.width}x${a.height} against ${b.width}x${b.height}` };
+        let sum = 0, worst = 0, off = 0;
+        const n = a.width * a.height;
+        for (let i = 0; i < a.data.length; i += 4) {
+          const v = Math.max(Math.abs(a.data[i] - b.data[i]), Math.abs(a.data[i + 1] - b.data[i + 1]), Math.abs(a.data[i + 2] - b.data[i + 2]));
+          sum += v;
+          worst = Math.max(worst, v);
+          if (v > 4) ++off;
+        }
+        return { mean: sum / n, worst, off: off / n };
+      }, native);
+      console.log(`# ${what} against the desktop's: ${JSON.stringify(d)}`);
+      assert.equal(d.size, undefined, d.size);
+      assert.ok(d.off <= edges, `${(d.off * 100).toFixed(3)} % of the pixels differ by more than 4 levels (worst ${d.worst})`);
+      assert.ok(d.mean <= 1, `the pixels differ by ${d.mean} levels on average`);
+      await context.close();
+    });
+  }
 
   test('without WebGL2 shows why instead of a blank canvas', async () => {
     const context = await browser.createBrowserContext();
