@@ -405,6 +405,9 @@ bool fogByVertex(const RenderLighting& light, const Reach& r) {
 constexpr size_t kInstancesPerDraw = 256;
 constexpr GLsizeiptr kInstanceBlockBytes = kInstancesPerDraw * sizeof(glm::mat4);
 
+// Triangles out of view a merged item's span may run across rather than end and start again.
+constexpr size_t kUnseenTriangles = 4096 / 3;
+
 // The mesh program's variants: lit or not, textured or not, four fog modes, two-sided lighting,
 // fog at the vertices or the pixels.
 constexpr int kMeshVariants = 64;
@@ -757,7 +760,7 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         if (it.mesh->needsUpload()) it.mesh->bindForDraw();
         bool open = false, spanFar = false;
         int8_t spanFog = 0;
-        size_t from = 0, to = 0;
+        size_t from = 0, to = 0, unseen = 0; // triangles of pieces out of view since the span's last in view
         auto close = [&] {
             const MergedPart &a = it.parts[from], &b = it.parts[to];
             DrawItem span = it;
@@ -772,7 +775,10 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
         for (size_t i = 0; i < it.partCount; ++i) {
             DrawItem part = it.parts[i].alone;
             const Sphere s = boundingSphere(part);
-            if (!frustum.sphereVisible(s.centre, s.radius)) continue;
+            if (!frustum.sphereVisible(s.centre, s.radius)) {
+                unseen += spanFar ? it.parts[i].farCount : it.parts[i].nearCount;
+                continue;
+            }
             const bool far = pastFog(part, s);
             if (far) part.mesh = part.farMesh;
             if (part.mesh->indices.empty()) { // draws nothing alone: only a far span may run across it
@@ -785,9 +791,12 @@ void Renderer::drawScene(const RenderView& view, const RenderLighting& light, st
                 reach.add(part, view.eye);
                 fog = fogByVertex(light, reach) ? 1 : 0;
             }
-            if (open && (far != spanFar || fog != spanFog)) close(), open = false;
+            // Past a stretch out of view longer than a draw is worth, a new span (the driver
+            // shades every vertex it is given, a block of 4096 at a time).
+            if (open && (far != spanFar || fog != spanFog || unseen > kUnseenTriangles)) close(), open = false;
             if (!open) open = true, spanFar = far, spanFog = fog, from = i;
             to = i;
+            unseen = 0;
         }
         if (open) close();
     };
